@@ -1,0 +1,7 @@
+#include "engine/dependency_slice.h"
+
+namespace quillon {
+
+StatementList SliceDependencies(const StatementList& list) { return list; }
+
+}  // namespace quillon

@@ -1,0 +1,7 @@
+#include "engine/input_pruning.h"
+
+namespace quillon {
+
+StatementList PruneInputs(StatementList list) { return list; }
+
+}  // namespace quillon

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/statement_list.h"
+
+namespace quillon {
+
+// A scratch copy of one loop: each entry is a list element, one space and
+// that element's index in the list.
+using LoopBlock = std::vector<std::u16string>;
+
+// Decides one loop; blanks its loop line, End and own Break in `list` when
+// the loop variable is no longer used. True when the loop was resolved.
+bool CheckLoopBlock(StatementList& list, const LoopBlock& block);
+
+// Takes the loop construct away from every FOR loop whose variable its body
+// no longer uses.
+StatementList ResolveLoops(StatementList list);
+
+}  // namespace quillon

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+// The engine's working list of statements and control lines. An empty
+// element counts as deleted until CompactStatements removes it.
+using StatementList = std::vector<std::u16string>;
+
+}  // namespace quillon

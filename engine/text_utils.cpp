@@ -1,0 +1,130 @@
+#include "engine/text_utils.h"
+
+#include <unicode/uchar.h>
+
+#include <array>
+#include <memory>
+
+namespace quillon {
+namespace {
+
+using UpperTable = std::array<char16_t, 0x10000>;
+
+std::unique_ptr<const UpperTable> BuildUpperTable() {
+    auto table = std::make_unique<UpperTable>();
+    for (std::size_t c = 0; c < table->size(); ++c) {
+        const UChar32 upper = u_toupper(static_cast<UChar32>(c));
+        (*table)[c] = upper <= 0xFFFF ? static_cast<char16_t>(upper) : static_cast<char16_t>(c);
+    }
+    return table;
+}
+
+const UpperTable& Upper() {
+    static const std::unique_ptr<const UpperTable> table = BuildUpperTable();
+    return *table;
+}
+
+}  // namespace
+
+char16_t UpperChar(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+    }
+    return Upper()[c];
+}
+
+std::u16string ToUpper(std::u16string_view text) {
+    std::u16string result(text);
+    for (char16_t& c : result) {
+        c = UpperChar(c);
+    }
+    return result;
+}
+
+bool EqualsUpper(std::u16string_view text, std::u16string_view upperWord) {
+    if (text.size() != upperWord.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (UpperChar(text[i]) != upperWord[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::u16string_view TrimLeftSpaces(std::u16string_view text) {
+    const std::size_t first = text.find_first_not_of(u' ');
+    return first == kNotFound ? std::u16string_view{} : text.substr(first);
+}
+
+std::u16string_view TrimRightSpaces(std::u16string_view text) {
+    const std::size_t last = text.find_last_not_of(u' ');
+    return last == kNotFound ? std::u16string_view{} : text.substr(0, last + 1);
+}
+
+std::u16string_view TrimSpaces(std::u16string_view text) {
+    return TrimRightSpaces(TrimLeftSpaces(text));
+}
+
+std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern,
+                           std::size_t from) {
+    const std::size_t m = pattern.size();
+    if (from > text.size() || m > text.size() - from) {
+        return m == 0 && from <= text.size() ? from : kNotFound;
+    }
+    if (m == 0) {
+        return from;
+    }
+    const char16_t first = UpperChar(pattern[0]);
+    const std::size_t last = text.size() - m;
+    for (std::size_t p = from; p <= last; ++p) {
+        if (UpperChar(text[p]) != first) {
+            continue;
+        }
+        std::size_t k = 1;
+        while (k < m && UpperChar(text[p + k]) == UpperChar(pattern[k])) {
+            ++k;
+        }
+        if (k == m) {
+            return p;
+        }
+    }
+    return kNotFound;
+}
+
+bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern) {
+    return FindIgnoreCase(text, pattern) != kNotFound;
+}
+
+std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t separator) {
+    std::vector<std::u16string_view> pieces;
+    if (text.empty()) {
+        return pieces;
+    }
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, begin);
+        if (end == kNotFound) {
+            pieces.push_back(text.substr(begin));
+            return pieces;
+        }
+        pieces.push_back(text.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+std::u16string RemoveCrLf(std::u16string_view text) {
+    std::u16string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
+            ++i;
+            continue;
+        }
+        result.push_back(text[i]);
+    }
+    return result;
+}
+
+}  // namespace quillon

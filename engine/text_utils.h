@@ -1,0 +1,40 @@
+#pragma once
+// Small helpers shared by the passes: letter case, trimming and exact or
+// case-insensitive searches over 16-bit text. Positions here are 0-based.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+inline constexpr std::size_t kNotFound = std::u16string_view::npos;
+
+// Simple per-character upper-case mapping (ICU's u_toupper), from a table
+// built once; a character whose mapping would leave the BMP stays as it is.
+char16_t UpperChar(char16_t c);
+std::u16string ToUpper(std::u16string_view text);
+
+// True when `text`, upper-cased, equals `upperWord` exactly.
+bool EqualsUpper(std::u16string_view text, std::u16string_view upperWord);
+
+// Spaces (U+0020) only; tabs and line breaks are kept.
+std::u16string_view TrimSpaces(std::u16string_view text);
+std::u16string_view TrimLeftSpaces(std::u16string_view text);
+std::u16string_view TrimRightSpaces(std::u16string_view text);
+
+// First occurrence of `pattern` at or after `from`, letters compared
+// without regard to case; kNotFound when there is none.
+std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern,
+                           std::size_t from = 0);
+bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern);
+
+// Cuts `text` at every `separator`, empty pieces included; an empty text
+// gives no pieces.
+std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t separator);
+
+// Every CR LF pair removed; lone CR or LF stay.
+std::u16string RemoveCrLf(std::u16string_view text);
+
+}  // namespace quillon

@@ -1,0 +1,52 @@
+#pragma once
+// Answers "does this name occur as a whole word (FindWord from position 1)
+// in any of the added texts?" without rescanning every text for every name.
+//
+// A whole-word occurrence of a name always covers, at the place of the
+// name's first run of identifier characters, a maximal identifier run of the
+// text equal to it. So the texts are indexed by their maximal identifier
+// runs, upper-cased; a name that is one such run is answered from the index
+// alone, any other name is confirmed with FindWord on the candidate texts.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quillon {
+
+class UsageIndex {
+public:
+    void Add(std::u16string_view text);
+    bool Uses(std::u16string_view name) const;
+
+private:
+    std::vector<std::u16string> texts_;
+    std::unordered_map<std::u16string, std::vector<std::size_t>> runs_;
+};
+
+// Calls `visit(begin, length)` for every maximal run of identifier
+// characters in `text` (a character counts when it is one once upper-cased).
+template <typename Visit>
+void ForEachIdentifierRun(std::u16string_view text, Visit&& visit);
+
+bool IsIdentifierLike(char16_t c);
+
+template <typename Visit>
+void ForEachIdentifierRun(std::u16string_view text, Visit&& visit) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!IsIdentifierLike(text[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        while (i < text.size() && IsIdentifierLike(text[i])) {
+            ++i;
+        }
+        visit(begin, i - begin);
+    }
+}
+
+}  // namespace quillon

@@ -1,0 +1,24 @@
+#pragma once
+// Whole-word search primitives used by every pass and by the Find and
+// Replace dialog. Positions are 1-based; 0 means "not found".
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+// True when `c` is an identifier character: a digit, an upper-case ASCII
+// letter, '#', '"', or a character that code page 936 encodes in two bytes.
+bool IsWordChar(char16_t c);
+
+// The 1-based position of the first whole-word occurrence of `word` in
+// `text` at or after `start` (at least 1), letter case ignored; 0 if none.
+// Does not allocate.
+std::size_t FindWord(std::size_t start, std::u16string_view text, std::u16string_view word);
+
+// Mode 1: the last space-separated word (trailing spaces ignored); any other
+// mode: everything before the first space.
+std::u16string_view EdgeWord(std::u16string_view text, int mode);
+
+}  // namespace quillon

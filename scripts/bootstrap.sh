@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quillon needs that are not there yet.
+#   scripts/bootstrap.sh run    what building and starting the tool needs
+#   scripts/bootstrap.sh test   that, plus what the test suite needs
+# Quiet when everything is installed; 'apt-get update' only when something
+# is missing; sudo when not root.
+set -euo pipefail
+
+run_packages=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev
+    libicu-dev nlohmann-json3-dev
+    libgtest-dev libbenchmark-dev
+    fonts-wqy-microhei
+)
+test_packages=(
+    xvfb xauth openbox xdotool trayer x11-utils
+    clang libclang-rt-14-dev
+    desktop-file-utils dpkg-dev file
+)
+
+case "${1:-run}" in
+    run) wanted=("${run_packages[@]}") ;;
+    test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

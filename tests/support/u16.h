@@ -1,0 +1,22 @@
+#pragma once
+// Helpers for writing engine tests: readable u16 strings in failure output
+// and the notation of the worked examples.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace quillon::test {
+
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view text);
+
+// Expands the notation of the examples: ↵ is CR LF, ⇥ a TAB and ␣ a space.
+std::u16string Spec(std::u16string_view notation);
+
+}  // namespace quillon::test
+
+namespace std {
+// GoogleTest prints std::u16string values through this overload.
+void PrintTo(const u16string& text, ostream* os);
+}  // namespace std
