@@ -1,0 +1,7 @@
+#include "ui/find_dialog.h"
+
+namespace quillon::ui {
+
+void ShowFindDialog(QWidget*, QPlainTextEdit*, const QPoint&) {}
+
+}  // namespace quillon::ui
