@@ -1,0 +1,148 @@
+#include "bench/formula_shapes.h"
+
+namespace quillon::bench {
+namespace {
+
+std::u16string Number(std::size_t n) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
+// Joins the pieces in order. (Chains of operator+ on u16string trip a false
+// -Wrestrict warning in GCC 12 at -O2.)
+template <typename... Pieces>
+std::u16string Cat(const Pieces&... pieces) {
+    std::u16string text;
+    (text.append(pieces), ...);
+    return text;
+}
+
+// Appends lines made by `line(i)` until the text reaches `size` characters;
+// returns how many lines were written.
+template <typename Line>
+std::size_t Fill(std::u16string& text, std::size_t size, Line&& line) {
+    std::size_t count = 0;
+    while (text.size() < size) {
+        text += line(count++);
+    }
+    return count;
+}
+
+// A1:=CLOSE; A2:=A1+... : every statement feeds the next, all are needed.
+Formula Chain(std::size_t size) {
+    Formula f;
+    const std::size_t n = Fill(f.source, size, [](std::size_t i) {
+        return i == 0 ? std::u16string(u"A0:=MA(CLOSE,5);\r\n")
+                      : Cat(u"A", Number(i), u":=A", Number(i - 1), u"*0.9+CLOSE*0.1;\r\n");
+    });
+    f.target = Cat(u"RES:A", Number(n - 1), u";");
+    return f;
+}
+
+// Many independent outputs; the target needs one short chain of them.
+Formula Wide(std::size_t size) {
+    Formula f;
+    Fill(f.source, size, [](std::size_t i) {
+        return Cat(u"V", Number(i), u":=MA(CLOSE,", Number(i % 50 + 2), u")-REF(LOW,",
+                   Number(i % 7), u");\r\n");
+    });
+    f.target = u"RES:V3+V7;";
+    return f;
+}
+
+// IF ... THEN BEGIN ... END ELSE BEGIN ... END nested deeply, with needed
+// statements at every level.
+Formula NestedIfElse(std::size_t size) {
+    Formula f;
+    std::u16string closing;
+    std::size_t depth = 0;
+    while (f.source.size() + closing.size() < size) {
+        const std::u16string d = Number(depth);
+        f.source += Cat(u"IF C>REF(C,", d, u") THEN BEGIN\r\n  X:=X+", d, u";\r\n");
+        closing.insert(0, Cat(u"END ELSE BEGIN\r\n  Y:=Y-", d, u";\r\nEND;\r\n"));
+        ++depth;
+    }
+    f.source = Cat(u"VARIABLE:X:=0,Y:=0;\r\n", f.source, closing);
+    f.target = u"RES:X+Y;";
+    return f;
+}
+
+// FOR loops whose variable the body uses: all of them stay.
+Formula LoopsThatStay(std::size_t size) {
+    Formula f{u"VARIABLE:S:=0;\r\n", {}};
+    Fill(f.source, size, [](std::size_t i) {
+        return Cat(u"FOR I=1 TO ", Number(i % 20 + 2), u" DO BEGIN\r\n  S:=S+REF(CLOSE,I)*",
+                   Number(i), u";\r\nEND;\r\n");
+    });
+    f.target = u"RES:S;";
+    return f;
+}
+
+// FOR loops with a BREAK whose variable nothing uses: all are resolved.
+Formula LoopsResolved(std::size_t size) {
+    Formula f{u"VARIABLE:CNT:=0;\r\n", {}};
+    Fill(f.source, size, [](std::size_t i) {
+        return Cat(u"FOR I=1 TO ", Number(i % 9 + 2), u" DO BEGIN\r\n  CNT:=CNT+", Number(i),
+                   u";\r\n  IF CNT>", Number(i * 3), u" THEN BEGIN\r\n    BREAK;\r\n  END;\r\nEND;\r\n");
+    });
+    f.target = u"RES:CNT;";
+    return f;
+}
+
+// Long INPUT declarations; the statements use every third parameter.
+Formula LongInputs(std::size_t size) {
+    Formula f;
+    std::u16string uses;
+    std::size_t count = 0;
+    while (f.source.size() + uses.size() < size) {
+        std::u16string declaration = u"INPUT:";
+        for (std::size_t k = 0; k < 40 && f.source.size() + declaration.size() < size; ++k) {
+            declaration += Cat(k == 0 ? u"" : u",", u"P", Number(count), u"(", Number(count % 90 + 1),
+                               u",1,100,1)");
+            if (count % 3 == 0) {
+                uses += Cat(u"U", Number(count), u":=MA(CLOSE,P", Number(count), u");\r\n");
+            }
+            ++count;
+        }
+        f.source += Cat(declaration, u";\r\n");
+    }
+    f.source += uses;
+    f.target = u"RES:U0";
+    for (std::size_t i = 3; i < count; i += 3) {
+        f.target += Cat(u"+U", Number(i));
+    }
+    f.target += u";";
+    return f;
+}
+
+// More comment than code.
+Formula CommentHeavy(std::size_t size) {
+    Formula f;
+    const std::size_t n = Fill(f.source, size, [](std::size_t i) {
+        return Cat(u"{ block comment ", Number(i), u": IF THEN BEGIN END FOR DO }\r\nM", Number(i),
+                   u":=MA(CLOSE,", Number(i % 30 + 2), u"); // then begin end ", Number(i), u"\r\n");
+    });
+    f.target = Cat(u"RES:M", Number(n / 2), u"+M", Number(n - 1), u";");
+    return f;
+}
+
+}  // namespace
+
+const std::vector<Shape>& Shapes() {
+    static const std::vector<Shape> shapes = {
+        {"chain", Chain},
+        {"wide", Wide},
+        {"nested_if_else", NestedIfElse},
+        {"loops_stay", LoopsThatStay},
+        {"loops_resolved", LoopsResolved},
+        {"long_inputs", LongInputs},
+        {"comment_heavy", CommentHeavy},
+    };
+    return shapes;
+}
+
+}  // namespace quillon::bench
