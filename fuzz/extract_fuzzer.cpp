@@ -1,0 +1,38 @@
+#include "engine/extractor.h"
+#include "engine/text_utils.h"
+#include "engine/word_search.h"
+#include "fuzz/fuzz_text.h"
+#include "tests/engine/reference/extract_reference.h"
+
+namespace {
+
+bool HasBlockKeyword(std::u16string_view text) {
+    for (const std::u16string_view keyword : {u"Then", u"Begin", u"Else", u"Do"}) {
+        if (quillon::FindWord(1, text, keyword) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsInputDeclaration(std::u16string_view text) {
+    const std::size_t colon = text.find(u':');
+    return colon != std::u16string_view::npos &&
+           quillon::EqualsUpper(quillon::TrimSpaces(text.substr(0, colon)), u"INPUT");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quillon;
+    const auto [target, source] = fuzz::ToTargetAndSource(data, size);
+    const std::u16string result = ExtractIndicator(source, target);
+    if (source.empty() && !HasBlockKeyword(target) && !IsInputDeclaration(target)) {
+        fuzz::Check(result == target, "an empty source gives back the target");
+    }
+    if (size <= 2048) {
+        fuzz::Check(result == reference::ExtractIndicator(source, target),
+                    "same as the step-by-step passes");
+    }
+    return 0;
+}
