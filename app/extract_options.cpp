@@ -1,0 +1,153 @@
+#include "app/extract_options.h"
+
+#include <array>
+#include <string_view>
+
+namespace quillon::cli {
+namespace {
+
+using Error = std::optional<std::string>;
+
+struct OptionSpec {
+    std::string_view name;
+    bool takesValue;
+    Error (*apply)(ExtractOptions& options, const std::string& value);
+};
+
+Error SetOnce(std::optional<std::string>& slot, std::string_view name, const std::string& value) {
+    if (slot) {
+        return std::string(name) + " given twice";
+    }
+    slot = value;
+    return std::nullopt;
+}
+
+constexpr std::array<OptionSpec, 8> kOptions{{
+    {"--target", true,
+     [](ExtractOptions& o, const std::string& v) { return SetOnce(o.targetText, "--target", v); }},
+    {"--target-file", true,
+     [](ExtractOptions& o, const std::string& v) {
+         return SetOnce(o.targetFile, "--target-file", v);
+     }},
+    {"--encoding", true,
+     [](ExtractOptions& o, const std::string& v) -> Error {
+         if (o.encoding) {
+             return "--encoding given twice";
+         }
+         o.encoding = ParseEncodingName(v);
+         if (!o.encoding) {
+             return "unknown encoding '" + v + "' (use utf-8 or gbk)";
+         }
+         return std::nullopt;
+     }},
+    {"--exact", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.exact = true;
+         return std::nullopt;
+     }},
+    {"--batch", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.action = Action::Batch;
+         return std::nullopt;
+     }},
+    {"--help", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.action = Action::Help;
+         return std::nullopt;
+     }},
+    {"-h", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.action = Action::Help;
+         return std::nullopt;
+     }},
+    {"--version", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.action = Action::Version;
+         return std::nullopt;
+     }},
+}};
+
+const OptionSpec* FindOption(std::string_view name) {
+    for (const OptionSpec& spec : kOptions) {
+        if (spec.name == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+// The combinations that make no sense, once every argument is read.
+Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
+    if (sourceFiles > 1) {
+        return std::string("more than one source file given");
+    }
+    if (options.action == Action::Batch) {
+        if (options.targetText || options.targetFile) {
+            return std::string("--batch takes its targets from the JSON lines, not from --target or --target-file");
+        }
+        if (options.encoding) {
+            return std::string("--batch reads JSON, which is always UTF-8; --encoding does not apply");
+        }
+        return std::nullopt;
+    }
+    if (options.targetText && options.targetFile) {
+        return std::string("give the target once: --target or --target-file");
+    }
+    if (!options.targetText && !options.targetFile) {
+        return std::string("no target given: use --target TEXT or --target-file FILE");
+    }
+    if (options.targetFile == "-" && options.sourceFile == "-") {
+        return std::string("standard input cannot hold both the source and the target");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<ExtractOptions, UsageError> ParseExtractOptions(const std::vector<std::string>& args) {
+    ExtractOptions options;
+    std::size_t sourceFiles = 0;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg == "-" || !arg.starts_with('-')) {
+            options.sourceFile = arg;
+            ++sourceFiles;
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = std::string_view(arg).substr(0, equals);
+        const OptionSpec* spec = FindOption(name);
+        if (!spec) {
+            return UsageError{"unknown option '" + std::string(name) + "'"};
+        }
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!spec->takesValue) {
+                return UsageError{std::string(name) + " takes no value"};
+            }
+            value = arg.substr(equals + 1);
+        } else if (spec->takesValue) {
+            if (i + 1 == args.size()) {
+                return UsageError{std::string(name) + " needs a value"};
+            }
+            value = args[++i];
+        }
+        if (Error error = spec->apply(options, value)) {
+            return UsageError{std::move(*error)};
+        }
+        if (options.action == Action::Help || options.action == Action::Version) {
+            return options;
+        }
+    }
+    if (Error error = CheckCombination(options, sourceFiles)) {
+        return UsageError{std::move(*error)};
+    }
+    return options;
+}
+
+}  // namespace quillon::cli
