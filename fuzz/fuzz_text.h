@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,7 +48,8 @@ inline std::pair<std::u16string, std::u16string> ToTargetAndSource(const std::ui
 // Aborts the run when a property does not hold, so libFuzzer keeps the input.
 inline void Check(bool holds, const char* what) {
     if (!holds) {
-        __builtin_printf("property violated: %s\n", what);
+        std::fprintf(stderr, "property violated: %s\n", what);
+        std::fflush(stderr);
         __builtin_trap();
     }
 }
