@@ -121,10 +121,13 @@ struct PhasePlan {
 };
 
 PhasePlan PlanPhase(std::u16string_view text, const Phase& phase) {
-    const LookAheadIndex index = BuildIndex(text, phase.stopWords);
     PhasePlan plan;
-    for (std::size_t p = FindWordFrom(text, 0, phase.keyword); p != kNotFound;
-         p = FindWordFrom(text, p + kKeywordLength, phase.keyword)) {
+    std::size_t p = FindWordFrom(text, 0, phase.keyword);
+    if (p == kNotFound) {
+        return plan;
+    }
+    const LookAheadIndex index = BuildIndex(text, phase.stopWords);
+    for (; p != kNotFound; p = FindWordFrom(text, p + kKeywordLength, phase.keyword)) {
         const std::size_t after = p + kKeywordLength;
         const std::size_t semicolon = index.nextSemicolon[after];
         const bool sharesEnd = !plan.blockEnds.empty() && plan.blockEnds.back().first == semicolon;

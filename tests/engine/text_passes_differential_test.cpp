@@ -57,12 +57,40 @@ std::vector<std::u16string> Formulas(std::uint32_t seed, std::size_t count, std:
     return formulas;
 }
 
-// Many small formulas and a few long ones.
+// `piece` repeated to about `size` characters, then `tail`.
+std::u16string Repeated(std::u16string_view piece, std::size_t size, std::u16string_view tail = {}) {
+    std::u16string text;
+    while (text.size() < size) {
+        text += piece;
+    }
+    return text + std::u16string(tail);
+}
+
+// Long texts of one pattern, where many branches share a ';', look-ahead
+// words run far, or no ';' closes anything.
+std::vector<std::u16string> PatternFormulas() {
+    constexpr std::size_t kSize = 3000;
+    return {
+        Repeated(u"IF A THEN ", kSize, u"X:=1;"),
+        Repeated(u"IF A THEN ", kSize),
+        Repeated(u"IF(A)THEN(X):=1;", kSize, u"BREAK"),
+        Repeated(u"(THEN)", kSize),
+        Repeated(u"IF A THEN IF B THEN X:=1;BREAK;", kSize),
+        Repeated(u"IF A THEN\r\nIF B THEN\r\nX:=1;BREAK;\r\n", kSize),
+        Repeated(u"IF A THEN X:=1 ELSE IF B THEN Y:=2 ELSE Z:=3;", kSize),
+        Repeated(u"IF A THEN IF B THEN X:=1 ELSE ", kSize, u"BEGIN Y:=2; END;"),
+        Repeated(u"Then Begin Else Do End Break;", kSize),
+        Repeated(u"Then;Begin;Else;Do;End;Break;", kSize),
+        Repeated(u"{a}//b{\r\n}", kSize),
+    };
+}
+
+// Many small formulas, a few long ones and the patterns.
 const std::vector<std::u16string>& Inputs() {
     static const std::vector<std::u16string> inputs = [] {
         std::vector<std::u16string> all = Formulas(20240611, 4000, 24);
-        for (std::u16string& longer : Formulas(7, 60, 400)) {
-            all.push_back(std::move(longer));
+        for (std::vector<std::u16string> more : {Formulas(7, 60, 400), PatternFormulas()}) {
+            all.insert(all.end(), more.begin(), more.end());
         }
         return all;
     }();
