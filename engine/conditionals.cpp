@@ -14,7 +14,9 @@
 // text and then writes the output once: the search always resumes behind the
 // keyword, and every END insertion still ahead of it sits on one ';' (the
 // first one after the keyword), so all the phase needs to know about its own
-// earlier changes is how many ENDs that ';' has collected so far.
+// earlier changes is how many ENDs that ';' has collected so far. The
+// inserted text stands only behind a ';' or in place of a keyword that was
+// accepted as a whole word, so it changes no whole-word verdict.
 namespace quillon {
 namespace {
 
