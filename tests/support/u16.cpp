@@ -30,18 +30,3 @@ std::u16string Spec(std::u16string_view notation) {
 }
 
 }  // namespace quillon::test
-
-namespace std {
-void PrintTo(const u16string& text, ostream* os) {
-    std::string shown;
-    for (const char16_t c : text) {
-        switch (c) {
-            case u'\r': shown += "\\r"; break;
-            case u'\n': shown += "\\n"; break;
-            case u'\t': shown += "\\t"; break;
-            default: shown += quillon::test::ToUtf8(std::u16string_view(&c, 1));
-        }
-    }
-    *os << "u\"" << shown << "\"";
-}
-}  // namespace std

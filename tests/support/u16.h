@@ -1,8 +1,7 @@
 #pragma once
-// Helpers for writing engine tests: readable u16 strings in failure output
-// and the notation of the worked examples.
+// Helpers for writing engine tests: UTF-8 conversion and the notation of the
+// worked examples. (GoogleTest prints std::u16string values itself.)
 
-#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -15,8 +14,3 @@ std::u16string FromUtf8(std::string_view text);
 std::u16string Spec(std::u16string_view notation);
 
 }  // namespace quillon::test
-
-namespace std {
-// GoogleTest prints std::u16string values through this overload.
-void PrintTo(const u16string& text, ostream* os);
-}  // namespace std
