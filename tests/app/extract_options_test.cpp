@@ -1,0 +1,88 @@
+#include "app/extract_options.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon::cli {
+namespace {
+
+using Args = std::vector<std::string>;
+
+ExtractOptions Parsed(const Args& args) {
+    auto parsed = ParseExtractOptions(args);
+    if (auto* error = std::get_if<UsageError>(&parsed)) {
+        ADD_FAILURE() << "usage error: " << error->message;
+        return {};
+    }
+    return std::get<ExtractOptions>(parsed);
+}
+
+TEST(ParseExtractOptions, ReadsTargetsSourcesAndSwitches) {
+    const ExtractOptions plain = Parsed({"--target", "X:A;"});
+    EXPECT_EQ(plain.action, Action::Extract);
+    EXPECT_EQ(plain.targetText, "X:A;");
+    EXPECT_EQ(plain.targetFile, std::nullopt);
+    EXPECT_EQ(plain.sourceFile, "-");
+    EXPECT_EQ(plain.encoding, std::nullopt);
+    EXPECT_FALSE(plain.exact);
+
+    const ExtractOptions full =
+        Parsed({"f.txt", "--target-file=t.txt", "--encoding", "GBK", "--exact"});
+    EXPECT_EQ(full.targetFile, "t.txt");
+    EXPECT_EQ(full.sourceFile, "f.txt");
+    EXPECT_EQ(full.encoding, Encoding::Gbk);
+    EXPECT_TRUE(full.exact);
+
+    // A target may start with '-' and may hold '='; "--" lets a file name start with '-'.
+    EXPECT_EQ(Parsed({"--target", "-1"}).targetText, "-1");
+    EXPECT_EQ(Parsed({"--target=A:=B;"}).targetText, "A:=B;");
+    EXPECT_EQ(Parsed({"--target", "X", "--", "--odd.txt"}).sourceFile, "--odd.txt");
+    EXPECT_EQ(Parsed({"--target", "X", "-"}).sourceFile, "-");
+    // The target from standard input needs a source file.
+    EXPECT_EQ(Parsed({"--target-file", "-", "f.txt"}).targetFile, "-");
+
+    EXPECT_EQ(Parsed({"--batch"}).action, Action::Batch);
+    EXPECT_EQ(Parsed({"--batch", "--exact", "lines.jsonl"}).sourceFile, "lines.jsonl");
+}
+
+TEST(ParseExtractOptions, HelpAndVersionWinWhenSeen) {
+    EXPECT_EQ(Parsed({"--help"}).action, Action::Help);
+    EXPECT_EQ(Parsed({"-h"}).action, Action::Help);
+    EXPECT_EQ(Parsed({"--version"}).action, Action::Version);
+    EXPECT_EQ(Parsed({"--batch", "--target", "X", "--help"}).action, Action::Help);
+    EXPECT_EQ(Parsed({"--version", "--no-such-option"}).action, Action::Version);
+}
+
+TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
+    const struct {
+        Args args;
+        std::string message;
+    } cases[] = {
+        {{}, "no target given: use --target TEXT or --target-file FILE"},
+        {{"f.txt"}, "no target given: use --target TEXT or --target-file FILE"},
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--target=X", "-x"}, "unknown option '-x'"},
+        {{"--target"}, "--target needs a value"},
+        {{"--target", "X", "--encoding"}, "--encoding needs a value"},
+        {{"--target", "X", "--encoding", "latin1"}, "unknown encoding 'latin1' (use utf-8 or gbk)"},
+        {{"--target", "X", "--encoding=gbk", "--encoding=gbk"}, "--encoding given twice"},
+        {{"--target", "X", "--target", "Y"}, "--target given twice"},
+        {{"--target", "X", "--target-file", "t"}, "give the target once: --target or --target-file"},
+        {{"--target", "X", "--exact=yes"}, "--exact takes no value"},
+        {{"--target", "X", "a.txt", "b.txt"}, "more than one source file given"},
+        {{"--target-file", "-"}, "standard input cannot hold both the source and the target"},
+        {{"--target-file", "-", "-"}, "standard input cannot hold both the source and the target"},
+        {{"--batch", "--target", "X"},
+         "--batch takes its targets from the JSON lines, not from --target or --target-file"},
+        {{"--batch", "--encoding", "gbk"},
+         "--batch reads JSON, which is always UTF-8; --encoding does not apply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const auto parsed = ParseExtractOptions(c.args);
+        ASSERT_TRUE(std::holds_alternative<UsageError>(parsed));
+        EXPECT_EQ(std::get<UsageError>(parsed).message, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace quillon::cli
