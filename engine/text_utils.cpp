@@ -1,5 +1,7 @@
 #include "engine/text_utils.h"
 
+#include "engine/folded_search.h"
+
 #include <unicode/uchar.h>
 
 #include <array>
@@ -69,28 +71,14 @@ std::u16string_view TrimSpaces(std::u16string_view text) {
 
 std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern,
                            std::size_t from) {
-    const std::size_t m = pattern.size();
-    if (from > text.size() || m > text.size() - from) {
-        return m == 0 && from <= text.size() ? from : kNotFound;
+    if (from > text.size()) {
+        return kNotFound;
     }
-    if (m == 0) {
+    if (pattern.empty()) {
         return from;
     }
-    const char16_t first = UpperChar(pattern[0]);
-    const std::size_t last = text.size() - m;
-    for (std::size_t p = from; p <= last; ++p) {
-        if (UpperChar(text[p]) != first) {
-            continue;
-        }
-        std::size_t k = 1;
-        while (k < m && UpperChar(text[p + k]) == UpperChar(pattern[k])) {
-            ++k;
-        }
-        if (k == m) {
-            return p;
-        }
-    }
-    return kNotFound;
+    return FoldedMatcher(pattern).FindIn([&](std::size_t i) { return UpperChar(text[i]); },
+                                         text.size(), from);
 }
 
 bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern) {

@@ -1,5 +1,6 @@
 #include "engine/word_search.h"
 
+#include "engine/folded_search.h"
 #include "engine/text_utils.h"
 
 #include <unicode/ucnv.h>
@@ -53,41 +54,30 @@ const CharSet& WordChars() {
     return *set;
 }
 
-bool IsWordNeighbour(char16_t c) { return IsWordChar(UpperChar(c)); }
-
 }  // namespace
 
 bool IsWordChar(char16_t c) { return WordChars().test(c); }
 
 std::size_t FindWord(std::size_t start, std::u16string_view text, std::u16string_view word) {
-    // The text is searched as if one space were appended to it, so that an
-    // occurrence at the very end has a right-hand neighbour.
     const std::size_t n = text.size();
     const std::size_t m = word.size();
     if (m == 0 || text.find_first_not_of(u' ') == kNotFound) {
         return 0;
     }
-    auto at = [&](std::size_t i) { return i < n ? text[i] : u' '; };
-    const char16_t first = UpperChar(word[0]);
+    // The text is searched as if one space were appended to it, so that an
+    // occurrence at the very end has a right-hand neighbour.
+    auto at = [&](std::size_t i) { return i < n ? UpperChar(text[i]) : u' '; };
+    const FoldedMatcher matcher(word);
     std::size_t p = start == 0 ? 0 : start - 1;
-    while (p + m <= n + 1) {
-        if (UpperChar(at(p)) != first) {
-            ++p;
-            continue;
-        }
-        std::size_t k = 1;
-        while (k < m && UpperChar(at(p + k)) == UpperChar(word[k])) {
-            ++k;
-        }
-        if (k < m) {
-            ++p;
-            continue;
-        }
-        const bool leftIsWord = p > 0 && IsWordNeighbour(at(p - 1));
-        const bool rightIsWord = p + m < n && IsWordNeighbour(text[p + m]);
+    while ((p = matcher.FindIn(at, n + 1, p)) != kNotFound) {
+        // The appended space (index n) and anything behind it are no
+        // identifier characters.
+        const bool leftIsWord = p > 0 && IsWordChar(at(p - 1));
+        const bool rightIsWord = p + m < n && IsWordChar(at(p + m));
         if (!leftIsWord && !rightIsWord) {
             return p + 1;
         }
+        // Resume behind the whole rejected occurrence.
         p += m;
     }
     return 0;
