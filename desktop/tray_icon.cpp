@@ -1,29 +1,124 @@
 #include "desktop/tray_icon.h"
 
+#include "desktop/tool_windows.h"
+#include "engine/text_utils.h"
+
+#include <QMenu>
+
+#include <string_view>
+
 namespace quillon::desktop {
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent) {}
+TrayIcon::TrayIcon(QObject* parent) : TrayIcon(&QSystemTrayIcon::isSystemTrayAvailable, parent) {}
+
+TrayIcon::TrayIcon(std::function<bool()> trayAvailable, QObject* parent)
+    : QObject(parent), trayAvailable_(std::move(trayAvailable)) {}
+
+TrayIcon::~TrayIcon() = default;
+
+QString TrayIcon::TrayTip(const QString& caption) {
+    const std::u16string_view trimmed =
+        TrimSpaces(std::u16string_view(reinterpret_cast<const char16_t*>(caption.utf16()),
+                                       static_cast<std::size_t>(caption.size())));
+    return QString::fromUtf16(trimmed.data(), static_cast<qsizetype>(trimmed.size()));
+}
 
 void TrayIcon::AddTrayIcon(QWidget* window, const QIcon& hiddenImage) {
     window_ = window;
     hiddenImage_ = hiddenImage;
+    if (!menu_) {
+        menu_ = std::make_unique<QMenu>();
+        connect(menu_->addAction(QString::fromUtf16(kToggleCaption)), &QAction::triggered, this,
+                &TrayIcon::ToggleWindows);
+    }
+    icon_ = std::make_unique<QSystemTrayIcon>();
+    icon_->setToolTip(window ? TrayTip(window->windowTitle()) : QString());
+    icon_->setContextMenu(menu_.get());
+    connect(icon_.get(), &QSystemTrayIcon::activated, this, &TrayIcon::TrayFormProc);
+    SetTrayIcon(ShownImage());
+    icon_->show();
 }
 
-void TrayIcon::SetTrayIcon(const QIcon&) {}
+void TrayIcon::SetTrayIcon(const QIcon& image) {
+    if (image.isNull()) {
+        return;
+    }
+    currentImage_ = image;
+    if (icon_) {
+        icon_->setIcon(image);
+    }
+}
 
-void TrayIcon::RemoveTrayIcon() {}
+void TrayIcon::RemoveTrayIcon() { icon_.reset(); }
 
-bool TrayIcon::MinimiseToTray() { return false; }
+bool TrayIcon::MinimiseToTray() {
+    if (trayHidden_ || !window_ || !icon_ || !trayAvailable_()) {
+        return false;
+    }
+    window_->hide();
+    hiddenWindows_.append(window_);
+    SetTrayIcon(hiddenImage_);
+    trayHidden_ = true;
+    return true;
+}
 
 void TrayIcon::Activate() {
     if (window_) {
         window_->showNormal();
-        window_->activateWindow();
         window_->raise();
+        window_->activateWindow();
+        hiddenWindows_.removeAll(window_);
     }
+    SetTrayIcon(ShownImage());
     trayHidden_ = false;
 }
 
-void TrayIcon::TrayFormProc(QSystemTrayIcon::ActivationReason) {}
+void TrayIcon::TrayFormProc(QSystemTrayIcon::ActivationReason reason) {
+    if (!icon_) {
+        return;
+    }
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+        ToggleWindows();
+    }
+}
+
+void TrayIcon::ToggleWindows() {
+    if (trayHidden_) {
+        ShowWindows();
+        SetTrayIcon(ShownImage());
+    } else {
+        HideWindows();
+        SetTrayIcon(hiddenImage_);
+    }
+    trayHidden_ = !trayHidden_;
+}
+
+void TrayIcon::HideWindows() {
+    for (QWidget* window : ToolWindows()) {
+        // Hiding a modal box would end it as if the user had refused it.
+        if (window->isVisible() && window->windowModality() == Qt::NonModal) {
+            window->hide();
+            hiddenWindows_.append(window);
+        }
+    }
+}
+
+void TrayIcon::ShowWindows() {
+    if (window_) {
+        window_->showNormal();
+    }
+    for (const QPointer<QWidget>& window : std::as_const(hiddenWindows_)) {
+        if (window && window != window_) {
+            window->showNormal();
+        }
+    }
+    hiddenWindows_.clear();
+    if (window_) {
+        window_->raise();
+        window_->activateWindow();
+    }
+}
+
+QIcon TrayIcon::ShownImage() const { return window_ ? window_->windowIcon() : QIcon(); }
 
 }  // namespace quillon::desktop

@@ -1,0 +1,73 @@
+#include "desktop/instance_address.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace quillon::desktop {
+namespace {
+
+QString PerUserTempDirectory() {
+#ifdef Q_OS_UNIX
+    const QString user = QString::number(::geteuid());
+#else
+    const QString user = qEnvironmentVariable("USERNAME", QStringLiteral("user"));
+#endif
+    return QDir::tempPath() + QStringLiteral("/quillon-") + user;
+}
+
+}  // namespace
+
+QString EnsurePrivateDirectory(const QString& path) {
+#ifdef Q_OS_UNIX
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST) {
+        return QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    // lstat, not stat: a symbolic link planted in a shared directory must
+    // not lead us into somebody else's directory.
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0) {
+        return QStringLiteral("cannot inspect %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return QStringLiteral("%1 is not a directory").arg(path);
+    }
+    if (info.st_uid != ::geteuid()) {
+        return QStringLiteral("%1 belongs to another user").arg(path);
+    }
+    if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0 && ::chmod(name.constData(), S_IRWXU) != 0) {
+        return QStringLiteral("%1 is open to other users and cannot be closed: %2")
+            .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return {};
+#else
+    if (!QDir().mkpath(path)) {
+        return QStringLiteral("cannot create %1").arg(path);
+    }
+    return {};
+#endif
+}
+
+InstanceAddress ResolveInstanceAddress(const QString& application, const QString& topic) {
+    InstanceAddress address;
+    address.directory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (address.directory.isEmpty() || !EnsurePrivateDirectory(address.directory).isEmpty()) {
+        address.directory = PerUserTempDirectory();
+        address.error = EnsurePrivateDirectory(address.directory);
+    }
+    const QString stem = address.directory + QLatin1Char('/') + application + QLatin1Char('-') + topic;
+    address.lockPath = stem + QStringLiteral(".lock");
+    address.socketPath = stem + QStringLiteral(".socket");
+    return address;
+}
+
+}  // namespace quillon::desktop

@@ -1,0 +1,91 @@
+// Where the lock and the socket go, and that their directory is private.
+
+#include "desktop/instance_address.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using quillon::desktop::EnsurePrivateDirectory;
+using quillon::desktop::ResolveInstanceAddress;
+
+namespace {
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_mode & 07777;
+}
+
+}  // namespace
+
+class InstanceAddressTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir scratch_;
+
+private Q_SLOTS:
+    void namesBothPartsInTheRuntimeDirectory() {
+        QTemporaryDir runtime;
+        QVERIFY(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const auto address = ResolveInstanceAddress(QStringLiteral("Quillon"), QStringLiteral("ABCD"));
+        QVERIFY2(address.IsValid(), qPrintable(address.error));
+        QCOMPARE(address.directory, runtime.path());
+        QCOMPARE(address.lockPath, runtime.path() + QStringLiteral("/Quillon-ABCD.lock"));
+        QCOMPARE(address.socketPath, runtime.path() + QStringLiteral("/Quillon-ABCD.socket"));
+    }
+
+    void createsAMissingDirectoryForTheUserOnly() {
+        const QString path = scratch_.filePath(QStringLiteral("fresh"));
+        QCOMPARE(EnsurePrivateDirectory(path), QString());
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(ModeOf(path), mode_t(0700));
+        // A second call finds it as it left it.
+        QCOMPARE(EnsurePrivateDirectory(path), QString());
+    }
+
+    void narrowsAnOpenDirectoryOfOurs() {
+        const QString path = scratch_.filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkdir(path));
+        ::chmod(QFile::encodeName(path).constData(), 0777);
+        QCOMPARE(EnsurePrivateDirectory(path), QString());
+        QCOMPARE(ModeOf(path), mode_t(0700));
+    }
+
+    void refusesWhatIsNotOurOwnDirectory_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("plain file") << QStringLiteral("file");
+        QTest::addRow("link to a directory") << QStringLiteral("link");
+        QTest::addRow("other user's directory") << QStringLiteral("foreign");
+    }
+    void refusesWhatIsNotOurOwnDirectory() {
+        QFETCH(QString, kind);
+        const QString path = scratch_.filePath(kind);
+        if (kind == QLatin1String("file")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (kind == QLatin1String("link")) {
+            const QString target = scratch_.filePath(QStringLiteral("target"));
+            QVERIFY(QDir().mkpath(target));
+            QVERIFY(QFile::link(target, path));
+        } else {
+            if (::geteuid() != 0) {
+                QSKIP("giving a directory away needs root");
+            }
+            QVERIFY(QDir().mkdir(path));
+            QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        QVERIFY(!EnsurePrivateDirectory(path).isEmpty());
+    }
+};
+
+QTEST_MAIN(InstanceAddressTest)
+#include "instance_address_test.moc"

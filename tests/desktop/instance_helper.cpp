@@ -1,0 +1,109 @@
+// A stand-in for the tool's main(): claims the single instance, or as a
+// second start sends the activation command and ends. As the running
+// instance it shows a plain window with a tray icon and answers lines on
+// standard input:
+//   state     prints "state hidden=H visible=V minimised=M"
+//   minimise  minimises the window the way the main window does, then state
+//   toggle    a left click on the tray icon, then state
+//   quit      ends
+// Each activation prints "activated hidden=H visible=V minimised=M".
+// Options: --real-tray asks the desktop whether it has a tray (otherwise one
+// is assumed, as on the offscreen platform there is none).
+
+#include "desktop/single_instance.h"
+#include "desktop/tray_icon.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QSocketNotifier>
+#include <QWidget>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+using quillon::desktop::SingleInstance;
+using quillon::desktop::TrayIcon;
+
+namespace {
+
+QIcon FilledIcon(Qt::GlobalColor color) {
+    QPixmap pixmap(32, 32);
+    pixmap.fill(color);
+    return QIcon(pixmap);
+}
+
+void PrintState(const char* prefix, const QWidget& window, const TrayIcon& tray) {
+    std::printf("%s hidden=%d visible=%d minimised=%d\n", prefix, tray.TrayHidden() ? 1 : 0,
+                window.isVisible() ? 1 : 0, window.isMinimized() ? 1 : 0);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const bool realTray = app.arguments().contains(QStringLiteral("--real-tray"));
+
+    SingleInstance instance;
+    if (!instance.Claim()) {
+        const bool sent = instance.SendActivation();
+        if (!sent) {
+            std::fprintf(stderr, "%s\n", qUtf8Printable(instance.errorString()));
+        }
+        std::printf("second %s\n", sent ? "sent" : "unreached");
+        return 0;
+    }
+    if (!instance.errorString().isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(instance.errorString()));
+    }
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral(" Quillon"));
+    window.setWindowIcon(FilledIcon(Qt::darkGreen));
+    window.resize(400, 300);
+    TrayIcon tray(realTray ? std::function<bool()>(&QSystemTrayIcon::isSystemTrayAvailable)
+                           : std::function<bool()>([] { return true; }));
+    QObject::connect(&instance, &SingleInstance::activationRequested, &tray, &TrayIcon::Activate);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
+                     [&] { PrintState("activated", window, tray); });
+    window.show();
+    tray.AddTrayIcon(&window, FilledIcon(Qt::darkRed));
+
+    // Raw reads, not std::cin: a buffered stream would keep a second line
+    // to itself and the notifier would never fire for it.
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char chunk[256];
+        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
+        if (got <= 0) {
+            input.setEnabled(false);
+            app.quit();
+            return;
+        }
+        pending.append(chunk, got);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+            const QByteArray line = pending.left(end);
+            pending.remove(0, end + 1);
+            if (line == "quit") {
+                app.quit();
+                return;
+            }
+            if (line == "minimise") {
+                window.showMinimized();
+                tray.MinimiseToTray();
+            } else if (line == "toggle") {
+                tray.TrayFormProc(QSystemTrayIcon::Trigger);
+            }
+            PrintState("state", window, tray);
+        }
+    });
+
+    std::printf("primary ready\n");
+    std::fflush(stdout);
+    const int status = app.exec();
+    tray.RemoveTrayIcon();
+    return status;
+}

@@ -1,0 +1,330 @@
+// Single-instance activation between real processes: a helper program that
+// starts the way the tool's main() does is run as the first instance and
+// again as second starts. Every test has its own runtime directory, so the
+// tests neither meet each other nor a Quillon the user is running.
+
+#include "desktop/command_server.h"
+#include "desktop/instance_address.h"
+#include "desktop/single_instance.h"
+
+#include <QDeadlineTimer>
+#include <QDateTime>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+
+#include <memory>
+
+using quillon::desktop::CommandServer;
+using quillon::desktop::InstanceAddress;
+using quillon::desktop::ResolveInstanceAddress;
+using quillon::desktop::SingleInstance;
+
+namespace {
+
+constexpr int kWaitMs = 10000;
+
+// One run of the helper, read line by line.
+class Helper {
+public:
+    explicit Helper(const QProcessEnvironment& environment) {
+        process_.setProcessEnvironment(environment);
+        process_.setProgram(QStringLiteral(INSTANCE_HELPER));
+    }
+    ~Helper() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished(kWaitMs);
+        }
+    }
+
+    void Start() { process_.start(); }
+    QProcess& Process() { return process_; }
+
+    void Send(const QByteArray& line) { process_.write(line + '\n'); }
+
+    // The next line of output that starts with `prefix`, or an empty string
+    // when none came in time.
+    QString NextLine(const QString& prefix) {
+        const QDeadlineTimer deadline(kWaitMs);
+        for (;;) {
+            while (process_.canReadLine()) {
+                const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+                lines_.append(line);
+                if (line.startsWith(prefix)) {
+                    return line;
+                }
+            }
+            if (deadline.hasExpired() || !process_.waitForReadyRead(int(deadline.remainingTime()))) {
+                return {};
+            }
+        }
+    }
+
+    // Every line read so far.
+    const QStringList& Lines() const { return lines_; }
+
+    // Asks the quitting helper to end and collects what it still printed.
+    void Quit() {
+        Send("quit");
+        process_.waitForFinished(kWaitMs);
+        for (const QByteArray& line : process_.readAllStandardOutput().split('\n')) {
+            lines_.append(QString::fromUtf8(line).trimmed());
+        }
+    }
+
+private:
+    QProcess process_;
+    QStringList lines_;
+};
+
+struct SecondStart {
+    int exitCode = -1;
+    QString output;
+    QString errors;
+};
+
+int CountStartingWith(const QStringList& lines, const QString& prefix) {
+    int count = 0;
+    for (const QString& line : lines) {
+        count += line.startsWith(prefix) ? 1 : 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> runtime_;
+    QProcessEnvironment environment_;
+    InstanceAddress address_;
+
+    std::unique_ptr<Helper> StartFirst() {
+        auto first = std::make_unique<Helper>(environment_);
+        first->Start();
+        [&] { QCOMPARE(first->NextLine(QStringLiteral("primary")), QStringLiteral("primary ready")); }();
+        return first;
+    }
+
+    SecondStart RunSecond() {
+        QProcess second;
+        second.setProcessEnvironment(environment_);
+        second.start(QStringLiteral(INSTANCE_HELPER), {});
+        SecondStart result;
+        if (!second.waitForFinished(kWaitMs) || second.exitStatus() != QProcess::NormalExit) {
+            return result;
+        }
+        result.exitCode = second.exitCode();
+        result.output = QString::fromUtf8(second.readAllStandardOutput()).trimmed();
+        result.errors = QString::fromUtf8(second.readAllStandardError()).trimmed();
+        return result;
+    }
+
+    // A client of our own on the instance's socket.
+    std::unique_ptr<QLocalSocket> Connect() {
+        auto socket = std::make_unique<QLocalSocket>();
+        socket->connectToServer(address_.socketPath);
+        [&] { QVERIFY(socket->waitForConnected(kWaitMs)); }();
+        return socket;
+    }
+
+private Q_SLOTS:
+    void init() {
+        runtime_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(runtime_->isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_->path()));
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_->path());
+        environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        address_ = ResolveInstanceAddress(QLatin1String(SingleInstance::kApplicationName),
+                                          QLatin1String(SingleInstance::kTopic));
+        QVERIFY2(address_.IsValid(), qPrintable(address_.error));
+        QCOMPARE(address_.directory, runtime_->path());
+    }
+
+    void secondStartBringsTheHiddenWindowBack() {
+        const auto first = StartFirst();
+        first->Send("minimise");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1 visible=0")));
+
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.errors, QString());
+        QCOMPARE(first->NextLine(QStringLiteral("activated")),
+                 QStringLiteral("activated hidden=0 visible=1 minimised=0"));
+
+        // The next tray click hides it again.
+        first->Send("toggle");
+        QCOMPARE(first->NextLine(QStringLiteral("state")), QStringLiteral("state hidden=1 visible=0 minimised=0"));
+        first->Quit();
+        QCOMPARE(first->Process().exitCode(), 0);
+    }
+
+    void crashedInstanceLockIsTakenOver() {
+        {
+            const auto crashed = StartFirst();
+            crashed->Process().kill();
+            QVERIFY(crashed->Process().waitForFinished(kWaitMs));
+        }
+        QVERIFY(QFile::exists(address_.lockPath));
+        QVERIFY(QFile::exists(address_.socketPath));
+
+        const auto next = StartFirst();
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QVERIFY(next->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
+    }
+
+    // The running instance's lock is as old as the instance; age alone must
+    // not make a second start take it over.
+    void oldLockOfALiveInstanceIsRespected() {
+        const auto first = StartFirst();
+        QFile lock(address_.lockPath);
+        QVERIFY(lock.open(QIODevice::ReadWrite));
+        QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        lock.close();
+
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
+    }
+
+    void unreachableInstanceEndsTheSecondStartWithAMessage_data() {
+        QTest::addColumn<bool>("frozen");
+        QTest::addRow("instance does not answer") << true;
+        QTest::addRow("socket file gone") << false;
+    }
+    void unreachableInstanceEndsTheSecondStartWithAMessage() {
+        QFETCH(bool, frozen);
+        const auto first = StartFirst();
+        const auto pid = first->Process().processId();
+        if (frozen) {
+            QCOMPARE(::kill(pid, SIGSTOP), 0);
+        } else {
+            QVERIFY(QFile::remove(address_.socketPath));
+        }
+
+        const SecondStart second = RunSecond();
+        if (frozen) {
+            ::kill(pid, SIGCONT);
+        }
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.output, QStringLiteral("second unreached"));
+        QVERIFY(!second.errors.isEmpty());
+        QVERIFY2(!second.errors.contains(QLatin1Char('\n')), qPrintable(second.errors));
+
+        // The first instance lives on.
+        first->Send("state");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=0 visible=1")));
+    }
+
+    // Clients that are not a proper second start: each gets its answer or
+    // is dropped, and the hidden window stays hidden.
+    void strayClientsChangeNothing_data() {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("answer");
+        const QByteArray accepted = CommandServer::kAcceptedReply;
+        const qsizetype limit = CommandServer::kMaxLineBytes;
+        QTest::addRow("other command") << QByteArray("hello\n") << accepted;
+        QTest::addRow("trailing space") << QByteArray("999 \n") << accepted;
+        QTest::addRow("carriage return") << QByteArray("999\r\n") << accepted;
+        QTest::addRow("longer number") << QByteArray("9999\n") << accepted;
+        QTest::addRow("empty line") << QByteArray("\n") << accepted;
+        QTest::addRow("longest line") << QByteArray(limit - 1, 'x') + '\n' << accepted;
+        QTest::addRow("one byte too long") << QByteArray(limit, 'x') + '\n' << QByteArray();
+        QTest::addRow("flood") << QByteArray(100000, '9') << QByteArray();
+        QTest::addRow("unfinished line") << QByteArray("99") << QByteArray();
+        QTest::addRow("silent") << QByteArray() << QByteArray();
+    }
+    void strayClientsChangeNothing() {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, answer);
+        const auto first = StartFirst();
+        first->Send("minimise");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+
+        const auto client = Connect();
+        client->write(sent);
+        QVERIFY(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState);
+        QCOMPARE(client->readAll(), answer);
+
+        first->Send("state");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1 visible=0")));
+        first->Quit();
+        QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 0);
+    }
+
+    // A server that waited on a hanging client would keep the window and a
+    // real second start waiting; this one serves both at once.
+    void hangingClientsBlockNeitherTheWindowNorASecondStart() {
+        const auto first = StartFirst();
+        std::vector<std::unique_ptr<QLocalSocket>> hanging;
+        for (int i = 0; i < 3; ++i) {
+            hanging.push_back(Connect());
+            hanging.back()->write("99");
+            hanging.back()->flush();
+        }
+
+        first->Send("minimise");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated hidden=0")));
+
+        for (const auto& client : hanging) {
+            QVERIFY(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState);
+            QCOMPARE(client->readAll(), QByteArray());
+        }
+        first->Quit();
+        QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 1);
+    }
+
+    // Within one process: a claim listens, a second claim fails while the
+    // first holds the lock, and exactly "999" becomes an activation.
+    void claimInProcessAnswersActivation() {
+        SingleInstance running;
+        QVERIFY(running.Claim());
+        QCOMPARE(running.errorString(), QString());
+        QVERIFY(QFile::exists(address_.socketPath));
+        int activations = 0;
+        connect(&running, &SingleInstance::activationRequested, this, [&] { ++activations; });
+        SingleInstance another;
+        QVERIFY(!another.Claim());
+
+        QLocalSocket client;
+        client.connectToServer(address_.socketPath);
+        QVERIFY(client.waitForConnected(kWaitMs));
+        client.write("999\n");
+        QTRY_COMPARE(activations, 1);
+    }
+
+    // Qt's restricted-access listen would move its socket over a live
+    // server's; the server looks before it listens and leaves it alone.
+    void listeningNeverReplacesALiveServer() {
+        const QString path = address_.directory + QStringLiteral("/probe.socket");
+        CommandServer live;
+        QCOMPARE(live.Listen(path), CommandServer::ListenResult::Listening);
+        CommandServer intruder;
+        QCOMPARE(intruder.Listen(path), CommandServer::ListenResult::AddressServed);
+
+        QByteArray received;
+        connect(&live, &CommandServer::commandReceived, this, [&](const QByteArray& command) { received = command; });
+        QLocalSocket client;
+        client.connectToServer(path);
+        QVERIFY(client.waitForConnected(kWaitMs));
+        client.write("999\n");
+        QTRY_COMPARE(received, QByteArray("999"));
+    }
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "single_instance_test.moc"
