@@ -1,9 +1,74 @@
 #include "engine/control_lines.h"
 
+#include "engine/text_utils.h"
+#include "engine/word_search.h"
+
+#include <string_view>
+
 namespace quillon {
+namespace {
+
+// What the joining rules ask about the most recent line. Then, Break and
+// Begin are letter-only words, so a whole-word occurrence in "line, space,
+// element" is one in the line or one in the element: the facts of a joined
+// line follow from those of its two parts, and no line is ever rescanned.
+struct LineFacts {
+    bool hasThen = false;
+    bool hasBreak = false;
+    bool hasBegin = false;
+    bool isElse = false;
+    bool endsWithEnd = false;
+};
+
+bool LastWordIsEnd(std::u16string_view text) { return EqualsUpper(EdgeWord(text, 1), u"END"); }
+
+LineFacts FactsOf(std::u16string_view element) {
+    return LineFacts{
+        .hasThen = FindWord(1, element, u"Then") != 0,
+        .hasBreak = FindWord(1, element, u"BREAK") != 0,
+        .hasBegin = FindWord(1, element, u"Begin") != 0,
+        .isElse = EqualsUpper(element, u"ELSE"),
+        .endsWithEnd = LastWordIsEnd(element),
+    };
+}
+
+// The facts of `line` + " " + `element`, given those of `line`.
+LineFacts JoinedFacts(const LineFacts& line, std::u16string_view element) {
+    const LineFacts added = FactsOf(element);
+    return LineFacts{
+        .hasThen = line.hasThen || added.hasThen,
+        .hasBreak = line.hasBreak || added.hasBreak,
+        .hasBegin = line.hasBegin || added.hasBegin,
+        // The joining space keeps the line from ever being exactly ELSE.
+        .isElse = false,
+        // An element of spaces only leaves the line's last word in place.
+        .endsWithEnd = TrimSpaces(element).empty() ? line.endsWithEnd : added.endsWithEnd,
+    };
+}
+
+bool JoinsOnto(const LineFacts& line, std::u16string_view element) {
+    return EqualsUpper(element, u"BEGIN") || EqualsUpper(element, u"EXIT") ||
+           (EqualsUpper(element, u"BREAK") && line.hasThen) || line.isElse ||
+           (EqualsUpper(element, u"END") && line.hasBreak && line.hasBegin && !line.endsWithEnd);
+}
+
+}  // namespace
 
 StatementList JoinControlLines(const StatementList& collected) {
-    return StatementList(collected.rbegin(), collected.rend());
+    StatementList lines;
+    lines.reserve(collected.size());
+    LineFacts facts;
+    for (auto element = collected.rbegin(); element != collected.rend(); ++element) {
+        if (!lines.empty() && JoinsOnto(facts, *element)) {
+            facts = JoinedFacts(facts, *element);
+            lines.back() += u' ';
+            lines.back() += *element;
+        } else {
+            facts = FactsOf(*element);
+            lines.push_back(*element);
+        }
+    }
+    return lines;
 }
 
 }  // namespace quillon

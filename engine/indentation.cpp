@@ -8,7 +8,7 @@ namespace quillon {
 std::u16string IndentStatements(const StatementList& list) {
     std::u16string out;
     std::u16string indent;
-    int runCount = 0;
+    std::size_t runCount = 0;
     bool previousHasBegin = false;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::u16string& element = list[i];
