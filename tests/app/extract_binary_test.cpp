@@ -1,0 +1,116 @@
+// Runs the built quillon-extract as a separate process: standard input and
+// output must pass bytes through untouched, and the exit status must reach
+// the shell.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class ExtractBinary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quillon-binary-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Extract(const std::vector<std::string>& args, const std::string& input = "") const {
+        std::ofstream(dir_ / "stdin", std::ios::binary) << input;
+        std::string command = Quoted(QUILLON_EXTRACT_BINARY);
+        for (const std::string& arg : args) {
+            command += " " + Quoted(arg);
+        }
+        command += " <" + Quoted((dir_ / "stdin").string()) + " >" +
+                   Quoted((dir_ / "stdout").string()) + " 2>" + Quoted((dir_ / "stderr").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir_ / "stdout"),
+                ReadBytes(dir_ / "stderr")};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ExtractBinary, ReducesTheSampleFormula) {
+    const std::string samples = QUILLON_SAMPLES_DIR;
+    const Outcome run = Extract({"--target-file", samples + "/ma_cross.target", samples + "/ma_cross.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(ExtractBinary, GbkWithLfThroughStandardInputComesBackGbkWithLf) {
+    // 均线 and 信号 in code page 936.
+    const std::string junXian = "\xBE\xF9\xCF\xDF";
+    const std::string xinHao = "\xD0\xC5\xBA\xC5";
+    const std::string source = junXian + ":=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=" + junXian +
+                               "-MA10;\nVOL5:=MA(VOL,5);\nDRAWTEXT(CROSS(" + junXian +
+                               ",MA10),LOW,'X');";
+    const Outcome run = Extract({"--target", "信号:IF(均线>MA10,1,0);"}, source);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, junXian + ":=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\n" + xinHao + ":IF(" +
+                           junXian + ">MA10,1,0);");
+}
+
+TEST_F(ExtractBinary, BatchTakesVeryLongLines) {
+    std::string source;
+    while (source.size() < 300'000) {
+        source += "VOL5:=MA(VOL,5);\\r\\n";
+    }
+    const std::string line = "{\"source\": \"" + source + "A:=1;\", \"target\": \"X:A;\"}\n";
+    const Outcome run = Extract({"--batch"}, line + "{}\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "{\"result\":\"A:=1;\\r\\nX:A;\"}\n{\"error\":\"line 2: missing \\\"source\\\"\"}\n");
+}
+
+TEST_F(ExtractBinary, StatusAndMessagesReachTheShell) {
+    const Outcome missing = Extract({"--target", "X:A;", (dir_ / "none.txt").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err,
+              "quillon-extract: cannot read '" + (dir_ / "none.txt").string() + "': No such file or directory\n");
+
+    const Outcome usage = Extract({"--target"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_EQ(usage.out, "");
+
+    const Outcome version = Extract({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quillon-extract " QUILLON_VERSION "\n");
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+#include "app/extract_cli.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace quillon::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The moving-average formula without comments, in three line-break styles,
+// and what the target SIG needs of it.
+constexpr char kSourceCrLf[] =
+    "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nVOL5:=MA(VOL,5);\r\n"
+    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
+constexpr char kSourceLf[] =
+    "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nVOL5:=MA(VOL,5);\n"
+    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
+constexpr char kSourceMixed[] =
+    "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nVOL5:=MA(VOL,5);\n"
+    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
+constexpr char kSourceOneLine[] =
+    "MA5:=MA(CLOSE,5);MA10:=MA(CLOSE,10);DIFF:=MA5-MA10;VOL5:=MA(VOL,5);";
+constexpr char kTarget[] = "SIG:IF(DIFF>0,1,0);";
+constexpr char kResultCrLf[] =
+    "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);";
+constexpr char kResultLf[] =
+    "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nSIG:IF(DIFF>0,1,0);";
+
+// 均线:=MA(CLOSE,5); in code page 936, and the UTF-8 byte order mark.
+constexpr char kJunXianGbk[] = "\xBE\xF9\xCF\xDF";
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ExtractCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("quillon-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string File(const std::string& name, const std::string& bytes) const {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::string Missing(const std::string& name) const { return (dir_ / name).string(); }
+
+    static Outcome Extract(const std::vector<std::string>& args, const std::string& input = "") {
+        std::istringstream in(input);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status = RunExtract(args, in, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ExtractCli, ResultFollowsTheSourcesLineBreaks) {
+    const struct {
+        const char* name;
+        std::string source;
+        std::string target;
+        std::string result;
+    } cases[] = {
+        {"CR LF stays CR LF", kSourceCrLf, kTarget, kResultCrLf},
+        {"LF comes back as LF", kSourceLf, kTarget, kResultLf},
+        {"mixed comes back as CR LF", kSourceMixed, kTarget, kResultCrLf},
+        {"one line gives CR LF", kSourceOneLine, kTarget, kResultCrLf},
+        {"one line follows an LF target", kSourceOneLine, std::string(kTarget) + "\nX:SIG;",
+         std::string(kResultLf) + "\nX:SIG;"},
+        {"an LF target goes out as CR LF", kSourceCrLf, std::string(kTarget) + "\n",
+         std::string(kResultCrLf) + "\r\n"},
+        {"empty source gives the target", "", kTarget, kTarget},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Extract({"--target", c.target}, c.source);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, c.result);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(ExtractCli, ExactHandsLineBreaksOverUnchanged) {
+    EXPECT_EQ(Extract({"--exact", "--target", kTarget}, kSourceCrLf).out, kResultCrLf);
+    // The engine sees each LF as part of the next head, so nothing is collected.
+    EXPECT_EQ(Extract({"--exact", "--target", kTarget}, kSourceLf).out, kTarget);
+    EXPECT_EQ(Extract({"--exact", "--target", std::string(kTarget) + "\n"}, kSourceCrLf).out,
+              std::string(kResultCrLf) + "\n");
+}
+
+TEST_F(ExtractCli, GbkSourceComesBackInGbk) {
+    const std::string gbk = kJunXianGbk;
+    const std::string source = File("gbk.txt", gbk + ":=MA(CLOSE,5);\nVOL5:=MA(VOL,5);");
+    const std::string expected = gbk + ":=MA(CLOSE,5);\nX:" + gbk + ";";
+
+    const Outcome fromArgument = Extract({"--target", "X:均线;", source});
+    EXPECT_EQ(fromArgument.status, 0) << fromArgument.err;
+    EXPECT_EQ(fromArgument.out, expected);
+
+    const std::string target = File("gbk.target", "X:" + gbk + ";");
+    EXPECT_EQ(Extract({"--target-file", target, source}).out, expected);
+    EXPECT_EQ(Extract({"--encoding", "gbk", "--target-file", target, source}).out, expected);
+    // The target may come from a UTF-8 file while the source is GBK.
+    EXPECT_EQ(Extract({"--target-file", File("utf8.target", "X:均线;"), source}).out, expected);
+}
+
+TEST_F(ExtractCli, ByteOrderMarkIsKept) {
+    const Outcome run = Extract({"--target", kTarget, File("bom.txt", kBom + std::string(kSourceLf))});
+    EXPECT_EQ(run.out, kBom + std::string(kResultLf));
+    // A target file's mark is only an encoding mark.
+    EXPECT_EQ(Extract({"--target-file", File("bom.target", kBom + std::string(kTarget))}, kSourceCrLf).out,
+              kResultCrLf);
+}
+
+TEST_F(ExtractCli, TargetFromStandardInputWithSourceFile) {
+    const Outcome run = Extract({"--target-file", "-", File("s.txt", kSourceCrLf)}, kTarget);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kResultCrLf);
+}
+
+TEST_F(ExtractCli, FailuresExplainAndWriteNothing) {
+    const std::string gbkSource = File("gbk.txt", std::string(kJunXianGbk) + ":=1;\n");
+    const std::string missing = Missing("missing.txt");
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        std::string message;
+    } cases[] = {
+        {"missing source", {"--target", kTarget, missing}, "",
+         "cannot read '" + missing + "': No such file or directory"},
+        {"missing target file", {"--target-file", missing}, kSourceCrLf,
+         "cannot read '" + missing + "': No such file or directory"},
+        {"directory as source", {"--target", kTarget, dir_.string()}, "",
+         "cannot read '" + dir_.string() + "': Is a directory"},
+        {"empty target", {"--target="}, kSourceCrLf, "the target is empty or only spaces"},
+        {"space target", {"--target", "   "}, kSourceCrLf, "the target is empty or only spaces"},
+        {"space target file", {"--target-file", File("blank.target", "  ")}, kSourceCrLf,
+         "the target is empty or only spaces"},
+        {"forced UTF-8 on GBK", {"--encoding", "utf-8", "--target", kTarget, gbkSource}, "",
+         "'" + gbkSource + "' is not valid UTF-8 at byte offset 0"},
+        {"forced UTF-8 on a GBK target",
+         {"--encoding", "utf-8", "--target-file", File("gbk.target", kJunXianGbk)}, kSourceCrLf,
+         "the target file '" + (dir_ / "gbk.target").string() + "' is not valid UTF-8 at byte offset 0"},
+        {"forced GBK on broken GBK", {"--encoding", "gbk", "--target", kTarget}, "A:=1;\x81 ",
+         "standard input is not valid GBK at byte offset 5"},
+        {"undecodable either way", {"--target", kTarget}, "A\xFF\x81\x7F",
+         "standard input is neither valid UTF-8 (byte offset 1) nor valid GBK (byte offset 2)"},
+        {"target argument not UTF-8", {"--target", kJunXianGbk}, kSourceCrLf,
+         "--target is not valid UTF-8; put the target in a file and use --target-file"},
+        {"result outside GBK", {"--target", "A:=1;\nX:'😀';", gbkSource}, "",
+         "the result cannot be written in GBK, the source's encoding: U+1F600 on line 2 has no GBK "
+         "form"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Extract(c.args, c.input);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "quillon-extract: " + c.message + "\n");
+    }
+}
+
+TEST_F(ExtractCli, WrongCommandLinesGetTheUsage) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--frobnicate"}, {"--target"}, {}, {"--batch", "--target", "X"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        const Outcome run = Extract(args, kSourceCrLf);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("quillon-extract: ")) << run.err;
+        EXPECT_NE(run.err.find("\nUsage: quillon-extract --target TEXT"), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(ExtractCli, HelpAndVersionGoToStandardOutput) {
+    const Outcome help = Extract({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: quillon-extract --target TEXT")) << help.out;
+    EXPECT_NE(help.out.find("--batch"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    const Outcome version = Extract({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quillon-extract " QUILLON_VERSION "\n");
+}
+
+TEST_F(ExtractCli, BatchFailsWhenALineFails) {
+    const std::string good = R"({"source": "A:=1;B:=2;", "target": "X:A;"})";
+    const Outcome ok = Extract({"--batch"}, good + "\n" + good + "\n");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "{\"result\":\"A:=1;\\r\\nX:A;\"}\n{\"result\":\"A:=1;\\r\\nX:A;\"}\n");
+    EXPECT_EQ(ok.err, "");
+
+    const Outcome bad = Extract({"--batch", File("lines.jsonl", "[]\n" + good)});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, "{\"error\":\"line 1: not a JSON object\"}\n{\"result\":\"A:=1;\\r\\nX:A;\"}\n");
+    EXPECT_EQ(bad.err, "quillon-extract: line 1: not a JSON object\n");
+
+    EXPECT_EQ(Extract({"--batch", Missing("none.jsonl")}).status, 1);
+}
+
+TEST_F(ExtractCli, FailedWriteIsAFailure) {
+    std::istringstream in(kSourceCrLf);
+    std::ostringstream out;
+    std::ostringstream err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(RunExtract({"--target", kTarget}, in, out, err), 1);
+    EXPECT_EQ(err.str(), "quillon-extract: cannot write to standard output\n");
+}
+
+}  // namespace
+}  // namespace quillon::cli
