@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 
 #include <type_traits>
 
@@ -54,6 +56,17 @@ void SetTextColour(QWidget& widget, const QColor& colour) {
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::ButtonText, colour);
     widget.setPalette(palette);
+}
+
+// The size of the dialog with its window frame. Before the window manager
+// has framed it for the first time (which on X11 it tells only later), the
+// main window's frame stands in.
+QSize FrameSize(const QWidget& dialog, const QWidget& mainWindow) {
+    const QSize framed = dialog.frameGeometry().size();
+    if (framed != dialog.size()) {
+        return framed;
+    }
+    return dialog.size() + (mainWindow.frameGeometry().size() - mainWindow.size());
 }
 
 std::u16string BoxText(const QLineEdit& box) {
@@ -251,7 +264,12 @@ void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const QPoint& topLef
         // Owned by `owner`; deletes itself when closed.
         dialog = new Find(owner, editor);
     }
-    dialog->move(topLeft);
+    const QScreen* screen = QGuiApplication::screenAt(topLeft);
+    if (screen == nullptr) {
+        screen = owner->screen();
+    }
+    dialog->move(find_layout::KeepOnScreen(topLeft, FrameSize(*dialog, *owner->window()),
+                                           screen->availableGeometry()));
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace quillon::ui::find_layout {
 
 std::optional<ControlPlace> FindPlace(std::u16string_view name) {
@@ -19,6 +21,14 @@ QRect PixelRect(const ControlPlace& place) {
 }
 
 QSize ClientPixelSize() { return {TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight)}; }
+
+QPoint KeepOnScreen(const QPoint& topLeft, const QSize& size, const QRect& screen) {
+    // Right and bottom edges first, so that a window larger than the screen
+    // keeps its top-left corner (and its title bar) visible.
+    const int x = std::max(std::min(topLeft.x(), screen.right() + 1 - size.width()), screen.left());
+    const int y = std::max(std::min(topLeft.y(), screen.bottom() + 1 - size.height()), screen.top());
+    return {x, y};
+}
 
 QFont BoxFont() {
     QFont font;

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -58,6 +59,11 @@ std::optional<ControlPlace> FindPlace(std::u16string_view name);
 // only its top-left corner counts.
 QRect PixelRect(const ControlPlace& place);
 QSize ClientPixelSize();
+
+// `topLeft`, moved just as far as needed for a window of `size` to lie on
+// `screen`: placed below a maximised main window, the dialog would
+// otherwise open out of sight.
+QPoint KeepOnScreen(const QPoint& topLeft, const QSize& size, const QRect& screen);
 
 // "宋体" at 10.5 points, with fallbacks that hold the same characters.
 QFont BoxFont();

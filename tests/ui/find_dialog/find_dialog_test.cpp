@@ -3,6 +3,7 @@
 // QPlainTextEdit.
 
 #include "ui/find_dialog.h"
+#include "ui/find_layout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
@@ -48,6 +50,9 @@ private Q_SLOTS:
     void replaceAllGivesFocusToMainWindow();
     void wholeWordSwitchColourAndEffect();
     void showingAgainOnlyMovesTheOpenDialog();
+    void keepOnScreen_data();
+    void keepOnScreen();
+    void opensOnScreenBelowAMaximisedWindow();
     void closingUnloadsAndReopeningStartsAfresh();
     void hidingAndShowingKeepsTheState();
 
@@ -494,6 +499,36 @@ void FindDialogTest::showingAgainOnlyMovesTheOpenDialog() {
     QCOMPARE(Box("T1")->text(), QStringLiteral("MA"));
     QCOMPARE(Caption(), u"查找到 1 处 "_qs);
     QCOMPARE(owner_->findChildren<Find*>().size(), 1);
+}
+
+void FindDialogTest::keepOnScreen_data() {
+    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("expected");
+
+    // Screen (0, 0) 800 x 600.
+    QTest::addRow("inside stays") << QPoint(100, 200) << QSize(372, 71) << QPoint(100, 200);
+    QTest::addRow("touching the bottom stays") << QPoint(100, 529) << QSize(372, 71)
+                                               << QPoint(100, 529);
+    QTest::addRow("below the bottom") << QPoint(100, 600) << QSize(372, 71) << QPoint(100, 529);
+    QTest::addRow("past the right") << QPoint(700, 10) << QSize(372, 71) << QPoint(428, 10);
+    QTest::addRow("left of the screen") << QPoint(-50, -5) << QSize(372, 71) << QPoint(0, 0);
+    QTest::addRow("larger than the screen") << QPoint(50, 50) << QSize(900, 700) << QPoint(0, 0);
+}
+
+void FindDialogTest::keepOnScreen() {
+    QFETCH(QPoint, topLeft);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, expected);
+    QCOMPARE(quillon::ui::find_layout::KeepOnScreen(topLeft, size, QRect(0, 0, 800, 600)),
+             expected);
+}
+
+void FindDialogTest::opensOnScreenBelowAMaximisedWindow() {
+    const QRect screen = owner_->screen()->availableGeometry();
+    Open({screen.left() + 100, screen.bottom() + 1});
+    QVERIFY(screen.contains(dialog_->frameGeometry()));
+    QCOMPARE(dialog_->frameGeometry().left(), screen.left() + 100);
 }
 
 void FindDialogTest::closingUnloadsAndReopeningStartsAfresh() {
