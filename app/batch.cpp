@@ -12,18 +12,27 @@ namespace {
 
 using nlohmann::json;
 
-// nlohmann's message without its "[json.exception...] parse error at line
-// 1, column C: " prefix and without the "; last read: '...'" tail, which
-// can hold raw input bytes.
-std::string ParseErrorText(const json::parse_error& error) {
+// nlohmann's message without its "[json.exception.<kind>.<id>] " tag.
+std::string ExceptionText(const json::exception& error) {
     std::string_view text = error.what();
-    if (const auto colon = text.find(": "); colon != std::string_view::npos) {
-        text.remove_prefix(colon + 2);
+    if (const auto tagEnd = text.find("] "); tagEnd != std::string_view::npos) {
+        text.remove_prefix(tagEnd + 2);
     }
-    if (const auto lastRead = text.find("; last read"); lastRead != std::string_view::npos) {
-        text = text.substr(0, lastRead);
+    return std::string(text);
+}
+
+// Also without the "parse error at line 1, column C: " prefix (the byte
+// says it better for one line) and without the "; last read: '...'" tail,
+// which can hold raw input bytes. The byte counts from 1.
+std::string ParseErrorText(const json::parse_error& error) {
+    std::string text = ExceptionText(error);
+    if (const auto colon = text.find(": "); colon != std::string::npos) {
+        text.erase(0, colon + 2);
     }
-    return "not valid JSON at byte " + std::to_string(error.byte) + ": " + std::string(text);
+    if (const auto lastRead = text.find("; last read"); lastRead != std::string::npos) {
+        text.erase(lastRead);
+    }
+    return "not valid JSON at byte " + std::to_string(error.byte) + ": " + text;
 }
 
 std::variant<std::u16string, std::string> StringMember(const json& object, const char* name) {
@@ -62,6 +71,9 @@ std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
         value = json::parse(line);
     } catch (const json::parse_error& error) {
         return ParseErrorText(error);
+    } catch (const json::exception& error) {
+        // Numbers beyond the range of a double land here.
+        return "not valid JSON: " + ExceptionText(error);
     }
     if (!value.is_object()) {
         return std::string("not a JSON object");

@@ -28,7 +28,8 @@ constexpr std::string_view kDescription =
     "or \"-\") to the statements the target needs and writes it to standard output.\n"
     "\n"
     "  --target TEXT         the target statement or statements (UTF-8)\n"
-    "  --target-file TARGET  read the target from a file, decoded like the source\n"
+    "  --target-file TARGET  read the target from a file (\"-\": standard input, then\n"
+    "                        FILE is needed), decoded like the source\n"
     "  --encoding ENC        read the files as utf-8 or gbk; without it, bytes that\n"
     "                        are valid UTF-8 are UTF-8 and others are GBK (code page 936)\n"
     "  --exact               hand line breaks to the engine unchanged (it knows only CR LF)\n"
@@ -41,7 +42,9 @@ constexpr std::string_view kDescription =
     "when the source had one. Bare LF line breaks become CR LF for the engine; the\n"
     "result uses LF when every line break of the source was a bare LF, and CR LF\n"
     "when the source had any CR LF. A source without line breaks follows the\n"
-    "target's, and CR LF when neither has any. Blank lines in batch input are skipped.\n"
+    "target's, and CR LF when neither has any. The target is used as given, so a\n"
+    "line break at the end of a target file ends the result too. Blank lines in\n"
+    "batch input are skipped.\n"
     "\n"
     "Exit status: 0 done, 1 failed (or a batch line failed), 2 wrong command line.\n";
 

@@ -60,6 +60,8 @@ TEST(ParseBatchLine, SaysWhatIsWrong) {
         {R"({"source": "\ud800", "target": "X"})",
          "not valid JSON at byte 19: syntax error while parsing value - invalid string: surrogate "
          "U+D800..U+DBFF must be followed by U+DC00..U+DFFF"},
+        {R"({"source": "A", "target": "X", "weight": 1e400})",
+         "not valid JSON: number overflow parsing '1e400'"},
         {R"(["A", "X"])", "not a JSON object"},
         {R"("A")", "not a JSON object"},
         {R"({"target": "X"})", "missing \"source\""},
