@@ -1,6 +1,40 @@
+// The desktop program: one main window per user session.
+
+#include "desktop/single_instance.h"
+#include "ui/form1.h"
+#include "ui/platform_choice.h"
+
 #include <QApplication>
+#include <QByteArray>
+
+#include <cstdio>
+#include <span>
 
 int main(int argc, char** argv) {
+    const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
+    if (quillon::ui::ShouldUseXcb(qgetenv("WAYLAND_DISPLAY").toStdString(),
+                                  qgetenv("DISPLAY").toStdString(),
+                                  qgetenv("QT_QPA_PLATFORM").toStdString(), arguments)) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+
+    QApplication::setApplicationName(QStringLiteral("Quillon"));
+    QApplication::setDesktopFileName(QStringLiteral("quillon"));
     QApplication app(argc, argv);
-    return 0;
+
+    quillon::desktop::SingleInstance instance;
+    if (!instance.Claim()) {
+        // The running instance brings its window forward; this one ends
+        // either way, saying why when the other could not be reached.
+        if (!instance.SendActivation()) {
+            std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
+        }
+        return 0;
+    }
+
+    quillon::ui::Form1 form;
+    QObject::connect(&instance, &quillon::desktop::SingleInstance::activationRequested, &form,
+                     &quillon::ui::Form1::Activate);
+    form.show();
+    return app.exec();
 }

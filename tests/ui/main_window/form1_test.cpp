@@ -1,0 +1,521 @@
+// The main window as a user meets it: its controls as designed, the
+// editor's buttons and keys, clicks in the editor, drops on the target box,
+// the length limit, resizing and the stay-on-top switch.
+
+#include "ui/editor_box.h"
+#include "ui/editor_limit.h"
+#include "ui/find_dialog.h"
+#include "ui/layout.h"
+#include "window_driver.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+using namespace quillon::ui;
+using namespace quillon::test;
+
+namespace {
+
+const QString kFormula = QStringLiteral(
+    "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;");
+
+}  // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void controlsAsDesigned_data();
+    void controlsAsDesigned();
+    void windowAtStart();
+    void textBoxesLookAsDesigned();
+    void resizeStretchesEditorTargetAndBottomFrame();
+    void minimisedWindowKeepsItsLayout();
+
+    void extractOfferedForANonBlankTarget_data();
+    void extractOfferedForANonBlankTarget();
+    void targetDoubleClickSelectsAll();
+
+    void restoreBeforeAnyPasteEmptiesTheEditor();
+    void pasteButtonReplacesTheTextAndIsRemembered();
+    void restoreAfterCtrlVGivesOnlyThePastedText();
+    void clearButtonEmptiesTheEditor();
+    void pastedLineBreaksBecomeEditorLines_data();
+    void pastedLineBreaksBecomeEditorLines();
+    void findButtonOpensTheDialogUnderTheWindow();
+
+    void ctrlASelectsAll();
+    void shiftEnterBreaksTheLine();
+    void marginPointer();
+    void clickShowsCaretLineAndColumn();
+    void marginDoubleClickSelectsTheLine_data();
+    void marginDoubleClickSelectsTheLine();
+    void doubleClickInsideALineSelectsAWord();
+
+    void dropWithSemicolonMovesTheSelection();
+    void dropWithoutSemicolonAsksFirst_data();
+    void dropWithoutSemicolonAsksFirst();
+    void dropFromElsewhereIsRefused();
+
+    void typingStopsAtTheLimit();
+    void pastePastTheLimitIsRefused_data();
+    void pastePastTheLimitIsRefused();
+    void lineBreakCountsOnceTowardsTheLimit();
+    void inputMethodTextCountsTowardsTheLimit();
+    void dropIntoTheEditorCountsTowardsTheLimit();
+    void longExtractResultIsShownWhole();
+
+    void stayOnTopSwitchKeepsTheWindowInPlace();
+
+private:
+    FormulaEditor* Text2() const { return Editor(*form_); }
+    TargetBox* Text1() const { return Target(*form_); }
+    QLabel* Label2() const { return Child<QLabel>(*form_, "Label2"); }
+    QPushButton* Button(const char* name) const { return Child<QPushButton>(*form_, name); }
+    void Click(const char* button) const { QTest::mouseClick(Button(button), Qt::LeftButton); }
+    void FillEditor(qsizetype length) const { Text2()->SetText(QString(length, u'a')); }
+
+    std::unique_ptr<Form1> form_;
+    int asked_ = 0;
+    bool answer_ = true;
+};
+
+void Form1Test::init() {
+    QGuiApplication::clipboard()->clear();
+    form_ = std::make_unique<Form1>();
+    asked_ = 0;
+    answer_ = true;
+    form_->SetDropConfirmation([this] {
+        ++asked_;
+        return answer_;
+    });
+    form_->show();
+    form_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void Form1Test::cleanup() { form_.reset(); }
+
+void Form1Test::controlsAsDesigned_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QString>("caption");
+    const QString form = QStringLiteral("Form1");
+    const QString frame1 = QStringLiteral("Frame1");
+    const QString frame2 = QStringLiteral("Frame2");
+    // In pixels at the designed window size, after the resize rules ran.
+    QTest::newRow("Picture1") << QStringLiteral("Picture1") << form << QRect(8, 16, 36, 36) << QString();
+    QTest::newRow("Text1") << QStringLiteral("Text1") << form << QRect(4, 4, 445, 21) << QString();
+    QTest::newRow("Frame1") << frame1 << form << QRect(449, 1, 125, 27) << QString();
+    QTest::newRow("Command1") << QStringLiteral("Command1") << frame1 << QRect(4, 4, 49, 21)
+                              << QStringLiteral("提 取");
+    QTest::newRow("Check1") << QStringLiteral("Check1") << frame1 << QRect(76, 6, 45, 17)
+                            << QStringLiteral("置前");
+    QTest::newRow("Text2") << QStringLiteral("Text2") << form << QRect(4, 32, 573, 289) << QString();
+    QTest::newRow("Frame2") << frame2 << form << QRect(4, 314, 578, 49) << QString();
+    QTest::newRow("Command2_0") << QStringLiteral("Command2_0") << frame2 << QRect(104, 16, 45, 25)
+                                << QStringLiteral("还 原");
+    QTest::newRow("Command2_1") << QStringLiteral("Command2_1") << frame2 << QRect(155, 16, 81, 25)
+                                << QStringLiteral("查找与替换");
+    QTest::newRow("Command2_2") << QStringLiteral("Command2_2") << frame2 << QRect(241, 16, 45, 25)
+                                << QStringLiteral("复 制");
+    QTest::newRow("Command2_3") << QStringLiteral("Command2_3") << frame2 << QRect(292, 16, 45, 25)
+                                << QStringLiteral("清 空");
+    QTest::newRow("Label1") << QStringLiteral("Label1") << frame2 << QRect(372, 20, 193, 21) << QString();
+}
+
+void Form1Test::controlsAsDesigned() {
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QString, caption);
+    const QWidget* control = form_->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parent);
+    QTEST(control->geometry(), "place");
+    if (!caption.isNull()) {
+        QCOMPARE(control->property("text").toString(), caption);
+    }
+}
+
+void Form1Test::windowAtStart() {
+    QCOMPARE(form_->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(form_->windowTitle(), QStringLiteral(" Quillon"));
+    QCOMPARE(form_->size(), QSize(578, 359));
+    QVERIFY(!form_->windowIcon().isNull());
+    QVERIFY(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(Child<QCheckBox>(*form_, "Check1")->isChecked());
+    QVERIFY(!Button("Command1")->isEnabled());
+
+    const QLabel* picture = Child<QLabel>(*form_, "Picture1");
+    QVERIFY(picture->isHidden());
+    QVERIFY(!picture->pixmap().isNull());
+
+    QCOMPARE(Child<QLabel>(*form_, "Label2")->pos(), QPoint(0, 20));
+    const QString weekday = QLocale::system().dayName(QDate::currentDate().dayOfWeek());
+    QVERIFY(Child<QLabel>(*form_, "Label1")->text().endsWith(u' ' + weekday));
+
+    QCOMPARE(EditorBox(), static_cast<QPlainTextEdit*>(Text2()));
+}
+
+void Form1Test::textBoxesLookAsDesigned() {
+    QCOMPARE(Text2()->palette().color(QPalette::Base), QColor(224, 224, 224));
+    for (const char* name : {"Text1", "Text2", "Label1", "Label2"}) {
+        const QFont font = Child<QWidget>(*form_, name)->font();
+        QCOMPARE(font.pointSizeF(), 10.5);
+        QCOMPARE(font.families().value(0), QStringLiteral("宋体"));
+    }
+    QCOMPARE(Text2()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(Text2()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Text2()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    // The selection stays visible while the target box has the focus.
+    const QPalette colours = Text2()->palette();
+    QCOMPARE(colours.color(QPalette::Inactive, QPalette::Highlight),
+             colours.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(colours.color(QPalette::Inactive, QPalette::HighlightedText),
+             colours.color(QPalette::Active, QPalette::HighlightedText));
+}
+
+void Form1Test::resizeStretchesEditorTargetAndBottomFrame() {
+    form_->resize(800, 500);
+    QCOMPARE(Text2()->geometry(), QRect(4, 32, 795, 430));
+    QCOMPARE(Text1()->geometry(), QRect(4, 4, 667, 21));
+    QCOMPARE(Child<QWidget>(*form_, "Frame1")->pos(), QPoint(671, 1));
+    QCOMPARE(Child<QWidget>(*form_, "Frame2")->geometry(), QRect(4, 455, 800, 49));
+    QCOMPARE(Child<QLabel>(*form_, "Label1")->pos(), QPoint(594, 20));
+    QCOMPARE(Button("Command2_3")->geometry(), QRect(292, 16, 45, 25));
+}
+
+void Form1Test::minimisedWindowKeepsItsLayout() {
+    const QRect editorBefore = Text2()->geometry();
+    form_->showMinimized();
+    QVERIFY(form_->isMinimized());
+    form_->resize(800, 500);
+    QCOMPARE(Text2()->geometry(), editorBefore);
+
+    form_->showNormal();
+    QCOMPARE(Text2()->geometry(), QRect(4, 32, 795, 430));
+}
+
+void Form1Test::extractOfferedForANonBlankTarget_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("enabled");
+    QTest::addRow("statement") << QStringLiteral("SIG:1;") << true;
+    QTest::addRow("spaces only") << QStringLiteral("    ") << false;
+    QTest::addRow("empty") << QString() << false;
+}
+
+void Form1Test::extractOfferedForANonBlankTarget() {
+    QFETCH(QString, target);
+    Text1()->setText(QStringLiteral("X;"));
+    Text1()->setText(target);
+    QTEST(Button("Command1")->isEnabled(), "enabled");
+}
+
+void Form1Test::targetDoubleClickSelectsAll() {
+    Text1()->setText(QStringLiteral("SIG:IF(DIFF>0,1,0); OTHER:1;"));
+    QTest::mouseDClick(Text1(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    QCOMPARE(Text1()->selectedText(), Text1()->text());
+}
+
+void Form1Test::restoreBeforeAnyPasteEmptiesTheEditor() {
+    Text2()->SetText(kFormula);
+    Click("Command2_0");
+    QCOMPARE(Text2()->Text(), QString());
+}
+
+void Form1Test::pasteButtonReplacesTheTextAndIsRemembered() {
+    Text2()->SetText(QStringLiteral("old text"));
+    QGuiApplication::clipboard()->setText(kFormula);
+    Click("Command2_2");
+    QCOMPARE(Text2()->Text(), kFormula);
+    QVERIFY(Text2()->hasFocus());
+    QCOMPARE(Text2()->textCursor().position(), kFormula.size());
+
+    Text2()->SetText(QStringLiteral("edited"));
+    Click("Command2_0");
+    QCOMPARE(Text2()->Text(), kFormula);
+}
+
+void Form1Test::restoreAfterCtrlVGivesOnlyThePastedText() {
+    Text2()->SetText(QStringLiteral("A:=1;\n"));
+    Text2()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("B:=2;"));
+    QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Text2()->Text(), QStringLiteral("A:=1;\nB:=2;"));
+
+    Click("Command2_0");
+    QCOMPARE(Text2()->Text(), QStringLiteral("B:=2;"));
+}
+
+void Form1Test::clearButtonEmptiesTheEditor() {
+    Text2()->SetText(kFormula);
+    Click("Command2_3");
+    QCOMPARE(Text2()->Text(), QString());
+}
+
+void Form1Test::pastedLineBreaksBecomeEditorLines_data() {
+    QTest::addColumn<bool>("withButton");
+    QTest::addRow("Ctrl+V") << false;
+    QTest::addRow("paste button") << true;
+}
+
+void Form1Test::pastedLineBreaksBecomeEditorLines() {
+    QFETCH(bool, withButton);
+    QGuiApplication::clipboard()->setText(QStringLiteral("A:=1;\r\nB:=2;\rC:=3;\n"));
+    if (withButton) {
+        Click("Command2_2");
+    } else {
+        QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(Text2()->Text(), QStringLiteral("A:=1;\nB:=2;\nC:=3;\n"));
+    QCOMPARE(Text2()->document()->blockCount(), 4);
+    QCOMPARE(Text2()->Length(), 18);
+}
+
+void Form1Test::findButtonOpensTheDialogUnderTheWindow() {
+    Click("Command2_1");
+    QWidget* dialog = OpenFindDialog(form_.get());
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->pos(), FindDialogPlace(form_->frameGeometry()));
+}
+
+void Form1Test::ctrlASelectsAll() {
+    Text2()->SetText(kFormula);
+    QTest::keyClick(Text2(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(Text2()->SelectedText(), kFormula);
+    QCOMPARE(Text2()->Text(), kFormula);
+}
+
+void Form1Test::shiftEnterBreaksTheLine() {
+    QTest::keyClicks(Text2(), QStringLiteral("A;"));
+    QTest::keyClick(Text2(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(Text2(), QStringLiteral("B;"));
+    QCOMPARE(Text2()->Text(), QStringLiteral("A;\nB;"));
+    QCOMPARE(Text2()->document()->blockCount(), 2);
+}
+
+void Form1Test::marginPointer() {
+    QWidget* textArea = Text2()->viewport();
+    const auto moveTo = [textArea](int x) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 20), textArea->mapToGlobal(QPointF(x, 20)),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(textArea, &move);
+    };
+    moveTo(5);
+    QCOMPARE(textArea->cursor().shape(), Qt::BitmapCursor);
+    QVERIFY(!textArea->cursor().pixmap().isNull());
+    moveTo(6);
+    QCOMPARE(textArea->cursor().shape(), Qt::IBeamCursor);
+    moveTo(0);
+    QCOMPARE(textArea->cursor().shape(), Qt::BitmapCursor);
+}
+
+void Form1Test::clickShowsCaretLineAndColumn() {
+    Text2()->SetText(QStringLiteral("ab\ncde\nf"));
+    ClickEditor(Text2(), PointAt(Text2(), 5));
+    QCOMPARE(Text2()->textCursor().position(), 5);
+    QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 3 列"));
+    QVERIFY(Label2()->width() > 0);
+}
+
+void Form1Test::marginDoubleClickSelectsTheLine_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("selected");
+    QTest::addRow("first line") << 0 << QStringLiteral("MA5:=MA(CLOSE,5);");
+    QTest::addRow("middle line") << 18 << QStringLiteral("MA10:=MA(CLOSE,10);");
+    QTest::addRow("last line, to the end") << 38 << QStringLiteral("DIFF:=MA5-MA10;");
+}
+
+void Form1Test::marginDoubleClickSelectsTheLine() {
+    QFETCH(int, position);
+    Text2()->SetText(kFormula);
+    const QPoint margin = MarginOf(Text2(), position);
+    ClickEditor(Text2(), margin);
+    QTest::mouseDClick(Text2()->viewport(), Qt::LeftButton, Qt::NoModifier, margin);
+    QTEST(Text2()->SelectedText(), "selected");
+    QCOMPARE(Text2()->Text(), kFormula);
+}
+
+void Form1Test::doubleClickInsideALineSelectsAWord() {
+    Text2()->SetText(kFormula);
+    const QPoint inClose = PointAt(Text2(), 10);
+    ClickEditor(Text2(), inClose);
+    QTest::mouseDClick(Text2()->viewport(), Qt::LeftButton, Qt::NoModifier, inClose);
+    QCOMPARE(Text2()->SelectedText(), QStringLiteral("CLOSE"));
+}
+
+void Form1Test::dropWithSemicolonMovesTheSelection() {
+    Text2()->SetText(kFormula);
+    Text1()->setText(QStringLiteral("A:1;"));
+    QVERIFY(SelectInEditor(Text2(), QStringLiteral("\nDIFF:=MA5-MA10;")));
+    QVERIFY(DropSelectionOnTarget(*form_));
+    QCOMPARE(asked_, 0);
+    QCOMPARE(Text1()->text(), QStringLiteral("A:1;\nDIFF:=MA5-MA10;"));
+    QCOMPARE(Text2()->Text(), QStringLiteral("MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);"));
+    QVERIFY(Button("Command1")->isEnabled());
+}
+
+void Form1Test::dropWithoutSemicolonAsksFirst_data() {
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("editor");
+    QTest::addRow("OK: moved") << true << QStringLiteral("A:1;MA10")
+                               << QStringLiteral("MA5:=MA(CLOSE,5);\n:=MA(CLOSE,10);\nDIFF:=MA5-MA10;");
+    QTest::addRow("Cancel: target emptied, editor kept") << false << QString() << kFormula;
+}
+
+void Form1Test::dropWithoutSemicolonAsksFirst() {
+    QFETCH(bool, answer);
+    answer_ = answer;
+    Text2()->SetText(kFormula);
+    Text1()->setText(QStringLiteral("A:1;"));
+    QVERIFY(SelectInEditor(Text2(), QStringLiteral("MA10")));
+    QVERIFY(DropSelectionOnTarget(*form_));
+    QCOMPARE(asked_, 1);
+    QTEST(Text1()->text(), "target");
+    QTEST(Text2()->Text(), "editor");
+}
+
+void Form1Test::dropFromElsewhereIsRefused() {
+    Text2()->SetText(kFormula);
+    QVERIFY(SelectInEditor(Text2(), QStringLiteral("DIFF:=MA5-MA10;")));
+    const std::unique_ptr<QMimeData> foreign = DragData(QStringLiteral("X:=1;"), false);
+    QVERIFY(!DropOn(Text1(), *foreign));
+    QCOMPARE(Text1()->text(), QString());
+    QCOMPARE(Text2()->Text(), kFormula);
+    QCOMPARE(asked_, 0);
+}
+
+void Form1Test::typingStopsAtTheLimit() {
+    FillEditor(kEditorMaxLength - 1);
+    Text2()->moveCursor(QTextCursor::End);
+    QTest::keyClick(Text2(), Qt::Key_X);
+    QCOMPARE(Text2()->Length(), kEditorMaxLength);
+    QVERIFY(Label2()->text().isEmpty());
+
+    QTest::keyClick(Text2(), Qt::Key_Y);
+    QTest::keyClick(Text2(), Qt::Key_Return);
+    QCOMPARE(Text2()->Length(), kEditorMaxLength);
+    QVERIFY(Text2()->Text().endsWith(u'x'));
+    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(!Label2()->toolTip().isEmpty());
+
+    // Moving and deleting still work; freed room can be typed into again.
+    QTest::keyClick(Text2(), Qt::Key_Backspace);
+    QTest::keyClick(Text2(), Qt::Key_Z);
+    QVERIFY(Text2()->Text().endsWith(u'z'));
+    QCOMPARE(Text2()->Length(), kEditorMaxLength);
+}
+
+void Form1Test::pastePastTheLimitIsRefused_data() {
+    QTest::addColumn<bool>("withButton");
+    QTest::addRow("Ctrl+V") << false;
+    QTest::addRow("paste button") << true;
+}
+
+void Form1Test::pastePastTheLimitIsRefused() {
+    QFETCH(bool, withButton);
+    QGuiApplication::clipboard()->setText(QStringLiteral("R:=1;"));
+    QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
+
+    Text2()->SetText(kFormula);
+    QGuiApplication::clipboard()->setText(QString(kEditorMaxLength + 1, u'b'));
+    if (withButton) {
+        Click("Command2_2");
+    } else {
+        QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(Text2()->Text(), kFormula);
+    QVERIFY(!Label2()->text().isEmpty());
+
+    // The refused text did not become the restore text.
+    Click("Command2_0");
+    QCOMPARE(Text2()->Text(), QStringLiteral("R:=1;"));
+}
+
+void Form1Test::lineBreakCountsOnceTowardsTheLimit() {
+    FillEditor(kEditorMaxLength - 10);
+    Text2()->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(QStringLiteral("123456789\r\n"));
+    QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(Text2()->Length(), kEditorMaxLength);
+    QVERIFY(Text2()->Text().endsWith(QStringLiteral("9\n")));
+}
+
+void Form1Test::inputMethodTextCountsTowardsTheLimit() {
+    FillEditor(kEditorMaxLength - 1);
+    Text2()->moveCursor(QTextCursor::End);
+    QInputMethodEvent tooLong;
+    tooLong.setCommitString(QStringLiteral("均线"));
+    QCoreApplication::sendEvent(Text2(), &tooLong);
+    QCOMPARE(Text2()->Length(), kEditorMaxLength - 1);
+    QVERIFY(!Label2()->text().isEmpty());
+
+    QInputMethodEvent fits;
+    fits.setCommitString(QStringLiteral("均"));
+    QCoreApplication::sendEvent(Text2(), &fits);
+    QCOMPARE(Text2()->Length(), kEditorMaxLength);
+    QVERIFY(Text2()->Text().endsWith(QStringLiteral("a均")));
+}
+
+void Form1Test::dropIntoTheEditorCountsTowardsTheLimit() {
+    const std::unique_ptr<QMimeData> dropped = DragData(QStringLiteral("XYZ"), false);
+    FillEditor(kEditorMaxLength - 2);
+    QVERIFY(DropOn(Text2()->viewport(), *dropped));
+    QCOMPARE(Text2()->Length(), kEditorMaxLength - 2);
+    QVERIFY(!Label2()->text().isEmpty());
+
+    FillEditor(kEditorMaxLength - 3);
+    QVERIFY(DropOn(Text2()->viewport(), *dropped));
+    QCOMPARE(Text2()->Length(), kEditorMaxLength);
+    QVERIFY(Text2()->Text().contains(QStringLiteral("XYZ")));
+}
+
+void Form1Test::longExtractResultIsShownWhole() {
+    // One statement longer than the editor's limit, needed by the target.
+    const QString statement = QStringLiteral("A:=") + QString(kEditorMaxLength, u'1') + u';';
+    Text2()->SetText(statement);
+    Text1()->setText(QStringLiteral("SIG:A;"));
+    Click("Command1");
+    QVERIFY(Text2()->Length() > kEditorMaxLength);
+    QVERIFY(Text2()->Text().startsWith(statement));
+    QCOMPARE(QGuiApplication::clipboard()->text(), Text2()->Text());
+
+    // Moving about in it and shortening it are not insertions.
+    QTest::keyClick(Text2(), Qt::Key_Home);
+    QTest::keyClick(Text2(), Qt::Key_Delete);
+    QCOMPARE(Label2()->text(), QString());
+    QTest::keyClick(Text2(), Qt::Key_X);
+    QVERIFY(!Label2()->text().isEmpty());
+}
+
+void Form1Test::stayOnTopSwitchKeepsTheWindowInPlace() {
+    QCheckBox* check = Child<QCheckBox>(*form_, "Check1");
+    const QRect place = form_->geometry();
+    const WId window = form_->winId();
+    for (const bool on : {false, true}) {
+        check->click();
+        QCOMPARE(check->isChecked(), on);
+        QCOMPARE(form_->windowFlags().testFlag(Qt::WindowStaysOnTopHint), on);
+        QCOMPARE(form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), on);
+        QVERIFY(form_->isVisible());
+        QCOMPARE(form_->geometry(), place);
+        QCOMPARE(form_->winId(), window);
+        QVERIFY(Text2()->hasFocus());
+    }
+}
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

@@ -1,0 +1,26 @@
+#pragma once
+// The main window's own texts besides the control captions of the layout
+// table: its messages and the confirmation box of a drop.
+
+#include <QString>
+
+#include <string_view>
+
+namespace quillon::ui {
+
+// A refused insertion, in the few characters Label2 has room for left of
+// the buttons, and the full sentence as its tool tip.
+inline constexpr std::u16string_view kLimitMessage = u"超长，未插入";
+inline constexpr std::u16string_view kLimitDetail = u"插入后编辑区将超过 65530 个字符，文本未插入";
+
+inline constexpr std::u16string_view kDropQuestionTitle = u"提示！！！";
+inline constexpr std::u16string_view kDropQuestionText =
+    u"选取的语句可能出错！是否继续操作？\n\n按“确定”继续";
+inline constexpr std::u16string_view kOkCaption = u"确定";
+inline constexpr std::u16string_view kCancelCaption = u"取消";
+
+inline QString ToQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,292 @@
+#include "ui/form1.h"
+
+#include "desktop/text_box_hook.h"
+#include "engine/extractor.h"
+#include "ui/captions.h"
+#include "ui/caret_position.h"
+#include "ui/date_label.h"
+#include "ui/editor_box.h"
+#include "ui/find_dialog.h"
+#include "ui/fonts.h"
+#include "ui/formula_editor.h"
+#include "ui/images.h"
+#include "ui/line_breaks.h"
+#include "ui/target_box.h"
+#include "ui/target_drop.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QTextCursor>
+#include <QWindow>
+
+#include <type_traits>
+
+namespace quillon::ui {
+namespace {
+
+constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
+
+constexpr double kFormPoints = 9;
+constexpr double kTextPoints = 10.5;
+const QColor kEditorBackground(224, 224, 224);
+
+}  // namespace
+
+Form1::Form1(QWidget* parent) : QWidget(parent), confirmDrop_([this] { return AskDropConfirmation(); }) {
+    CreateControls();
+    ConnectControls();
+    Load();
+}
+
+Form1::~Form1() { Unload(); }
+
+template <typename Widget>
+Widget* Form1::Make(Control control) {
+    const ControlDesign& row = Design(control);
+    auto* widget = new Widget(ControlWidget(row.parent));  // owned by its parent
+    widget->setObjectName(ToQString(row.objectName));
+    if constexpr (std::is_base_of_v<QAbstractButton, Widget>) {
+        widget->setText(ToQString(row.caption));
+    }
+    controls_[Index(control)] = widget;
+    return widget;
+}
+
+QWidget* Form1::ControlWidget(Control control) const { return controls_[Index(control)]; }
+
+void Form1::CreateControls() {
+    const ControlDesign& form = Design(Control::Form1);
+    controls_[Index(Control::Form1)] = this;
+    setObjectName(ToQString(form.objectName));
+    setWindowTitle(ToQString(form.caption));
+    setWindowIcon(ShownImage());
+    setFont(SongFont(kFormPoints));
+    resize(ToPixels(form.rect).size());
+
+    Picture1 = Make<QLabel>(Control::Picture1);
+    Picture1->setPixmap(HiddenImage().pixmap(ToPixels(Design(Control::Picture1).rect).size()));
+    Picture1->setVisible(false);
+
+    Text1 = Make<TargetBox>(Control::Text1);
+    Frame1 = Make<QWidget>(Control::Frame1);
+    Command1 = Make<QPushButton>(Control::Command1);
+    Command1->setEnabled(false);
+    Check1 = Make<QCheckBox>(Control::Check1);
+    Check1->setChecked(true);
+
+    Text2 = Make<FormulaEditor>(Control::Text2);
+    QPalette colours = Text2->palette();
+    colours.setColor(QPalette::Base, kEditorBackground);
+    Text2->setPalette(colours);
+    Text2->SetMarginPointer(MarginPointer());
+
+    Frame2 = Make<QWidget>(Control::Frame2);
+    // Label2 first: a long caption slides under the buttons, not over them.
+    Label2 = Make<QLabel>(Control::Label2);
+    Command2 = {Make<QPushButton>(Control::Command2_0), Make<QPushButton>(Control::Command2_1),
+                Make<QPushButton>(Control::Command2_2), Make<QPushButton>(Control::Command2_3)};
+    Label1 = Make<QLabel>(Control::Label1);
+    // The bottom frame reaches 100 twips up into the editor; the editor
+    // stays in front so its horizontal scroll bar is whole.
+    Text2->raise();
+
+    for (QWidget* text : {static_cast<QWidget*>(Text1), static_cast<QWidget*>(Text2),
+                          static_cast<QWidget*>(Label1), static_cast<QWidget*>(Label2)}) {
+        text->setFont(SongFont(kTextPoints));
+    }
+    ApplyLayout(DesignedLayout());
+}
+
+void Form1::ConnectControls() {
+    connect(Check1, &QCheckBox::toggled, this, [this](bool checked) {
+        SetTopmost(checked);
+        Text2->setFocus();
+    });
+    connect(Text1, &QLineEdit::textChanged, this, &Form1::UpdateExtractEnabled);
+    connect(Text1, &TargetBox::selectionDropped, this, &Form1::DropSelectionIntoTarget,
+            Qt::QueuedConnection);
+    connect(Command1, &QPushButton::clicked, this, &Form1::Extract);
+
+    using Action = void (Form1::*)();
+    constexpr std::array<Action, 4> kCommand2Actions{&Form1::RestoreEditor, &Form1::OpenFindDialog,
+                                                     &Form1::PasteClipboard, &Form1::ClearEditor};
+    for (std::size_t index = 0; index < Command2.size(); ++index) {
+        connect(Command2[index], &QPushButton::clicked, this,
+                [this, action = kCommand2Actions[index]] { (this->*action)(); });
+    }
+
+    connect(Text2, &FormulaEditor::restorePasteStarted, this,
+            [this](const QString& pasted) { RestoreText = pasted; });
+    connect(Text2, &FormulaEditor::clicked, this, &Form1::ShowCaretPosition);
+    connect(Text2, &FormulaEditor::doubleClicked, this, &Form1::SelectClickedLine);
+    connect(Text2, &FormulaEditor::insertionRefused, this, &Form1::ShowLimitMessage);
+}
+
+void Form1::Load() {
+    Label1->setText(DateLabelText(QDateTime::currentDateTime(), QLocale::system()));
+    SetEditorBox(Text2);
+    const LayoutGaps gaps = GapsFromDesign();
+    EditorWidthGap = gaps.EditorWidthGap;
+    EditorHeightGap = gaps.EditorHeightGap;
+    TargetWidthGap = gaps.TargetWidthGap;
+    SetTopmost(Check1->isChecked());
+    tray_.AddTrayIcon(this, HiddenImage());
+    desktop::HookTextBox(Text1);
+    desktop::HookTextBox(Text2);
+}
+
+void Form1::Unload() {
+    if (unloaded_) {
+        return;
+    }
+    unloaded_ = true;
+    tray_.RemoveTrayIcon();
+    desktop::UnhookTextBox(Text1);
+    desktop::UnhookTextBox(Text2);
+}
+
+void Form1::Activate() { tray_.Activate(); }
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) {
+        return;
+    }
+    if (isMinimized()) {
+        if (!tray_.TrayHidden()) {
+            tray_.MinimiseToTray();
+        }
+    } else {
+        // Coming back from minimised brings no resize when the size was
+        // changed while minimised.
+        LayOut();
+    }
+}
+
+void Form1::LayOut() {
+    if (LaysOut(windowState())) {
+        const LayoutGaps gaps{EditorWidthGap, EditorHeightGap, TargetWidthGap};
+        ApplyLayout(ResizeLayout(gaps, PixelsToTwips(width()), PixelsToTwips(height())));
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    Unload();
+    QWidget::closeEvent(event);
+}
+
+void Form1::ApplyLayout(const Layout& layout) {
+    for (const ControlDesign& row : DesignTable()) {
+        if (row.control == Control::Form1) {
+            continue;
+        }
+        QWidget* widget = ControlWidget(row.control);
+        const QRect place = ToPixels(At(layout, row.control));
+        if (row.autoSize) {
+            widget->move(place.topLeft());
+        } else {
+            widget->setGeometry(place);
+        }
+    }
+}
+
+void Form1::SetTopmost(bool on) {
+    Qt::WindowFlags flags = windowFlags();
+    if (flags.testFlag(Qt::WindowStaysOnTopHint) == on) {
+        return;
+    }
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* native = windowHandle()) {
+        // Changing a shown widget's flags recreates its native window, which
+        // hides it and may move it; the native window takes the hint in place.
+        overrideWindowFlags(flags);
+        native->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
+}
+
+void Form1::UpdateExtractEnabled() { Command1->setEnabled(ExtractEnabled(Text1->text())); }
+
+void Form1::DropSelectionIntoTarget() {
+    const QString selection = Text2->SelectedText();
+    const bool confirmed = !DropNeedsConfirmation(selection) || confirmDrop_();
+    const DropOutcome outcome = TargetAfterDrop(Text1->text(), selection, confirmed);
+    Text1->setText(outcome.target);
+    if (outcome.cutSelection) {
+        Text2->RemoveSelectedText();
+    }
+}
+
+void Form1::Extract() {
+    const std::u16string result = ExtractIndicator(ToEngineText(Text2->Text()), ToEngineText(Text1->text()));
+    Text2->SetText(result);
+    Text1->clear();
+    Text2->setFocus();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(Text2->Text());
+}
+
+void Form1::RestoreEditor() { Text2->SetText(RestoreText); }
+
+void Form1::OpenFindDialog() { ShowFindDialog(this, Text2, FindDialogPlace(frameGeometry())); }
+
+void Form1::PasteClipboard() {
+    if (!Text2->SetTextWithinLimit(QGuiApplication::clipboard()->text())) {
+        return;
+    }
+    RestoreText = Text2->Text();
+    Text2->setFocus();
+    Text2->moveCursor(QTextCursor::End);
+}
+
+void Form1::ClearEditor() { Text2->SetText(QStringView()); }
+
+void Form1::ShowCaretPosition() {
+    const QTextCursor cursor = Text2->textCursor();
+    Label2->setText(CaretLabelText(CaretAt(Text2->Text(), cursor.selectionStart(), cursor.position())));
+    Label2->setToolTip(QString());
+    Label2->adjustSize();
+    ClickPos = cursor.selectionStart();
+}
+
+void Form1::SelectClickedLine() {
+    const QString text = Text2->Text();
+    const QTextCursor cursor = Text2->textCursor();
+    const CaretPlace place = CaretAt(text, cursor.selectionStart(), cursor.position());
+    if (const std::optional<TextRange> line = WholeLineSelection(text, ClickPos, place.column)) {
+        Text2->Select(line->start, line->end);
+    }
+}
+
+void Form1::ShowLimitMessage() {
+    Label2->setText(ToQString(kLimitMessage));
+    Label2->setToolTip(ToQString(kLimitDetail));
+    Label2->adjustSize();
+}
+
+bool Form1::AskDropConfirmation() {
+    QMessageBox box(QMessageBox::Question, ToQString(kDropQuestionTitle), ToQString(kDropQuestionText),
+                    QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.button(QMessageBox::Ok)->setText(ToQString(kOkCaption));
+    box.button(QMessageBox::Cancel)->setText(ToQString(kCancelCaption));
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+}
+
+}  // namespace quillon::ui

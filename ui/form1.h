@@ -1,0 +1,93 @@
+#pragma once
+// Form1, the tool's main window: the formula editor, the target box, Extract
+// and the editor's buttons. It owns the two texts the engine works on and
+// hooks the desktop integration in at load and out at unload.
+
+#include "desktop/tray_icon.h"
+#include "ui/layout.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+
+namespace quillon::ui {
+
+class FormulaEditor;
+class TargetBox;
+
+class Form1 : public QWidget {
+    Q_OBJECT
+
+public:
+    // Answers whether a dropped selection without ';' goes into the target.
+    using DropConfirmation = std::function<bool()>;
+
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Replaces the message box that asks about a drop (for tests).
+    void SetDropConfirmation(DropConfirmation confirm) { confirmDrop_ = std::move(confirm); }
+
+public Q_SLOTS:
+    // A second start asked for the window.
+    void Activate();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    template <typename Widget>
+    Widget* Make(Control control);
+    QWidget* ControlWidget(Control control) const;
+    void CreateControls();
+    void ConnectControls();
+    void Load();
+    void Unload();
+    void LayOut();
+    void ApplyLayout(const Layout& layout);
+
+    void SetTopmost(bool on);
+    void UpdateExtractEnabled();
+    void DropSelectionIntoTarget();
+    void Extract();
+    void RestoreEditor();
+    void OpenFindDialog();
+    void PasteClipboard();
+    void ClearEditor();
+    void ShowCaretPosition();
+    void SelectClickedLine();
+    void ShowLimitMessage();
+    bool AskDropConfirmation();
+
+    std::array<QWidget*, kControlCount> controls_{};
+    QLabel* Picture1 = nullptr;
+    TargetBox* Text1 = nullptr;
+    QWidget* Frame1 = nullptr;
+    QPushButton* Command1 = nullptr;
+    QCheckBox* Check1 = nullptr;
+    FormulaEditor* Text2 = nullptr;
+    QWidget* Frame2 = nullptr;
+    std::array<QPushButton*, 4> Command2{};
+    QLabel* Label2 = nullptr;
+    QLabel* Label1 = nullptr;
+
+    float EditorWidthGap = 0;
+    float EditorHeightGap = 0;
+    float TargetWidthGap = 0;
+    qsizetype ClickPos = 0;
+    QString RestoreText;
+
+    desktop::TrayIcon tray_;
+    DropConfirmation confirmDrop_;
+    bool unloaded_ = false;
+};
+
+}  // namespace quillon::ui

@@ -1,0 +1,71 @@
+#pragma once
+// Text2, the formula editor: a plain text box that keeps to the editor's
+// length limit for every kind of insertion, drags its selection out as a
+// copy, and reports the clicks and the Ctrl+V paste the main window follows.
+
+#include <QCursor>
+#include <QPlainTextEdit>
+#include <QPoint>
+#include <QString>
+
+namespace quillon::ui {
+
+class FormulaEditor : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit FormulaEditor(QWidget* parent = nullptr);
+
+    // The text with "\n" line breaks, every character as typed.
+    QString Text() const;
+    // Replaces the whole text, whatever its length (an Extract result).
+    void SetText(QStringView text);
+    // Replaces the whole text unless it passes the limit.
+    bool SetTextWithinLimit(QStringView text);
+    // Replaces the selection (or inserts at the caret) unless the text would
+    // pass the limit; the caret ends behind the inserted text.
+    bool InsertText(QStringView text);
+
+    qsizetype Length() const;
+    qsizetype SelectionStart() const;
+    QString SelectedText() const;
+    void RemoveSelectedText();
+    void Select(qsizetype start, qsizetype end);
+
+    void SetMarginPointer(const QCursor& pointer) { marginPointer_ = pointer; }
+
+Q_SIGNALS:
+    // An insertion was refused because of the limit; the text is unchanged.
+    void insertionRefused();
+    // Ctrl+V is about to paste `text` (the clipboard's, with "\n" breaks).
+    void restorePasteStarted(const QString& text);
+    // A left click ended (the caret and selection are the click's).
+    void clicked();
+    // A left double-click was handled by the box itself (word selection).
+    void doubleClicked();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool Fits(qsizetype insertedLength) const;
+    void ShowPointerFor(const QPointF& position);
+    void StartSelectionDrag();
+
+    QCursor marginPointer_;
+    // A left press on the selection: moving far enough drags it out.
+    bool dragPending_ = false;
+    QPoint dragStart_;
+};
+
+}  // namespace quillon::ui
