@@ -4,6 +4,7 @@
 #include "engine/text_utils.h"
 
 #include <QMenu>
+#include <QTimer>
 
 #include <string_view>
 
@@ -59,6 +60,13 @@ bool TrayIcon::MinimiseToTray() {
     hiddenWindows_.append(window_);
     SetTrayIcon(hiddenImage_);
     trayHidden_ = true;
+    // Called from the window's state change, showMinimized() shows the
+    // window again once the change is handled; hide it once more then.
+    QTimer::singleShot(0, this, [this] {
+        if (trayHidden_ && window_ && hiddenWindows_.contains(window_)) {
+            window_->hide();
+        }
+    });
     return true;
 }
 

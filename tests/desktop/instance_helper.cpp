@@ -3,7 +3,9 @@
 // instance it shows a plain window with a tray icon and answers lines on
 // standard input:
 //   state     prints "state hidden=H visible=V minimised=M"
-//   minimise  minimises the window the way the main window does, then state
+//   minimise  minimises the window, then state
+// A minimise, by command or by the window manager, hides the window into the
+// tray the way the main window does.
 //   toggle    a left click on the tray icon, then state
 //   quit      ends
 // Each activation prints "activated hidden=H visible=V minimised=M".
@@ -14,8 +16,10 @@
 #include "desktop/tray_icon.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 #include <unistd.h>
@@ -33,6 +37,25 @@ QIcon FilledIcon(Qt::GlobalColor color) {
     pixmap.fill(color);
     return QIcon(pixmap);
 }
+
+// The main window's resize step: a window minimised while the tool is shown
+// goes into the tray.
+class MinimiseToTray : public QObject {
+public:
+    explicit MinimiseToTray(TrayIcon& tray) : tray_(tray) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized() &&
+            !tray_.TrayHidden()) {
+            tray_.MinimiseToTray();
+        }
+        return false;
+    }
+
+private:
+    TrayIcon& tray_;
+};
 
 void PrintState(const char* prefix, const QWidget& window, const TrayIcon& tray) {
     std::printf("%s hidden=%d visible=%d minimised=%d\n", prefix, tray.TrayHidden() ? 1 : 0,
@@ -68,6 +91,8 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::activationRequested, &tray, &TrayIcon::Activate);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      [&] { PrintState("activated", window, tray); });
+    MinimiseToTray minimiseToTray(tray);
+    window.installEventFilter(&minimiseToTray);
     window.show();
     tray.AddTrayIcon(&window, FilledIcon(Qt::darkRed));
 
@@ -93,11 +118,11 @@ int main(int argc, char** argv) {
             }
             if (line == "minimise") {
                 window.showMinimized();
-                tray.MinimiseToTray();
             } else if (line == "toggle") {
                 tray.TrayFormProc(QSystemTrayIcon::Trigger);
             }
-            PrintState("state", window, tray);
+            // Reported once the event loop has finished what the command set off.
+            QTimer::singleShot(0, &window, [&] { PrintState("state", window, tray); });
         }
     });
 

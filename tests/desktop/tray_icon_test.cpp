@@ -24,6 +24,24 @@ QIcon FilledIcon(Qt::GlobalColor color) {
     return QIcon(pixmap);
 }
 
+// The main window's resize step: minimised while shown goes into the tray.
+class StateChangeHook : public QObject {
+public:
+    explicit StateChangeHook(TrayIcon& tray) : tray_(tray) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized() &&
+            !tray_.TrayHidden()) {
+            tray_.MinimiseToTray();
+        }
+        return false;
+    }
+
+private:
+    TrayIcon& tray_;
+};
+
 }  // namespace
 
 class TrayIconTest : public QObject {
@@ -96,6 +114,26 @@ private Q_SLOTS:
         QVERIFY(ShowsHiddenImage());
         // Already hidden: a second minimise changes nothing.
         QVERIFY(!tray_->MinimiseToTray());
+    }
+
+    // The main window calls MinimiseToTray from its state change, inside
+    // showMinimized(), which shows the window again afterwards.
+    void minimiseFromTheStateChangeEndsHidden() {
+        StateChangeHook hook(*tray_);
+        main_->installEventFilter(&hook);
+        main_->showMinimized();
+        QCoreApplication::processEvents();
+        QVERIFY(tray_->TrayHidden());
+        QVERIFY(!main_->isVisible());
+        QVERIFY(ShowsHiddenImage());
+
+        // Brought back before the event loop ran: the late hide must not
+        // take the window away again.
+        main_->removeEventFilter(&hook);
+        main_->showMinimized();
+        tray_->Activate();
+        QCoreApplication::processEvents();
+        QVERIFY(main_->isVisible());
     }
 
     void oneClickAfterMinimiseBringsTheWindowBackNormal() {
