@@ -148,6 +148,7 @@ TEST(FindWordTest, StartsThatCannotBeReached) {
         EXPECT_EQ(FindWord(start, u"A B", u"B"), 0u);
         EXPECT_EQ(FindWord(start, u"A B", u" "), 0u);
         EXPECT_EQ(FindWord(start, u"A B", u"B  "), 0u);
+        EXPECT_EQ(FindWord(start, u"+", u"  "), 0u);
     }
 }
 
