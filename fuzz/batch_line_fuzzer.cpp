@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the batch mode's line parser and to the whole
+// batch run: every line must give exactly one output line, never a crash.
+
+#include "app/batch.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <variant>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace quillon::cli;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const auto parsed = ParseBatchLine(input);
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        if (error->empty()) {
+            std::fprintf(stderr, "property violated: an error says what is wrong\n");
+            __builtin_trap();
+        }
+    }
+    if (size <= 4096) {
+        const BatchOutcome outcome = RunBatch(input);
+        std::size_t requests = 0;
+        std::size_t begin = 0;
+        while (begin <= input.size()) {
+            std::size_t end = input.find('\n', begin);
+            if (end == std::string_view::npos) {
+                end = input.size();
+            }
+            std::string_view line = input.substr(begin, end - begin);
+            if (!line.empty() && line.back() == '\r') {
+                line.remove_suffix(1);
+            }
+            if (!IsBlankBatchLine(line) && !(end == input.size() && line.empty())) {
+                ++requests;
+            }
+            begin = end + 1;
+        }
+        std::size_t outputLines = 0;
+        for (const char c : outcome.output) {
+            outputLines += c == '\n';
+        }
+        if (outputLines != requests) {
+            std::fprintf(stderr, "property violated: one output line per request (%zu, %zu)\n",
+                         outputLines, requests);
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
