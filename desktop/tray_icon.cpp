@@ -73,6 +73,7 @@ bool TrayIcon::MinimiseToTray() {
 void TrayIcon::Activate() {
     if (window_) {
         window_->showNormal();
+        RestoreMinimisedWindows();
         window_->raise();
         window_->activateWindow();
         hiddenWindows_.removeAll(window_);
@@ -121,9 +122,20 @@ void TrayIcon::ShowWindows() {
         }
     }
     hiddenWindows_.clear();
+    RestoreMinimisedWindows();
     if (window_) {
         window_->raise();
         window_->activateWindow();
+    }
+}
+
+// Window managers minimise a dialog together with the window that owns it;
+// when the main window comes back, so do they.
+void TrayIcon::RestoreMinimisedWindows() {
+    for (QWidget* window : ToolWindows()) {
+        if (window != window_ && window->isVisible() && window->isMinimized()) {
+            window->showNormal();
+        }
     }
 }
 

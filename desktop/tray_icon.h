@@ -47,7 +47,8 @@ public:
     bool MinimiseToTray();
 
     // The activation command of a second start: the main window comes back
-    // active, in normal state, with the shown image.
+    // active, in normal state, with the shown image; windows minimised along
+    // with it come back too.
     void Activate();
 
     // The image the icon shows now, and the icon itself while it exists.
@@ -68,6 +69,7 @@ private:
     void ToggleWindows();
     void HideWindows();
     void ShowWindows();
+    void RestoreMinimisedWindows();
     QIcon ShownImage() const;
 
     std::function<bool()> trayAvailable_;

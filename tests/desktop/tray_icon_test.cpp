@@ -193,6 +193,29 @@ private Q_SLOTS:
         QVERIFY(dialog->isVisible());
     }
 
+    // The window manager minimises an owned dialog together with the main
+    // window; bringing the main window back restores it as well.
+    void dialogMinimisedWithTheMainWindowComesBack_data() {
+        QTest::addColumn<bool>("byActivation");
+        QTest::addRow("tray click") << false;
+        QTest::addRow("second start") << true;
+    }
+    void dialogMinimisedWithTheMainWindowComesBack() {
+        QFETCH(bool, byActivation);
+        const auto dialog = OpenDialog();
+        dialog->showMinimized();
+        main_->showMinimized();
+        QVERIFY(tray_->MinimiseToTray());
+        if (byActivation) {
+            tray_->Activate();
+        } else {
+            tray_->TrayFormProc(QSystemTrayIcon::Trigger);
+        }
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowState(), Qt::WindowNoState);
+        QCOMPARE(main_->windowState(), Qt::WindowNoState);
+    }
+
     void closedDialogIsNotBroughtBack() {
         const auto dialog = OpenDialog();
         dialog->close();
