@@ -16,7 +16,7 @@ run_packages=(
 test_packages=(
     xvfb xauth openbox xdotool trayer x11-utils
     clang libclang-rt-14-dev
-    desktop-file-utils dpkg-dev file
+    desktop-file-utils dpkg-dev file groff-base man-db
 )
 
 case "${1:-run}" in

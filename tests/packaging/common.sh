@@ -1,0 +1,45 @@
+# Helpers shared by the packaging tests: sourced, not run.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Skips the test (CTest's SKIP_RETURN_CODE) when a tool it needs is absent.
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "SKIP: $tool is not installed (scripts/bootstrap.sh test installs it)"
+            exit 77
+        fi
+    done
+}
+
+# The value of KEY in the [Desktop Entry] group of a desktop file.
+desktop_key() {
+    local file=$1 key=$2
+    awk -v key="$key" '
+        /^\[/ { in_entry = ($0 == "[Desktop Entry]"); next }
+        in_entry && index($0, key "=") == 1 { print substr($0, length(key) + 2); exit }
+    ' "$file"
+}
+
+# Commands to run when the test ends, last added first.
+cleanup_commands=()
+run_cleanup() {
+    local i
+    for ((i = ${#cleanup_commands[@]} - 1; i >= 0; i--)); do
+        eval "${cleanup_commands[i]}" || true
+    done
+}
+trap run_cleanup EXIT
+on_exit() {
+    cleanup_commands+=("$1")
+}
+
+# Sets SCRATCH to a fresh directory that goes away when the test ends.
+make_scratch() {
+    SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/quillon-packaging.XXXXXX")
+    on_exit "rm -rf '$SCRATCH'"
+}
