@@ -1,6 +1,6 @@
 # CPack: a Debian package "quillon". Library dependencies come from
 # dpkg-shlibdeps' scan of the installed programs; only what no scan can see
-# is named here.
+# is named here. The DEB generator installs under /usr.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -9,7 +9,6 @@ set(QUILLON_PACKAGE_CONTACT "Quillon developers <quillon@localhost>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT ${QUILLON_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reduce an indicator formula to one of its outputs")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Release programs go out without their debugging sections.
 set(CPACK_STRIP_FILES ON)
 
