@@ -17,8 +17,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QScrollBar>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -218,6 +216,16 @@ void FormulaEditor::dragMoveEvent(QDragMoveEvent* event) {
 void FormulaEditor::dropEvent(QDropEvent* event) {
     if (event->source() == this) {
         event->ignore();
+        return;
+    }
+    // Refused before the drop is accepted: a source that offered a move
+    // would otherwise delete the text that was not inserted. A drop inserts
+    // at the drop point and replaces nothing.
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasText() && !FitsEditorLimit(Length(), 0, ToEditorText(data->text()).size())) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        Q_EMIT insertionRefused();
         return;
     }
     QPlainTextEdit::dropEvent(event);

@@ -66,6 +66,7 @@ private Q_SLOTS:
     void dropWithoutSemicolonAsksFirst_data();
     void dropWithoutSemicolonAsksFirst();
     void dropFromElsewhereIsRefused();
+    void longDropKeepsTheWholeSelection();
 
     void typingStopsAtTheLimit();
     void pastePastTheLimitIsRefused_data();
@@ -398,6 +399,15 @@ void Form1Test::dropFromElsewhereIsRefused() {
     QCOMPARE(asked_, 0);
 }
 
+void Form1Test::longDropKeepsTheWholeSelection() {
+    const QString statement = QStringLiteral("SIG:") + QString(40000, u'1') + u';';
+    Text2()->SetText(statement);
+    Text2()->selectAll();
+    QVERIFY(DropSelectionOnTarget(*form_));
+    QCOMPARE(Text1()->text(), statement);
+    QCOMPARE(Text2()->Text(), QString());
+}
+
 void Form1Test::typingStopsAtTheLimit() {
     FillEditor(kEditorMaxLength - 1);
     Text2()->moveCursor(QTextCursor::End);
@@ -473,7 +483,8 @@ void Form1Test::inputMethodTextCountsTowardsTheLimit() {
 void Form1Test::dropIntoTheEditorCountsTowardsTheLimit() {
     const std::unique_ptr<QMimeData> dropped = DragData(QStringLiteral("XYZ"), false);
     FillEditor(kEditorMaxLength - 2);
-    QVERIFY(DropOn(Text2()->viewport(), *dropped));
+    // Not even accepted, so a source that offered a move keeps its text.
+    QVERIFY(!DropOn(Text2()->viewport(), *dropped));
     QCOMPARE(Text2()->Length(), kEditorMaxLength - 2);
     QVERIFY(!Label2()->text().isEmpty());
 
