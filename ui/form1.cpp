@@ -35,6 +35,8 @@ namespace {
 
 constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
 
+// Buttons and the check box: the usual dialog font of a Simplified Chinese
+// desktop; the text boxes and labels are larger.
 constexpr double kFormPoints = 9;
 constexpr double kTextPoints = 10.5;
 const QColor kEditorBackground(224, 224, 224);
