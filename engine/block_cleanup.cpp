@@ -1,9 +1,53 @@
 #include "engine/block_cleanup.h"
 
+#include "engine/line_facts.h"
+#include "engine/text_utils.h"
+#include "engine/word_search.h"
+
 namespace quillon {
 
-StatementList DropEmptyBlocks(StatementList list) { return list; }
+StatementList DropEmptyBlocks(StatementList list) {
+    const std::size_t n = list.size();
+    // Both looked up as the list stands before the walk: the walk only
+    // empties pairs, and a pair that sits right after a line ending in Do is
+    // never emptied, so neither answer changes on the way.
+    std::vector<bool> elseFollows(n);
+    bool nextIsElse = false;
+    for (std::size_t i = n; i-- > 0;) {
+        elseFollows[i] = nextIsElse;
+        if (!list[i].empty()) {
+            nextIsElse = EqualsUpper(EdgeWord(list[i], 0), u"ELSE");
+        }
+    }
+    const std::vector<bool> followsDo = FollowsDoLine(list);
 
-bool CompactStatements(StatementList&) { return false; }
+    bool previousEndsInBegin = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        // The target line, an empty Then block before its Else block, and a
+        // block that is the statement of a loop stay.
+        if (previousEndsInBegin && EqualsUpper(list[i], u"END") && i + 1 != n && !elseFollows[i] &&
+            !followsDo[i - 1]) {
+            list[i - 1].clear();
+            list[i].clear();
+            previousEndsInBegin = false;
+            continue;
+        }
+        previousEndsInBegin = EqualsUpper(EdgeWord(list[i], 1), u"BEGIN");
+    }
+    return list;
+}
+
+bool CompactStatements(StatementList& list) {
+    StatementList kept;
+    kept.reserve(list.size());
+    for (std::u16string& element : list) {
+        if (!element.empty()) {
+            kept.push_back(std::move(element));
+        }
+    }
+    const bool shorter = kept.size() < list.size();
+    list = std::move(kept);
+    return shorter;
+}
 
 }  // namespace quillon

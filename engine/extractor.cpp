@@ -4,10 +4,10 @@
 #include "engine/comments.h"
 #include "engine/conditionals.h"
 #include "engine/control_lines.h"
-#include "engine/dependency_slice.h"
 #include "engine/input_pruning.h"
 #include "engine/keyword_semicolons.h"
 #include "engine/loop_blocks.h"
+#include "engine/reduction_loop.h"
 #include "engine/word_search.h"
 
 namespace quillon {
@@ -32,18 +32,10 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
 
     if (FindWord(1, text, u"begin") != 0) {
         list = ResolveLoops(std::move(list));
-        while (true) {
-            list = DropEmptyBlocks(std::move(list));
-            list = SliceDependencies(list);
-            const bool removed = CompactStatements(list);
-            if (list.empty()) {
-                KeepTarget(list, target);
-                break;
-            }
-            if (!removed) {
-                break;
-            }
-        }
+        // DropEmptyBlocks, SliceDependencies and CompactStatements until a
+        // round removes nothing.
+        list = ReduceBlocks(std::move(list));
+        KeepTarget(list, target);
     }
 
     list = PruneInputs(std::move(list));

@@ -1,7 +1,193 @@
 #include "engine/input_pruning.h"
 
-namespace quillon {
+#include "engine/identifier_keys.h"
+#include "engine/text_utils.h"
+#include "engine/usage_index.h"
+#include "engine/word_search.h"
 
-StatementList PruneInputs(StatementList list) { return list; }
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+bool IsInputDeclaration(std::u16string_view line) {
+    const std::size_t colon = line.find(u':');
+    return colon != kNotFound && EqualsUpper(TrimSpaces(line.substr(0, colon)), u"INPUT");
+}
+
+// The parameter text cut at every "),", which takes those two characters.
+std::vector<std::u16string_view> ParameterPieces(std::u16string_view parameters) {
+    std::vector<std::u16string_view> pieces;
+    if (parameters.empty()) {
+        return pieces;
+    }
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t cut = parameters.find(u"),", begin);
+        if (cut == kNotFound) {
+            pieces.push_back(parameters.substr(begin));
+            return pieces;
+        }
+        pieces.push_back(parameters.substr(begin, cut - begin));
+        begin = cut + 2;
+    }
+}
+
+// Answers "does this name occur as a whole word in the list joined with
+// CR LF?" as the declarations are rebuilt one after another. The joined text
+// has exactly the identifier runs of its lines, so a name made of one run is
+// answered from counts of runs. Any other name can only occur where its
+// rarest run occurs, and only inside one line unless it holds a CR or an LF;
+// only those names are searched in the joined text.
+class UsageIndexOfList {
+public:
+    explicit UsageIndexOfList(const StatementList& list) : list_(list) {
+        std::vector<std::vector<Key>> runs(list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            runs[i] = keys_.InternRuns(list[i]);
+        }
+        counts_.resize(keys_.size());
+        linesOf_.resize(keys_.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            for (const Key key : runs[i]) {
+                linesOf_[key].push_back(i);
+            }
+            Count(list[i], 1);
+        }
+    }
+
+    // Every change of a line goes through here: the old text is uncounted
+    // first, the new one counted after the change.
+    void Count(std::u16string_view text, long sign) {
+        ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
+            const Key key = keys_.Find(text.substr(begin, length));
+            if (key != kNoKey) {
+                counts_[key] += sign;
+            }
+        });
+        joined_.reset();
+    }
+
+    bool Uses(std::u16string_view name) {
+        if (name.empty()) {
+            return false;
+        }
+        if (name.find_first_of(u"\r\n") != kNotFound) {
+            return FindWord(1, Joined(), name) != 0;
+        }
+        const std::vector<Key> runs = keys_.FindRuns(name);
+        const std::vector<std::size_t>* candidates = nullptr;
+        for (const Key run : runs) {
+            if (run == kNoKey || counts_[run] == 0) {
+                return false;
+            }
+            if (candidates == nullptr || linesOf_[run].size() < candidates->size()) {
+                candidates = &linesOf_[run];
+            }
+        }
+        if (IsSingleRun(name)) {
+            return true;
+        }
+        // The lines a run was counted in at the start are all that can hold
+        // it now: a rebuilt declaration only loses runs.
+        if (candidates == nullptr) {
+            for (const std::u16string& line : list_) {
+                if (FindWord(1, line, name) != 0) {
+                    return true;
+                }
+            }
+            return false;
+        }
+        for (const std::size_t line : *candidates) {
+            if (FindWord(1, list_[line], name) != 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    const std::u16string& Joined() {
+        if (!joined_) {
+            std::u16string text;
+            for (std::size_t i = 0; i < list_.size(); ++i) {
+                if (i > 0) {
+                    text += u"\r\n";
+                }
+                text += list_[i];
+            }
+            joined_ = std::move(text);
+        }
+        return *joined_;
+    }
+
+    const StatementList& list_;
+    IdentifierKeys keys_;
+    std::vector<long> counts_;
+    std::vector<std::vector<std::size_t>> linesOf_;
+    std::optional<std::u16string> joined_;
+};
+
+// The declaration with only the pieces whose names are used, or nothing
+// when none is.
+std::optional<std::u16string> Rebuilt(std::u16string_view declaration, UsageIndexOfList& usage) {
+    const std::u16string_view statement = TrimSpaces(declaration);
+    const std::size_t colon = statement.find(u':');
+    const std::u16string_view head = statement.substr(0, colon + 1);
+    std::u16string kept;
+    for (const std::u16string_view piece : ParameterPieces(TrimSpaces(statement.substr(colon + 1)))) {
+        const std::size_t paren = piece.find(u'(');
+        if (paren == kNotFound || !usage.Uses(TrimSpaces(piece.substr(0, paren)))) {
+            continue;
+        }
+        kept += piece;
+        if (piece.find(u')') == kNotFound) {
+            kept += u')';
+        }
+        kept += u", ";
+    }
+    if (kept.empty()) {
+        return std::nullopt;
+    }
+    // The pieces each with ", " behind, trimmed, without the final comma.
+    std::u16string_view joined = TrimSpaces(kept);
+    joined.remove_suffix(1);
+    std::u16string rebuilt(head);
+    rebuilt += joined;
+    return rebuilt;
+}
+
+}  // namespace
+
+StatementList PruneInputs(StatementList list) {
+    std::vector<std::size_t> declarations;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (IsInputDeclaration(list[i])) {
+            declarations.push_back(i);
+        }
+    }
+    if (declarations.empty()) {
+        return list;
+    }
+    UsageIndexOfList usage(list);
+    for (const std::size_t index : declarations) {
+        // The declaration being pruned is not part of its own usage text.
+        const std::u16string original = std::move(list[index]);
+        list[index].clear();
+        usage.Count(original, -1);
+        std::optional<std::u16string> rebuilt = Rebuilt(original, usage);
+        // The target line stays whole when none of its parameters is used.
+        if (!rebuilt && index + 1 == list.size()) {
+            rebuilt = original;
+        }
+        if (rebuilt) {
+            list[index] = std::move(*rebuilt);
+            usage.Count(list[index], 1);
+        }
+    }
+    return list;
+}
 
 }  // namespace quillon

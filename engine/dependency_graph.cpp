@@ -1,0 +1,180 @@
+#include "engine/dependency_graph.h"
+
+#include "engine/line_facts.h"
+#include "engine/text_utils.h"
+#include "engine/word_search.h"
+
+#include <unordered_map>
+
+namespace quillon {
+
+DependencyGraph::DependencyGraph(const StatementList& list)
+    : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey),
+      heldBy_(list.size()) {
+    IdentifierKeys keys;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i].empty()) {
+            stands_[i] = true;
+            heldBy_[i] = keys.InternRuns(list[i]);
+        }
+    }
+    holders_.resize(keys.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        for (const Key key : heldBy_[i]) {
+            holders_[key].push_back(i);
+        }
+    }
+
+    const std::vector<bool> followsDo = FollowsDoLine(list);
+    std::unordered_map<std::u16string, Key> severalRunNames;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!stands_[i]) {
+            continue;
+        }
+        const std::optional<std::u16string_view> name = StatementName(list[i]);
+        if (!name) {
+            continue;
+        }
+        const LineFacts facts = FactsOf(list[i]);
+        if (IsDeclarationName(*name) || facts.opener || facts.endsInDo || followsDo[i]) {
+            continue;
+        }
+        if (name->empty()) {
+            roles_[i] = Role::NeverUsed;
+        } else if (IsSingleRun(*name)) {
+            nameOf_[i] = keys.Find(*name);
+            roles_[i] = nameOf_[i] == kNoKey ? Role::NeverUsed : Role::Named;
+        } else {
+            const auto [entry, added] = severalRunNames.try_emplace(ToUpper(*name), static_cast<Key>(holders_.size()));
+            if (added) {
+                holders_.emplace_back();
+                FillSeveralRunHolders(list, keys, entry->second, *name);
+            }
+            nameOf_[i] = entry->second;
+            roles_[i] = Role::Named;
+        }
+    }
+
+    statements_.resize(holders_.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (roles_[i] == Role::Named && stands_[i]) {
+            statements_[nameOf_[i]].push_back(i);
+        }
+    }
+    holdersTop_.resize(holders_.size());
+    statementsTop_.resize(holders_.size());
+    for (std::size_t key = 0; key < holders_.size(); ++key) {
+        holdersTop_[key] = holders_[key].size();
+        statementsTop_[key] = statements_[key].size();
+    }
+}
+
+// A name with several runs, or with characters outside them, is searched
+// with FindWord, but only in the lines that hold its rarest run: each of its
+// runs lies at a maximal run of any line it occurs in.
+void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const IdentifierKeys& keys, Key key,
+                                            std::u16string_view name) {
+    const std::vector<Key> runs = keys.FindRuns(name);
+    const std::vector<std::size_t>* candidates = nullptr;
+    for (const Key run : runs) {
+        if (run == kNoKey) {
+            return;
+        }
+        if (candidates == nullptr || holders_[run].size() < candidates->size()) {
+            candidates = &holders_[run];
+        }
+    }
+    std::vector<std::size_t> found;
+    auto test = [&](std::size_t line) {
+        if (stands_[line] && FindWord(1, list[line], name) != 0) {
+            found.push_back(line);
+            heldBy_[line].push_back(key);
+        }
+    };
+    if (candidates == nullptr) {
+        for (std::size_t line = 0; line < list.size(); ++line) {
+            test(line);
+        }
+    } else {
+        for (const std::size_t line : *candidates) {
+            test(line);
+        }
+    }
+    holders_[key] = std::move(found);
+}
+
+void DependencyGraph::Remove(std::size_t line) {
+    if (stands_[line]) {
+        Drop(line);
+    }
+}
+
+void DependencyGraph::Drop(std::size_t line) {
+    stands_[line] = false;
+    removed_.push_back(line);
+}
+
+bool DependencyGraph::HasLaterHolder(Key name, std::size_t line) {
+    const std::vector<std::size_t>& holders = holders_[name];
+    std::size_t& top = holdersTop_[name];
+    while (top > 0) {
+        const std::size_t holder = holders[top - 1];
+        if (holder <= line) {
+            return false;
+        }
+        if (stands_[holder]) {
+            return true;
+        }
+        --top;
+    }
+    return false;
+}
+
+void DependencyGraph::SliceAll(std::size_t last) {
+    for (std::size_t i = stands_.size(); i-- > 0;) {
+        if (!stands_[i] || i == last || roles_[i] == Role::Kept) {
+            continue;
+        }
+        if (roles_[i] == Role::NeverUsed || !HasLaterHolder(nameOf_[i], i)) {
+            Drop(i);
+        }
+    }
+}
+
+void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
+    if (!stands_[line]) {
+        return;
+    }
+    Drop(line);
+    pending_.assign(1, line);
+    while (!pending_.empty()) {
+        const std::size_t gone = pending_.back();
+        pending_.pop_back();
+        for (const Key name : heldBy_[gone]) {
+            const std::vector<std::size_t>& holders = holders_[name];
+            std::size_t& top = holdersTop_[name];
+            while (top > 0 && !stands_[holders[top - 1]]) {
+                --top;
+            }
+            // Statements of this name at or above the highest standing holder
+            // have no later use left.
+            const std::vector<std::size_t>& statements = statements_[name];
+            std::size_t& statementTop = statementsTop_[name];
+            while (statementTop > 0 && (top == 0 || statements[statementTop - 1] >= holders[top - 1])) {
+                const std::size_t statement = statements[--statementTop];
+                if (stands_[statement] && statement != last) {
+                    Drop(statement);
+                    pending_.push_back(statement);
+                }
+            }
+        }
+    }
+}
+
+std::vector<std::size_t> DependencyGraph::TakeRemoved() {
+    std::vector<std::size_t> removed;
+    removed.swap(removed_);
+    return removed;
+}
+
+}  // namespace quillon

@@ -1,0 +1,72 @@
+#pragma once
+// The "used by a later line" relation of the dependency slice, held so that
+// lines can be removed one after another and the slice brought up to date
+// with work in proportion to what goes.
+//
+// A statement with name N stays when some later line that stays holds N as
+// a whole word. For every name the lines holding it are kept in index
+// order; a statement stays exactly while the highest of those that still
+// stands lies after it. Removing a line therefore only has to look at the
+// names it holds: where it was that highest line, the statements of that
+// name at or above the new highest one go too, and so on.
+//
+// Lines without ':', declarations, block headers (last word Begin or Do) and
+// the statement right after a line ending in Do are never taken by the
+// slice: without them a block or a loop would lose its head or its body.
+
+#include "engine/identifier_keys.h"
+#include "engine/statement_list.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace quillon {
+
+class DependencyGraph {
+public:
+    // Empty lines count as removed from the start.
+    explicit DependencyGraph(const StatementList& list);
+
+    bool Stands(std::size_t line) const { return stands_[line]; }
+
+    // Removes a line without bringing the slice up to date; for removals made
+    // before the first SliceAll.
+    void Remove(std::size_t line);
+
+    // The slice over the whole list, walking back from the end: every
+    // statement that no later standing line uses goes. `last` always stays.
+    void SliceAll(std::size_t last);
+
+    // Removes a line and then every statement left without a later use; the
+    // state must be that of a finished slice. `last` always stays.
+    void RemoveAndSlice(std::size_t line, std::size_t last);
+
+    // The lines removed since the previous call, in the order they went.
+    std::vector<std::size_t> TakeRemoved();
+
+private:
+    enum class Role : unsigned char { Kept, Named, NeverUsed };
+
+    void FillSeveralRunHolders(const StatementList& list, const IdentifierKeys& keys, Key key,
+                               std::u16string_view name);
+    bool HasLaterHolder(Key name, std::size_t line);
+    void Drop(std::size_t line);
+
+    std::vector<bool> stands_;
+    std::vector<Role> roles_;
+    std::vector<Key> nameOf_;
+    // For each name key, the lines holding it, ascending, and how many of
+    // them from the bottom may still stand (those above are all removed).
+    std::vector<std::vector<std::size_t>> holders_;
+    std::vector<std::size_t> holdersTop_;
+    // For each name key, the statements of that name, ascending, and how
+    // many of them from the bottom may still stand.
+    std::vector<std::vector<std::size_t>> statements_;
+    std::vector<std::size_t> statementsTop_;
+    // For each line, the name keys it holds.
+    std::vector<std::vector<Key>> heldBy_;
+    std::vector<std::size_t> removed_;
+    std::vector<std::size_t> pending_;
+};
+
+}  // namespace quillon

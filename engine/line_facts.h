@@ -1,0 +1,40 @@
+#pragma once
+// What the list passes after control-line joining ask about one line of the
+// list, computed once per line: the block structure (a line ending in Begin
+// opens, a line that is End closes), the loop analysis's entry tests, and a
+// statement's name. All tests ignore letter case.
+
+#include "engine/statement_list.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+struct LineFacts {
+    bool opener = false;      // last word BEGIN
+    bool closer = false;      // the whole line is END
+    bool endsInDo = false;    // last word DO: the next statement belongs to it
+    bool elseLine = false;    // first word ELSE
+    bool loopLine = false;    // first word FOR
+    bool beginEntry = false;  // holds begin (also inside a word) and no end
+    bool endEntry = false;    // holds end and no begin
+    bool breakEntry = false;  // holds break
+    bool forEnd = false;      // holds for_end
+};
+
+LineFacts FactsOf(std::u16string_view line);
+
+// For each line, whether the non-empty line before it ends in Do, which
+// makes it (the start of) the single statement of that line.
+std::vector<bool> FollowsDoLine(const StatementList& list);
+
+// The text before the first ':', trimmed, cut before the first '[' (not
+// trimmed again); nothing when the line holds no ':'.
+std::optional<std::u16string_view> StatementName(std::u16string_view line);
+
+// INPUT and VARIABLE declarations, which the slices always keep.
+bool IsDeclarationName(std::u16string_view name);
+
+}  // namespace quillon

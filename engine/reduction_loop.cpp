@@ -1,0 +1,139 @@
+#include "engine/reduction_loop.h"
+
+#include "engine/block_cleanup.h"
+#include "engine/dependency_graph.h"
+#include "engine/line_facts.h"
+
+#include <vector>
+
+namespace quillon {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// The standing lines in order, as the compacted list of each round has them.
+class StandingLines {
+public:
+    explicit StandingLines(std::size_t n) : previous_(n), next_(n), marked_(n) {
+        for (std::size_t i = 0; i < n; ++i) {
+            previous_[i] = i == 0 ? kNone : i - 1;
+            next_[i] = i + 1 == n ? kNone : i + 1;
+        }
+        first_ = n == 0 ? kNone : 0;
+        last_ = n == 0 ? kNone : n - 1;
+    }
+
+    std::size_t Previous(std::size_t i) const { return previous_[i]; }
+    std::size_t Next(std::size_t i) const { return next_[i]; }
+    std::size_t Last() const { return last_; }
+
+    // Takes the line out; its two neighbours, which the next round has to
+    // look at again, are remembered.
+    void Unlink(std::size_t i) {
+        const std::size_t before = previous_[i];
+        const std::size_t after = next_[i];
+        (before == kNone ? first_ : next_[before]) = after;
+        (after == kNone ? last_ : previous_[after]) = before;
+        Mark(before);
+        Mark(after);
+    }
+
+    std::vector<std::size_t> TakeMarked() {
+        std::vector<std::size_t> marked;
+        marked.swap(touched_);
+        for (const std::size_t i : marked) {
+            marked_[i] = false;
+        }
+        return marked;
+    }
+
+private:
+    void Mark(std::size_t i) {
+        if (i != kNone && !marked_[i]) {
+            marked_[i] = true;
+            touched_.push_back(i);
+        }
+    }
+
+    std::vector<std::size_t> previous_;
+    std::vector<std::size_t> next_;
+    std::vector<bool> marked_;
+    std::vector<std::size_t> touched_;
+    std::size_t first_;
+    std::size_t last_;
+};
+
+}  // namespace
+
+StatementList ReduceBlocks(StatementList list) {
+    const std::size_t n = list.size();
+    if (n == 0) {
+        return list;
+    }
+    DependencyGraph graph(list);
+    StandingLines standing(n);
+
+    // Round one runs on the list as it comes, with the empty lines the loop
+    // analysis left, so its block clean-up is the plain walk.
+    bool removed = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        removed = removed || list[i].empty();
+    }
+    const StatementList dropped = DropEmptyBlocks(list);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (dropped[i].empty()) {
+            graph.Remove(i);
+        }
+    }
+    graph.SliceAll(n - 1);
+    graph.TakeRemoved();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!graph.Stands(i)) {
+            standing.Unlink(i);
+            removed = true;
+        }
+    }
+
+    // Later rounds: a pair can only have formed, or lost the Else line that
+    // kept it, next to a line the round before removed.
+    std::vector<LineFacts> facts(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        facts[i] = FactsOf(list[i]);
+    }
+    const std::vector<bool> followsDo = FollowsDoLine(list);
+    std::vector<std::size_t> pairs;
+    while (removed && standing.Last() != kNone) {
+        const std::size_t last = standing.Last();
+        pairs.clear();
+        for (const std::size_t end : standing.TakeMarked()) {
+            if (!graph.Stands(end) || !facts[end].closer || end == last) {
+                continue;
+            }
+            const std::size_t begin = standing.Previous(end);
+            const std::size_t after = standing.Next(end);
+            if (begin != kNone && facts[begin].opener && !followsDo[begin] &&
+                (after == kNone || !facts[after].elseLine)) {
+                pairs.push_back(begin);
+                pairs.push_back(end);
+            }
+        }
+        for (const std::size_t line : pairs) {
+            graph.RemoveAndSlice(line, last);
+        }
+        const std::vector<std::size_t> gone = graph.TakeRemoved();
+        for (const std::size_t line : gone) {
+            standing.Unlink(line);
+        }
+        removed = !gone.empty();
+    }
+
+    StatementList kept;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (graph.Stands(i)) {
+            kept.push_back(std::move(list[i]));
+        }
+    }
+    return kept;
+}
+
+}  // namespace quillon

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "engine/statement_list.h"
+
+namespace quillon {
+
+// The driver's reduction loop: DropEmptyBlocks, SliceDependencies and
+// CompactStatements, repeated until a round removes nothing. Gives exactly
+// what that loop gives, but each round after the first looks only at the
+// neighbours of what the round before removed. Empty when nothing is left.
+StatementList ReduceBlocks(StatementList list);
+
+}  // namespace quillon

@@ -1,0 +1,325 @@
+// The list passes and the whole extraction against their step-by-step forms,
+// on generated input: lists drawn from the lines that control-line joining
+// produces (headers, Ends, Breaks, statements, declarations, the odd names
+// holding begin, end or break), and formulas of every shape a user pastes,
+// plus random runs of the language's keywords and punctuation.
+
+#include "engine/block_cleanup.h"
+#include "engine/dependency_slice.h"
+#include "engine/extractor.h"
+#include "engine/input_pruning.h"
+#include "engine/loop_blocks.h"
+#include "engine/reduction_loop.h"
+#include "tests/engine/reference/extract_reference.h"
+#include "tests/engine/reference/list_passes_reference.h"
+#include "tests/engine/text_assertions.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+using Random = std::mt19937;
+
+std::size_t Pick(Random& random, std::size_t count) { return random() % count; }
+
+std::u16string Number(std::size_t n) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
+std::string Shown(const StatementList& list) {
+    std::string text = "{";
+    for (const std::u16string& line : list) {
+        text += " " + test::Shown(line);
+    }
+    return text + " }";
+}
+
+// Lines as they stand in the list after control-line joining; repeats make
+// a line more frequent.
+constexpr std::u16string_view kLines[] = {
+    u"IF A>B Then Begin", u"IF A>B Then Begin", u"IF X>I Then Begin", u"if c>o then begin",
+    u"End", u"End", u"End", u"END", u"end", u"End", u"End",
+    u"Else Begin", u"Else Begin", u"Else IF A Then Begin", u"else begin",
+    u"FOR I=1 TO 5 Do Begin", u"FOR I=1 TO 5 Do Begin", u"FOR J=1 TO I Do Begin", u"for k=1 to n do begin",
+    u"FOR I:=1 TO 5 Do Begin", u"FOR I=1 TO 3 Do", u"FOR J=1 TO 3 Do", u"Else FOR I=1 TO 3 Do",
+    u"FOR I=1 TO TRENDLEN Do Begin", u"FOR I=1 TO 5 Do EXIT", u"FOR =1 TO 5 Do Begin", u"FOR I TO 5 Do Begin",
+    u"FOR 7=1 TO 5 Do Begin", u"FOR I J=1 TO 5 Do Begin", u"FOR FOR=1 TO 5 Do Begin",
+    u"IF CNT>3 Then Begin Break End", u"IF S>I Then Begin Break End", u"IF C<O Then Break", u"Break",
+    u"Else Break", u"IF I>5 Then Break", u"IF A Then EXIT", u"Begin", u"BEGIN",
+    u"X:=X+1", u"X:=X+I", u"S:=S+I", u"S:=S+REF(CLOSE,J)", u"A:=B+1", u"B:=2", u"Y:=A*X", u"I:=I+1",
+    u"CNT:=CNT+1", u"MA1:=MA(CLOSE,N)", u"T:=MA1*2", u"X[I]:=0", u"MY_X:=MY_X+1", u"Z:=MY_X",
+    u"Else X:=1", u"Else X:=X+1", u":=5", u"A B:=1", u"Q:=A B", u"_:=1", u"W:=(_)",
+    u"TREND:=MA(C,5)", u"BREAKOUT:=H>REF(H,1)", u"BEGINNER:=1", u"B2:=BEGINNER+TREND",
+    u"INPUT:N(12,1,100,1),M(5,1,50,1)", u"INPUT:P(2,1,9,1), N(1,1,5,1)", u"input : K(3,1,9,1)",
+    u"INPUT:", u"INPUT:N", u"INPUT:(1,2),N(1,MA(C,5),9,1)", u"INPUT:MY_P(1,1,2,1)",
+    u"VARIABLE:CNT:=0", u"R:=N+P+K", u"U:=M+MY_P",
+    u"", u"", u"X", u"7",
+};
+
+constexpr std::u16string_view kTargets[] = {
+    u"RES:X+S", u"RES:CNT", u"R:Y+B2", u"RES:A+Q+W", u"RES:Z", u"End", u"INPUT:N(1,1,5,1)",
+    u"RES:X;\r\nRES2:S;", u"IF A>0 THEN BEGIN X:=1; END;", u"", u"RES:R+U",
+};
+
+StatementList RandomList(Random& random, std::size_t maxLines) {
+    StatementList list;
+    const std::size_t count = Pick(random, maxLines + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        list.emplace_back(kLines[Pick(random, std::size(kLines))]);
+    }
+    list.emplace_back(kTargets[Pick(random, std::size(kTargets))]);
+    return list;
+}
+
+// Loops and blocks that nest properly, so that the loop analysis gets past
+// its structural checks and into the verdicts.
+void AppendNested(Random& random, StatementList& list, std::size_t depth) {
+    const std::size_t count = 1 + Pick(random, 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t kind = Pick(random, depth > 2 ? 3 : 9);
+        if (kind < 3) {
+            list.emplace_back(kLines[Pick(random, std::size(kLines))]);
+            if (list.back().empty() || list.back() == u"End" || list.back() == u"END" ||
+                list.back() == u"end") {
+                list.back() = u"X:=X+1";
+            }
+            continue;
+        }
+        static constexpr std::u16string_view kHeaders[] = {
+            u"FOR I=1 TO 5 Do Begin", u"FOR J=1 TO I Do Begin", u"IF A>B Then Begin", u"FOR K=1 TO 9 Do Begin",
+            u"IF X>I Then Begin", u"Begin",
+        };
+        if (kind == 8) {
+            static constexpr std::u16string_view kSingle[] = {u"FOR I=1 TO 3 Do", u"FOR J=1 TO 3 Do",
+                                                             u"Else FOR K=1 TO 3 Do"};
+            list.emplace_back(kSingle[Pick(random, std::size(kSingle))]);
+            if (Pick(random, 2) == 0) {
+                list.emplace_back(u"S:=S+J");
+                continue;
+            }
+        }
+        list.emplace_back(kHeaders[Pick(random, std::size(kHeaders))]);
+        AppendNested(random, list, depth + 1);
+        list.emplace_back(u"End");
+        if (Pick(random, 4) == 0) {
+            list.emplace_back(u"Else Begin");
+            AppendNested(random, list, depth + 1);
+            list.emplace_back(u"End");
+        }
+    }
+}
+
+StatementList RandomNestedList(Random& random) {
+    StatementList list;
+    AppendNested(random, list, 0);
+    list.emplace_back(kTargets[Pick(random, std::size(kTargets))]);
+    return list;
+}
+
+const std::vector<StatementList>& Lists() {
+    static const std::vector<StatementList> lists = [] {
+        Random random(20240613);
+        std::vector<StatementList> all;
+        for (std::size_t i = 0; i < 3000; ++i) {
+            all.push_back(RandomList(random, 14));
+        }
+        for (std::size_t i = 0; i < 3000; ++i) {
+            all.push_back(RandomNestedList(random));
+        }
+        for (std::size_t i = 0; i < 12; ++i) {
+            all.push_back(RandomList(random, 150));
+        }
+        return all;
+    }();
+    return lists;
+}
+
+TEST(ListPassesDifferentialTest, SliceDependenciesMatchesStepByStepForm) {
+    for (const StatementList& list : Lists()) {
+        ASSERT_EQ(SliceDependencies(list), reference::SliceDependencies(list)) << Shown(list);
+    }
+}
+
+TEST(ListPassesDifferentialTest, DropEmptyBlocksAndCompactStatementsMatchStepByStepForms) {
+    for (const StatementList& list : Lists()) {
+        StatementList engine = DropEmptyBlocks(list);
+        StatementList stepByStep = reference::DropEmptyBlocks(list);
+        ASSERT_EQ(engine, stepByStep) << Shown(list);
+        const bool engineShorter = CompactStatements(engine);
+        ASSERT_EQ(engineShorter, reference::CompactStatements(stepByStep)) << Shown(list);
+        ASSERT_EQ(engine, stepByStep) << Shown(list);
+    }
+}
+
+TEST(ListPassesDifferentialTest, PruneInputsMatchesStepByStepForm) {
+    for (const StatementList& list : Lists()) {
+        ASSERT_EQ(PruneInputs(list), reference::PruneInputs(list)) << Shown(list);
+    }
+}
+
+TEST(ListPassesDifferentialTest, ResolveLoopsMatchesScanStartLoop) {
+    for (const StatementList& list : Lists()) {
+        ASSERT_EQ(ResolveLoops(list), reference::ResolveLoops(list)) << Shown(list);
+    }
+}
+
+// The literal reduction loop of the driver, round by round.
+StatementList ReduceStepByStep(StatementList list) {
+    while (true) {
+        list = reference::DropEmptyBlocks(list);
+        list = reference::SliceDependencies(list);
+        const bool removed = reference::CompactStatements(list);
+        if (list.empty() || !removed) {
+            return list;
+        }
+    }
+}
+
+TEST(ListPassesDifferentialTest, ReduceBlocksMatchesTheLiteralLoop) {
+    for (const StatementList& list : Lists()) {
+        ASSERT_EQ(ReduceBlocks(list), ReduceStepByStep(list)) << Shown(list);
+        const StatementList resolved = reference::ResolveLoops(list);
+        ASSERT_EQ(ReduceBlocks(resolved), ReduceStepByStep(resolved)) << Shown(resolved);
+    }
+}
+
+// Formula generators. Each returns source and target.
+struct Formula {
+    std::u16string source;
+    std::u16string target;
+};
+
+Formula Chain(Random& random) {
+    Formula f{u"A0:=MA(CLOSE,5);\r\n", {}};
+    const std::size_t n = 1 + Pick(random, 12);
+    for (std::size_t i = 1; i < n; ++i) {
+        f.source += u"A" + Number(i) + u":=A" + Number(i - 1) + u"*0.9+CLOSE*0.1;\r\n";
+    }
+    f.target = u"RES:A" + Number(n - 1) + u";";
+    return f;
+}
+
+Formula Wide(Random& random) {
+    Formula f;
+    const std::size_t n = 3 + Pick(random, 20);
+    for (std::size_t i = 0; i < n; ++i) {
+        f.source += u"V" + Number(i) + u":=MA(CLOSE," + Number(i % 5 + 2) + u")-V" + Number(Pick(random, i + 1)) +
+                    u";\r\n";
+    }
+    f.target = u"RES:V" + Number(Pick(random, n)) + u"+V" + Number(Pick(random, n)) + u";";
+    return f;
+}
+
+// Statements, IF/ELSE blocks, FOR loops (block and single-statement) with
+// BREAK, nested at random; names drawn from a small pool so that some are
+// used and some are not.
+void AppendBody(Random& random, std::u16string& source, std::size_t depth) {
+    static constexpr std::u16string_view kNames[] = {u"X", u"Y", u"S", u"CNT", u"T", u"Q"};
+    static constexpr std::u16string_view kVariables[] = {u"I", u"J", u"K"};
+    const std::size_t count = 1 + Pick(random, 3);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::u16string name(kNames[Pick(random, std::size(kNames))]);
+        const std::u16string other(kNames[Pick(random, std::size(kNames))]);
+        const std::u16string variable(kVariables[Pick(random, std::size(kVariables))]);
+        switch (Pick(random, depth > 3 ? 3 : 10)) {
+        case 0:
+        case 1:
+            source += name + u":=" + other + u"+1;\r\n";
+            break;
+        case 2:
+            source += name + u":=" + name + u"+REF(CLOSE," + variable + u");\r\n";
+            break;
+        case 3:
+            source += u"IF " + other + u">" + Number(Pick(random, 9)) + u" THEN BEGIN\r\n";
+            AppendBody(random, source, depth + 1);
+            source += u"END";
+            if (Pick(random, 2) == 0) {
+                source += u" ELSE BEGIN\r\n";
+                AppendBody(random, source, depth + 1);
+                source += u"END";
+            }
+            source += u";\r\n";
+            break;
+        case 4:
+            source += u"IF " + other + u">0 THEN " + name + u":=" + other + u"*2;\r\n";
+            break;
+        case 5:
+        case 6:
+            source += u"FOR " + variable + u"=1 TO " + Number(2 + Pick(random, 8)) + u" DO BEGIN\r\n";
+            AppendBody(random, source, depth + 1);
+            source += u"END;\r\n";
+            break;
+        case 7:
+            source += u"IF " + other + u">" + variable + u" THEN BREAK;\r\n";
+            break;
+        case 8:
+            source += u"IF " + other + u">3 THEN BEGIN BREAK; END;\r\n";
+            break;
+        default:
+            source += u"FOR " + variable + u"=1 TO 3 DO " + name + u":=" + name + u"+" +
+                      (Pick(random, 2) == 0 ? variable : other) + u";\r\n";
+            break;
+        }
+    }
+}
+
+Formula Blocks(Random& random) {
+    Formula f;
+    if (Pick(random, 2) == 0) {
+        f.source += u"INPUT:N(12,1,100,1),M(5,1,50,1), P(2,1,9,1);\r\n";
+    }
+    if (Pick(random, 2) == 0) {
+        f.source += u"VARIABLE:CNT:=0,S:=0;\r\n";
+    }
+    AppendBody(random, f.source, 0);
+    if (Pick(random, 3) == 0) {
+        f.source += u"{ note: IF THEN BEGIN } Q:=N+M; // begin end\r\n";
+    }
+    static constexpr std::u16string_view kTargets[] = {u"RES:X;", u"RES:S+CNT;", u"R:Y+T;", u"RES:Q+P;"};
+    f.target = kTargets[Pick(random, std::size(kTargets))];
+    return f;
+}
+
+Formula Garbage(Random& random) {
+    static constexpr std::u16string_view kTokens[] = {
+        u"IF", u"THEN", u"ELSE", u"BEGIN", u"END", u"FOR", u"DO", u"BREAK", u"EXIT", u"INPUT", u"VARIABLE",
+        u"if", u"then", u"begin", u"end", u"For", u"Do", u"I", u"J", u"X", u"S", u"N", u"=", u":=", u":", u";",
+        u";", u";", u";", u" ", u" ", u" ", u"\r\n", u"\r\n", u"(", u")", u"),", u",", u"+", u">", u"[1]",
+        u"{", u"}", u"//", u"1", u"TO", u"5", u"MA(C,5)", u"N(1,1,5,1)", u"TREND", u"_",
+    };
+    Formula f;
+    const std::size_t count = Pick(random, 40);
+    for (std::size_t i = 0; i < count; ++i) {
+        f.source += kTokens[Pick(random, std::size(kTokens))];
+    }
+    static constexpr std::u16string_view kTargets[] = {u"RES:X;", u"RES:S+N;", u"X:I;", u"END;", u"INPUT:N(1,1,5,1);"};
+    f.target = kTargets[Pick(random, std::size(kTargets))];
+    return f;
+}
+
+TEST(ExtractionDifferentialTest, EngineMatchesTheLiteralPassSequence) {
+    Random random(7);
+    using Generator = Formula (*)(Random&);
+    for (const Generator generate : {Chain, Wide, Blocks, Garbage}) {
+        for (std::size_t i = 0; i < 1200; ++i) {
+            const Formula f = generate(random);
+            ASSERT_PRED_FORMAT2(test::SameText, ExtractIndicator(f.source, f.target),
+                                reference::ExtractIndicator(f.source, f.target))
+                << "source: " << test::Shown(f.source) << "\ntarget: " << test::Shown(f.target);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillon
