@@ -3,6 +3,8 @@
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 bool IsIdentifierLike(char16_t c) { return IsWordChar(UpperChar(c)); }
@@ -32,27 +34,44 @@ bool UsageIndex::Uses(std::u16string_view name) const {
             found = true;
         }
     });
-    if (!found) {
-        for (const std::u16string& text : texts_) {
-            if (FindWord(1, text, name) != 0) {
-                return true;
-            }
+    if (found && runBegin == 0 && runLength == name.size()) {
+        return runs_.contains(ToUpper(name));
+    }
+    return SearchedUses(name);
+}
+
+bool UsageIndex::SearchedUses(std::u16string_view name) const {
+    Verdict& verdict = verdicts_[ToUpper(name)];
+    if (verdict.used || verdict.searched == texts_.size()) {
+        return verdict.used;
+    }
+    // Every run of the name lies at a maximal run of any text it occurs in,
+    // so the texts holding its rarest run are all that need a search. With
+    // no run at all, every text does.
+    const std::vector<std::size_t>* rarest = nullptr;
+    bool missing = false;
+    ForEachIdentifierRun(name, [&](std::size_t begin, std::size_t length) {
+        const auto entry = runs_.find(ToUpper(name.substr(begin, length)));
+        if (entry == runs_.end()) {
+            missing = true;
+        } else if (!rarest || entry->second.size() < rarest->size()) {
+            rarest = &entry->second;
         }
+    });
+    const std::size_t from = verdict.searched;
+    verdict.searched = texts_.size();
+    if (missing) {
         return false;
     }
-    const auto entry = runs_.find(ToUpper(name.substr(runBegin, runLength)));
-    if (entry == runs_.end()) {
-        return false;
-    }
-    if (runBegin == 0 && runLength == name.size()) {
-        return true;
-    }
-    for (const std::size_t id : entry->second) {
-        if (FindWord(1, texts_[id], name) != 0) {
-            return true;
+    const auto holds = [&](std::size_t id) { return FindWord(1, texts_[id], name) != 0; };
+    if (rarest) {
+        verdict.used = std::any_of(std::lower_bound(rarest->begin(), rarest->end(), from), rarest->end(), holds);
+    } else {
+        for (std::size_t id = from; id < texts_.size() && !verdict.used; ++id) {
+            verdict.used = holds(id);
         }
     }
-    return false;
+    return verdict.used;
 }
 
 }  // namespace quillon

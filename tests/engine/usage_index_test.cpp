@@ -137,5 +137,31 @@ TEST(UsageIndexTest, AgreesWithFindWordOnGeneratedTexts) {
     }
 }
 
+// Names asked again after more texts came, as the collection does for a
+// head that repeats: an earlier "no" must not outlive a text that uses it.
+TEST(UsageIndexTest, AgreesWhileTextsAreAdded) {
+    std::mt19937 random(936);
+    std::uniform_int_distribution<int> step(0, 2);
+    for (int round = 0; round < 2000; ++round) {
+        std::vector<std::u16string> names(4);
+        for (std::u16string& name : names) {
+            name = RandomText(random, 4);
+        }
+        std::uniform_int_distribution<std::size_t> pickName(0, names.size() - 1);
+        std::vector<std::u16string> texts;
+        UsageIndex index;
+        for (int i = 0; i < 24; ++i) {
+            if (step(random) == 0) {
+                texts.push_back(RandomText(random, 12));
+                index.Add(texts.back());
+                continue;
+            }
+            const std::u16string& name = names[pickName(random)];
+            ASSERT_EQ(index.Uses(name), UsedByAny(texts, name))
+                << ::testing::PrintToString(texts) << " / " << ::testing::PrintToString(name);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillon
