@@ -249,7 +249,10 @@ void Form1::RestoreEditor() { Text2->SetText(RestoreText); }
 void Form1::OpenFindDialog() { ShowFindDialog(this, Text2, FindDialogPlace(frameGeometry())); }
 
 void Form1::PasteClipboard() {
-    if (!Text2->SetTextWithinLimit(QGuiApplication::clipboard()->text())) {
+    // A clipboard without text (a picture, say) has nothing to paste, and
+    // the formula in the editor is not thrown away for it.
+    const QString pasted = QGuiApplication::clipboard()->text();
+    if (pasted.isEmpty() || !Text2->SetTextWithinLimit(pasted)) {
         return;
     }
     RestoreText = Text2->Text();

@@ -96,6 +96,10 @@ void FormulaEditor::keyPressEvent(QKeyEvent* event) {
     if (IsRestorePasteKey(event->key(), event->modifiers())) {
         event->accept();
         const QString pasted = ToEditorText(QGuiApplication::clipboard()->text());
+        if (pasted.isEmpty()) {
+            // Nothing to paste (a picture, say): the restore text stays.
+            return;
+        }
         if (!Fits(pasted.size())) {
             Q_EMIT insertionRefused();
             return;

@@ -37,7 +37,8 @@ public:
 Q_SIGNALS:
     // An insertion was refused because of the limit; the text is unchanged.
     void insertionRefused();
-    // Ctrl+V is about to paste `text` (the clipboard's, with "\n" breaks).
+    // Ctrl+V is about to paste `text` (the clipboard's, with "\n" breaks);
+    // a clipboard without text pastes nothing and sends nothing.
     void restorePasteStarted(const QString& text);
     // A left click ended (the caret and selection are the click's).
     void clicked();
