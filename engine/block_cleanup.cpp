@@ -1,4 +1,5 @@
 #include "engine/block_cleanup.h"
+#include "engine/empty_blocks.h"
 
 #include "engine/line_facts.h"
 #include "engine/text_utils.h"
@@ -6,7 +7,7 @@
 
 namespace quillon {
 
-StatementList DropEmptyBlocks(StatementList list) {
+std::vector<std::size_t> EmptyPairLines(const StatementList& list) {
     const std::size_t n = list.size();
     // Both looked up as the list stands before the walk: the walk only
     // empties pairs, and a pair that sits right after a line ending in Do is
@@ -21,18 +22,26 @@ StatementList DropEmptyBlocks(StatementList list) {
     }
     const std::vector<bool> followsDo = FollowsDoLine(list);
 
+    std::vector<std::size_t> lines;
     bool previousEndsInBegin = false;
     for (std::size_t i = 0; i < n; ++i) {
         // The target line, an empty Then block before its Else block, and a
         // block that is the statement of a loop stay.
         if (previousEndsInBegin && EqualsUpper(list[i], u"END") && i + 1 != n && !elseFollows[i] &&
             !followsDo[i - 1]) {
-            list[i - 1].clear();
-            list[i].clear();
+            lines.push_back(i - 1);
+            lines.push_back(i);
             previousEndsInBegin = false;
             continue;
         }
         previousEndsInBegin = EqualsUpper(EdgeWord(list[i], 1), u"BEGIN");
+    }
+    return lines;
+}
+
+StatementList DropEmptyBlocks(StatementList list) {
+    for (const std::size_t line : EmptyPairLines(list)) {
+        list[line].clear();
     }
     return list;
 }

@@ -1,16 +1,35 @@
 #include "engine/identifier_keys.h"
 
-#include "engine/text_utils.h"
-#include "engine/usage_index.h"
+#include "engine/char_class.h"
 
 #include <algorithm>
 
 namespace quillon {
+namespace {
+
+// ForEachIdentifierRun with the ASCII range tested inline.
+template <typename Visit>
+void ForEachRun(std::u16string_view text, Visit&& visit) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!IsIdentifierFast(text[i])) {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        while (i < text.size() && IsIdentifierFast(text[i])) {
+            ++i;
+        }
+        visit(text.substr(begin, i - begin));
+    }
+}
+
+}  // namespace
 
 std::u16string& IdentifierKeys::Upper(std::u16string_view run) const {
     scratch_.assign(run);
     for (char16_t& c : scratch_) {
-        c = UpperChar(c);
+        c = UpperFast(c);
     }
     return scratch_;
 }
@@ -27,9 +46,7 @@ Key IdentifierKeys::Intern(std::u16string_view run) {
 
 std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
     std::vector<Key> keys;
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        keys.push_back(Intern(text.substr(begin, length)));
-    });
+    ForEachRun(text, [&](std::u16string_view run) { keys.push_back(Intern(run)); });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
@@ -37,14 +54,12 @@ std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
 
 std::vector<Key> IdentifierKeys::FindRuns(std::u16string_view text) const {
     std::vector<Key> keys;
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        keys.push_back(Find(text.substr(begin, length)));
-    });
+    ForEachRun(text, [&](std::u16string_view run) { keys.push_back(Find(run)); });
     return keys;
 }
 
 bool IsSingleRun(std::u16string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), IsIdentifierLike);
+    return !name.empty() && std::all_of(name.begin(), name.end(), IsIdentifierFast);
 }
 
 }  // namespace quillon

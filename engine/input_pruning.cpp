@@ -2,7 +2,6 @@
 
 #include "engine/identifier_keys.h"
 #include "engine/text_utils.h"
-#include "engine/usage_index.h"
 #include "engine/word_search.h"
 
 #include <optional>
@@ -61,12 +60,11 @@ public:
     // Every change of a line goes through here: the old text is uncounted
     // first, the new one counted after the change.
     void Count(std::u16string_view text, long sign) {
-        ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-            const Key key = keys_.Find(text.substr(begin, length));
+        for (const Key key : keys_.FindRuns(text)) {
             if (key != kNoKey) {
                 counts_[key] += sign;
             }
-        });
+        }
         joined_.reset();
     }
 

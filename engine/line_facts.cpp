@@ -1,15 +1,63 @@
 #include "engine/line_facts.h"
 
+#include "engine/char_class.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
 namespace quillon {
 
+namespace {
+
+// Whether `upperWord` stands at `at`, letter case aside.
+bool WordAt(std::u16string_view line, std::size_t at, std::u16string_view upperWord) {
+    if (line.size() - at < upperWord.size()) {
+        return false;
+    }
+    for (std::size_t k = 0; k < upperWord.size(); ++k) {
+        if (UpperFast(line[at + k]) != upperWord[k]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Holds {
+    bool begin = false;
+    bool end = false;
+    bool breakWord = false;
+    bool forEnd = false;
+};
+
+// The four searches of the entry tests in one pass over the line.
+Holds Search(std::u16string_view line) {
+    Holds holds;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        switch (UpperFast(line[i])) {
+        case u'B':
+            holds.begin = holds.begin || WordAt(line, i, u"BEGIN");
+            holds.breakWord = holds.breakWord || WordAt(line, i, u"BREAK");
+            break;
+        case u'E':
+            holds.end = holds.end || WordAt(line, i, u"END");
+            break;
+        case u'F':
+            holds.forEnd = holds.forEnd || WordAt(line, i, u"FOR_END");
+            break;
+        default:
+            break;
+        }
+    }
+    return holds;
+}
+
+}  // namespace
+
 LineFacts FactsOf(std::u16string_view line) {
     const std::u16string_view firstWord = EdgeWord(line, 0);
     const std::u16string_view lastWord = EdgeWord(line, 1);
-    const bool holdsBegin = ContainsIgnoreCase(line, u"Begin");
-    const bool holdsEnd = ContainsIgnoreCase(line, u"End");
+    const Holds holds = Search(line);
+    const bool holdsBegin = holds.begin;
+    const bool holdsEnd = holds.end;
     LineFacts facts;
     facts.opener = EqualsUpper(lastWord, u"BEGIN");
     facts.closer = EqualsUpper(line, u"END");
@@ -18,8 +66,8 @@ LineFacts FactsOf(std::u16string_view line) {
     facts.loopLine = EqualsUpper(firstWord, u"FOR");
     facts.beginEntry = holdsBegin && !holdsEnd;
     facts.endEntry = holdsEnd && !holdsBegin;
-    facts.breakEntry = ContainsIgnoreCase(line, u"Break");
-    facts.forEnd = ContainsIgnoreCase(line, u"For_End");
+    facts.breakEntry = holds.breakWord;
+    facts.forEnd = holds.forEnd;
     return facts;
 }
 

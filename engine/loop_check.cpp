@@ -26,7 +26,7 @@ bool IsDigits(std::u16string_view text) {
 // entries, each as text, space, index, space) holds the variable as a whole
 // word. A variable without spaces can only occur inside one space-separated
 // piece of that text, so each entry's text and each index is asked on its
-// own; one made of a single run is looked up among the line's runs.
+// own.
 bool BodyUses(const LoopLines& lines, const Block& block, std::u16string_view variable) {
     if (variable.find(u' ') != kNotFound) {
         std::u16string body;
@@ -38,19 +38,12 @@ bool BodyUses(const LoopLines& lines, const Block& block, std::u16string_view va
         return FindWord(1, body, variable) != 0;
     }
     const bool digits = IsDigits(variable);
-    const bool lookUp = lines.IndexesRuns() && IsSingleRun(variable);
-    const Key key = lookUp ? lines.KeyOf(variable) : kNoKey;
     for (std::size_t k = 1; k < block.size(); ++k) {
         const BlockEntry& entry = block[k];
         if (EntryFacts(lines, entry).breakEntry) {
             continue;
         }
-        if (digits && variable == Decimal(entry.index)) {
-            return true;
-        }
-        const bool found = entry.ownLine && lookUp ? key != kNoKey && lines.HasRun(entry.index, key)
-                                                   : FindWord(1, entry.text, variable) != 0;
-        if (found) {
+        if ((digits && variable == Decimal(entry.index)) || FindWord(1, entry.text, variable) != 0) {
             return true;
         }
     }
@@ -74,66 +67,152 @@ bool BreakWouldCutApart(const LoopLines& lines, std::size_t breakLine, std::size
 
 }  // namespace
 
-LoopLines::LoopLines(StatementList& list, bool indexRuns)
-    : list_(list), facts_(list.size()), indexRuns_(indexRuns) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
+namespace {
+
+bool EndsWithUpper(std::u16string_view text, std::u16string_view upperWord) {
+    return text.size() >= upperWord.size() && EqualsUpper(text.substr(text.size() - upperWord.size()), upperWord);
+}
+
+bool StartsWithUpper(std::u16string_view text, std::u16string_view upperWord) {
+    return text.size() >= upperWord.size() && EqualsUpper(text.substr(0, upperWord.size()), upperWord);
+}
+
+}  // namespace
+
+LoopLines::LoopLines(StatementList& list, bool indexLines)
+    : list_(list), facts_(list.size()), before_(list.size() + 1), after_(list.size() + 1), indexed_(indexLines) {
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
         facts_[i] = FactsOf(list[i]);
     }
-    if (indexRuns) {
-        runs_.resize(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            runs_[i] = keys_.InternRuns(list[i]);
+    before_[0] = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        before_[i + 1] = list[i].empty() ? i : i + 1;
+        after_[i] = list[i].empty() ? i + 1 : i;
+    }
+    after_[n] = n;
+    if (!indexLines) {
+        return;
+    }
+    beginEntries_ = CountTree(n);
+    endEntries_ = CountTree(n);
+    breakEntries_ = CountTree(n);
+    oddBeginEntries_ = CountTree(n);
+    tagEndsInFor_.resize(n);
+    startsWithEnd_.resize(n);
+    oddBegin_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const Key key : keys_.InternRuns(list[i])) {
+            if (key >= linesWithRun_.size()) {
+                linesWithRun_.resize(key + 1);
+            }
+            linesWithRun_[key].push_back(i);
         }
+        const std::u16string_view firstWord = EdgeWord(list[i], 0);
+        const LineFacts word = FactsOf(firstWord);
+        oddBegin_[i] = facts_[i].beginEntry &&
+                       (word.beginEntry || word.breakEntry || word.forEnd || facts_[i].breakEntry);
+        tagEndsInFor_[i] = EndsWithUpper(firstWord, u"FOR");
+        startsWithEnd_[i] = StartsWithUpper(list[i], u"END");
+        Count(i, 1);
     }
 }
 
-bool LoopLines::HasRun(std::size_t i, Key key) const {
-    return std::binary_search(runs_[i].begin(), runs_[i].end(), key);
+void LoopLines::Count(std::size_t i, long amount) {
+    const LineFacts& facts = facts_[i];
+    if (facts.beginEntry) {
+        beginEntries_.Add(i, amount);
+    }
+    if (facts.endEntry) {
+        endEntries_.Add(i, amount);
+    }
+    if (facts.breakEntry) {
+        breakEntries_.Add(i, amount);
+    }
+    if (oddBegin_[i]) {
+        oddBeginEntries_.Add(i, amount);
+    }
 }
 
-std::optional<std::size_t> LoopLines::NextNonEmpty(std::size_t i) const {
-    for (std::size_t k = i + 1; k < list_.size(); ++k) {
-        if (!list_[k].empty()) {
-            return k;
-        }
+std::size_t LoopLines::Find(std::vector<std::size_t>& parent, std::size_t i) const {
+    std::size_t root = i;
+    while (parent[root] != root) {
+        root = parent[root];
     }
-    return std::nullopt;
+    while (parent[i] != root) {
+        const std::size_t next = parent[i];
+        parent[i] = root;
+        i = next;
+    }
+    return root;
 }
 
-std::optional<std::size_t> LoopLines::PreviousNonEmpty(std::size_t i) const {
-    for (std::size_t k = i; k-- > 0;) {
-        if (!list_[k].empty()) {
-            return k;
-        }
-    }
-    return std::nullopt;
+LineIndex LoopLines::NextNonEmpty(std::size_t i) const {
+    const std::size_t found = Find(after_, i + 1);
+    return found == list_.size() ? LineIndex{} : LineIndex{found};
+}
+
+LineIndex LoopLines::PreviousNonEmpty(std::size_t i) const {
+    const std::size_t found = Find(before_, i);
+    return found == 0 ? LineIndex{} : LineIndex{found - 1};
 }
 
 void LoopLines::Blank(std::size_t i) {
+    if (list_[i].empty()) {
+        return;
+    }
+    if (facts_[i].beginEntry || facts_[i].closer) {
+        ++blankedBrackets_;
+    }
+    if (indexed_) {
+        Count(i, -1);
+        oddBegin_[i] = false;
+    }
     list_[i].clear();
     facts_[i] = LineFacts{};
-    if (indexRuns_) {
-        runs_[i].clear();
-    }
+    before_[i + 1] = i;
+    after_[i] = i + 1;
 }
 
 LineFacts EntryFacts(const LoopLines& lines, const BlockEntry& entry) {
     return entry.ownLine ? lines.Facts(entry.index) : FactsOf(entry.text);
 }
 
+std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine) {
+    const std::size_t equals = loopLine.find(u'=');
+    if (equals == kNotFound || equals <= 3) {
+        return std::nullopt;
+    }
+    const std::u16string_view variable = TrimSpaces(loopLine.substr(3, equals - 3));
+    if (variable.empty()) {
+        return std::nullopt;
+    }
+    return variable;
+}
+
+bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
+                 LineIndex breakLine) {
+    if (breakLine && BreakWouldCutApart(lines, *breakLine, loopLine)) {
+        return false;
+    }
+    if (breakLine) {
+        lines.Blank(*breakLine);
+    }
+    lines.Blank(loopLine);
+    if (!singleStatement) {
+        lines.Blank(lastLine);
+    }
+    return true;
+}
+
 bool CheckBlock(LoopLines& lines, const Block& block) {
     if (block.empty()) {
         return false;
     }
-    // 1. The variable: from the 4th character up to before the first '='.
-    // Without '=', or with nothing there, the loop stays.
+    // 1. Without '=', or with nothing before it, the loop stays.
     const std::u16string_view head = block.front().text;
-    const std::size_t equals = head.find(u'=');
-    if (equals == kNotFound || equals <= 3) {
-        return false;
-    }
-    const std::u16string_view variable = TrimSpaces(head.substr(3, equals - 3));
-    if (variable.empty()) {
+    const std::optional<std::u16string_view> variable = LoopVariable(head);
+    if (!variable) {
         return false;
     }
     // A loop over one statement has no End of its own, and its own level
@@ -145,24 +224,14 @@ bool CheckBlock(LoopLines& lines, const Block& block) {
     for (std::size_t k = 1; k < block.size(); ++k) {
         breaks += EntryFacts(lines, block[k]).breakEntry ? 1 : 0;
     }
-    if (BodyUses(lines, block, variable)) {
+    if (BodyUses(lines, block, *variable)) {
         return false;
     }
 
     const std::size_t loopLine = block.front().index;
     const std::size_t lastLine = block.back().index;
-    auto resolve = [&](std::optional<std::size_t> breakLine) {
-        if (breakLine && BreakWouldCutApart(lines, *breakLine, loopLine)) {
-            return false;
-        }
-        if (breakLine) {
-            lines.Blank(*breakLine);
-        }
-        lines.Blank(loopLine);
-        if (!singleStatement) {
-            lines.Blank(lastLine);
-        }
-        return true;
+    auto resolve = [&](LineIndex breakLine) {
+        return ResolveLoop(lines, loopLine, lastLine, singleStatement, breakLine);
     };
     // 4.
     if (breaks == 0) {

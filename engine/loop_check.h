@@ -1,8 +1,10 @@
 #pragma once
-// The verdict on one loop, shared by CheckLoopBlock (which gets its block as
-// strings) and ResolveLoops (which builds its blocks as views into the list
-// and tags only the few End entries that need it).
+// The verdict on one loop. CheckBlock follows the block entry by entry, with
+// the End tags written out; CheckLoopBlock gives it the block it was handed,
+// and ResolveLoops the blocks of the few loops its counting path does not
+// answer (see loop_resolver.h).
 
+#include "engine/count_tree.h"
 #include "engine/identifier_keys.h"
 #include "engine/line_facts.h"
 #include "engine/statement_list.h"
@@ -14,32 +16,65 @@
 
 namespace quillon {
 
+using LineIndex = std::optional<std::size_t>;
+
 // The list under loop analysis, with the facts of every line kept current
-// as lines are blanked.
+// as lines are blanked, and the nearest non-empty line on either side.
 class LoopLines {
 public:
-    // With `indexRuns`, the identifier runs of every line are indexed, so
-    // that a loop variable made of one run is looked up instead of searched.
-    LoopLines(StatementList& list, bool indexRuns);
+    // With `indexLines`, the identifier runs of the lines are indexed and
+    // the lines are counted by kind, for the counting path.
+    LoopLines(StatementList& list, bool indexLines);
 
     std::size_t size() const { return list_.size(); }
     const std::u16string& Text(std::size_t i) const { return list_[i]; }
     const LineFacts& Facts(std::size_t i) const { return facts_[i]; }
-    bool IndexesRuns() const { return indexRuns_; }
-    Key KeyOf(std::u16string_view run) const { return keys_.Find(run); }
-    bool HasRun(std::size_t i, Key key) const;
 
-    std::optional<std::size_t> NextNonEmpty(std::size_t i) const;
-    std::optional<std::size_t> PreviousNonEmpty(std::size_t i) const;
+    LineIndex NextNonEmpty(std::size_t i) const;
+    LineIndex PreviousNonEmpty(std::size_t i) const;
 
     void Blank(std::size_t i);
+    // How many Begin entries and closing entries have been blanked so far.
+    std::size_t BlankedBrackets() const { return blankedBrackets_; }
+
+    // Only with `indexLines`:
+    // The keys of the runs of `text`, kNoKey for a run no line holds.
+    std::vector<Key> FindRuns(std::u16string_view text) const { return keys_.FindRuns(text); }
+    const std::vector<std::size_t>& LinesWithRun(Key key) const { return linesWithRun_[key]; }
+    const CountTree& BeginEntries() const { return beginEntries_; }
+    const CountTree& EndEntries() const { return endEntries_; }
+    const CountTree& BreakEntries() const { return breakEntries_; }
+    // Begin entries whose tag would change more than a For_End test, or
+    // that the body text leaves out as Break entries.
+    const CountTree& OddBeginEntries() const { return oddBeginEntries_; }
+    // The tag of a Begin entry (its first word, upper-cased) ends in FOR.
+    bool TagEndsInFor(std::size_t i) const { return tagEndsInFor_[i]; }
+    // The line starts with End, which a tag ending in FOR makes For_End.
+    bool StartsWithEnd(std::size_t i) const { return startsWithEnd_[i]; }
 
 private:
+    std::size_t Find(std::vector<std::size_t>& parent, std::size_t i) const;
+    void Count(std::size_t i, long amount);
+
     StatementList& list_;
     std::vector<LineFacts> facts_;
-    bool indexRuns_;
+    // Union-find over blanked lines: each points towards the nearest
+    // non-empty line at or before it (`before_`, shifted by one so that 0
+    // means none) and at or after it (`after_`, size() meaning none).
+    mutable std::vector<std::size_t> before_;
+    mutable std::vector<std::size_t> after_;
+    std::size_t blankedBrackets_ = 0;
+
+    bool indexed_;
     IdentifierKeys keys_;
-    std::vector<std::vector<Key>> runs_;
+    std::vector<std::vector<std::size_t>> linesWithRun_;
+    CountTree beginEntries_;
+    CountTree endEntries_;
+    CountTree breakEntries_;
+    CountTree oddBeginEntries_;
+    std::vector<bool> tagEndsInFor_;
+    std::vector<bool> startsWithEnd_;
+    std::vector<bool> oddBegin_;
 };
 
 // One entry of a loop's block: the list line it stands for and its text in
@@ -48,16 +83,25 @@ private:
 struct BlockEntry {
     std::size_t index;
     std::u16string_view text;
-    bool ownLine;  // `text` is the list's line, whose facts and runs apply
+    bool ownLine;  // `text` is the list's line, whose facts apply
 };
 
 using Block = std::vector<BlockEntry>;
 
 LineFacts EntryFacts(const LoopLines& lines, const BlockEntry& entry);
 
-// Decides the loop whose block this is (entry 0 the loop line) and blanks
-// its loop line, its End (unless it loops over one statement) and its own
-// Break when its variable is no longer used. True when it was resolved.
+// The loop variable: from the 4th character of the loop line up to before
+// its first '=', trimmed; nothing without '=' or when that is empty.
+std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine);
+
+// Blanks the loop line, the block's last line unless the loop is over a
+// single statement, and the Break line if there is one; false, with nothing
+// blanked, when blanking that Break would cut a construct apart.
+bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
+                 LineIndex breakLine);
+
+// Decides the loop whose block this is (entry 0 the loop line) and resolves
+// it when its variable is no longer used. True when it was resolved.
 bool CheckBlock(LoopLines& lines, const Block& block);
 
 }  // namespace quillon

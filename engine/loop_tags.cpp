@@ -1,48 +1,10 @@
 #include "engine/loop_tags.h"
 
+#include "engine/count_tree.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
 namespace quillon {
-namespace {
-
-// Counts of End entries by their distance from the block's last entry.
-class EndCounts {
-public:
-    explicit EndCounts(std::size_t size) : tree_(size + 1) {}
-
-    void Add(std::size_t position, long amount) {
-        total_ += amount;
-        for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1)) {
-            tree_[i] += amount;
-        }
-    }
-
-    long Total() const { return total_; }
-
-    // The position of the `rank`-th End entry (1-based) from the bottom;
-    // `rank` must lie between 1 and Total().
-    std::size_t Find(long rank) const {
-        std::size_t position = 0;
-        std::size_t step = 1;
-        while (step * 2 < tree_.size()) {
-            step *= 2;
-        }
-        for (; step > 0; step /= 2) {
-            if (position + step < tree_.size() && tree_[position + step] < rank) {
-                position += step;
-                rank -= tree_[position];
-            }
-        }
-        return position;
-    }
-
-private:
-    std::vector<long> tree_;
-    long total_ = 0;
-};
-
-}  // namespace
 
 void TagEnds(const LoopLines& lines, Block& block, std::size_t first, std::vector<std::u16string>& tagged) {
     const std::size_t size = block.size();
@@ -50,7 +12,7 @@ void TagEnds(const LoopLines& lines, Block& block, std::size_t first, std::vecto
         return;
     }
     auto positionOf = [&](std::size_t entry) { return size - 1 - entry; };
-    EndCounts ends(size - first);
+    CountTree ends(size - first);
     for (std::size_t entry = first; entry < size; ++entry) {
         if (EntryFacts(lines, block[entry]).endEntry) {
             ends.Add(positionOf(entry), 1);
@@ -81,7 +43,7 @@ void TagEnds(const LoopLines& lines, Block& block, std::size_t first, std::vecto
         if (endCount < depth) {
             const long rank = depth - endCount;
             if (rank <= total) {
-                tag(size - 1 - ends.Find(rank), word);
+                tag(size - 1 - ends.Select(rank), word);
                 endCount = 0;
             } else {
                 endCount += total;

@@ -1,6 +1,6 @@
 #include "engine/reduction_loop.h"
 
-#include "engine/block_cleanup.h"
+#include "engine/empty_blocks.h"
 #include "engine/dependency_graph.h"
 #include "engine/line_facts.h"
 
@@ -79,11 +79,8 @@ StatementList ReduceBlocks(StatementList list) {
     for (std::size_t i = 0; i < n; ++i) {
         removed = removed || list[i].empty();
     }
-    const StatementList dropped = DropEmptyBlocks(list);
-    for (std::size_t i = 0; i < n; ++i) {
-        if (dropped[i].empty()) {
-            graph.Remove(i);
-        }
+    for (const std::size_t line : EmptyPairLines(list)) {
+        graph.Remove(line);
     }
     graph.SliceAll(n - 1);
     graph.TakeRemoved();

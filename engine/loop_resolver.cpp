@@ -1,0 +1,241 @@
+#include "engine/loop_resolver.h"
+
+#include "engine/loop_tags.h"
+#include "engine/text_utils.h"
+#include "engine/word_search.h"
+
+#include <algorithm>
+
+namespace quillon {
+namespace {
+
+// Matches, like brackets, the lines `opens` says open with the lines
+// `closes` says close; a closer with nothing open is passed over.
+template <typename Opens, typename Closes>
+std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&& closes) {
+    std::vector<LineIndex> matches(lines.size());
+    std::vector<std::size_t> open;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (opens(lines.Facts(i))) {
+            open.push_back(i);
+        } else if (closes(lines.Facts(i)) && !open.empty()) {
+            matches[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    return matches;
+}
+
+bool IsDigits(std::u16string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
+}
+
+}  // namespace
+
+LoopResolver::LoopResolver(StatementList& list)
+    : lines_(list, true),
+      closers_(MatchLines(
+          lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; })) {}
+
+void LoopResolver::Run() {
+    for (std::size_t line = 0; line < lines_.size(); ++line) {
+        if (lines_.Facts(line).loopLine) {
+            Examine(line);
+        }
+    }
+}
+
+void LoopResolver::Examine(std::size_t start) {
+    // The single statement of a line ending in Do must stay one.
+    const LineIndex previous = lines_.PreviousNonEmpty(start);
+    if (previous && lines_.Facts(*previous).endsInDo) {
+        return;
+    }
+    const LineFacts& facts = lines_.Facts(start);
+    std::size_t end = 0;
+    bool singleStatement = false;
+    if (facts.opener && facts.beginEntry) {
+        const LineIndex closing = ScanCloser(start);
+        if (!closing || *closing + 1 == lines_.size() || closers_[start] != closing) {
+            return;
+        }
+        end = *closing;
+    } else if (facts.endsInDo) {
+        const LineIndex statementEnd = StatementFrom(lines_.NextNonEmpty(start));
+        if (!statementEnd) {
+            return;
+        }
+        end = *statementEnd;
+        singleStatement = true;
+    } else {
+        return;
+    }
+    const std::size_t bracketsBefore = lines_.BlankedBrackets();
+    const std::optional<bool> counted = CountedCheck(start, end, singleStatement);
+    const bool resolved = counted ? *counted : ExactCheck(start, end, singleStatement);
+    // Only a block loop's own line and End keep the other matches as they are.
+    if (lines_.BlankedBrackets() - bracketsBefore != (resolved && !singleStatement ? 2u : 0u)) {
+        scanClosersCurrent_ = false;
+    }
+}
+
+LineIndex LoopResolver::ScanCloser(std::size_t start) {
+    if (!scanClosersCurrent_) {
+        scanClosers_ = MatchLines(
+            lines_, [](const LineFacts& f) { return f.beginEntry; }, [](const LineFacts& f) { return f.closer; });
+        scanClosersCurrent_ = true;
+    }
+    return scanClosers_[start];
+}
+
+// The last line of the statement that starts at `line`: an opener runs
+// through its closer, a line ending in Do through the statement after it,
+// and an Else line after either through its own statement. Nothing when it
+// is unmatched, missing, a closer, or would take in the target.
+LineIndex LoopResolver::StatementFrom(LineIndex line) const {
+    const std::size_t target = lines_.size() - 1;
+    while (true) {
+        if (!line || *line == target || lines_.Facts(*line).closer) {
+            return std::nullopt;
+        }
+        std::size_t end = *line;
+        if (lines_.Facts(*line).opener) {
+            if (!closers_[*line]) {
+                return std::nullopt;
+            }
+            end = *closers_[*line];
+        } else if (lines_.Facts(*line).endsInDo) {
+            line = lines_.NextNonEmpty(*line);
+            continue;
+        }
+        const LineIndex next = lines_.NextNonEmpty(end);
+        if (next && lines_.Facts(*next).elseLine) {
+            line = next;
+            continue;
+        }
+        if (end == target) {
+            return std::nullopt;
+        }
+        return end;
+    }
+}
+
+std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t end, bool singleStatement) {
+    const std::optional<std::u16string_view> variable = LoopVariable(lines_.Text(start));
+    if (!variable) {
+        return false;
+    }
+    const std::size_t tagFrom = singleStatement ? start + 1 : start;
+    const std::size_t past = end + 1;
+    const long begins = lines_.BeginEntries().Count(tagFrom, past);
+    if (variable->find_first_of(u" _") != kNotFound || lines_.OddBeginEntries().Count(start + 1, past) > 0 ||
+        lines_.EndEntries().Count(tagFrom, past) < begins) {
+        return std::nullopt;
+    }
+    if (lines_.FindRuns(*variable).empty()) {
+        return std::nullopt;
+    }
+    if (BodyUses(start, end, *variable, singleStatement)) {
+        return false;
+    }
+    auto resolve = [&](LineIndex breakLine) {
+        return ResolveLoop(lines_, start, end, singleStatement, breakLine);
+    };
+    if (lines_.BreakEntries().Count(start + 1, past) == 0) {
+        return resolve(std::nullopt);
+    }
+    // With every walk of the tagging finding its End entry, the d-th End
+    // entry from the bottom carries the tag of the d-th Begin entry from the
+    // top, and a tag only matters where it makes an End line For_End.
+    const long beginsAbove = lines_.BeginEntries().Prefix(tagFrom);
+    auto tagged = [&](std::size_t line, long rankFromBottom) {
+        return line >= tagFrom && lines_.Facts(line).endEntry && rankFromBottom <= begins;
+    };
+    long forEnds = singleStatement ? 1 : 0;
+    long rank = 0;
+    for (std::size_t line = past; line-- > start;) {
+        const LineFacts& facts = lines_.Facts(line);
+        if (line >= tagFrom && facts.endEntry) {
+            ++rank;
+        }
+        const bool forEnd =
+            facts.forEnd || (tagged(line, rank) && lines_.StartsWithEnd(line) &&
+                             lines_.TagEndsInFor(lines_.BeginEntries().Select(beginsAbove + rank)));
+        forEnds += forEnd ? 1 : 0;
+        if (facts.breakEntry && forEnds < 2) {
+            return resolve(line);
+        }
+        if (forEnds >= 2) {
+            long loopLines = 0;
+            for (std::size_t forward = start; forward < past; ++forward) {
+                const LineFacts& f = lines_.Facts(forward);
+                // A tag puts "_" into the first word.
+                const bool loopLine = f.loopLine && !tagged(forward, lines_.EndEntries().Count(forward, past));
+                loopLines += loopLine ? 1 : 0;
+                if (f.breakEntry && loopLines < 2) {
+                    return resolve(forward);
+                }
+                if (loopLines >= 2) {
+                    return resolve(std::nullopt);
+                }
+            }
+            return false;
+        }
+    }
+    return false;
+}
+
+// The body text of the block holds the runs of its lines but the Break
+// entries, the indices of its other entries, and the tags. Without odd
+// Begin entries every tag's runs are runs of a body line as well, except the
+// loop line's FOR on the block's End. A variable without spaces or
+// underscores can occur in a tag only where it occurs in that line.
+bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
+                            bool singleStatement) const {
+    if (IsDigits(variable) && (variable.size() == 1 || variable[0] != u'0') && variable.size() <= 18) {
+        std::size_t index = 0;
+        for (const char16_t c : variable) {
+            index = index * 10 + static_cast<std::size_t>(c - u'0');
+        }
+        if (index > start && index <= end && !lines_.Facts(index).breakEntry) {
+            return true;
+        }
+    }
+    if (!singleStatement && EqualsUpper(variable, u"FOR")) {
+        return true;
+    }
+    const bool singleRun = IsSingleRun(variable);
+    // The rarest of the variable's runs narrows the lines to search.
+    const std::vector<std::size_t>* candidates = nullptr;
+    for (const Key run : lines_.FindRuns(variable)) {
+        if (run == kNoKey) {
+            return false;
+        }
+        if (candidates == nullptr || lines_.LinesWithRun(run).size() < candidates->size()) {
+            candidates = &lines_.LinesWithRun(run);
+        }
+    }
+    for (auto line = std::upper_bound(candidates->begin(), candidates->end(), start);
+         line != candidates->end() && *line <= end; ++line) {
+        if (lines_.Text(*line).empty() || lines_.Facts(*line).breakEntry) {
+            continue;
+        }
+        if (singleRun || FindWord(1, lines_.Text(*line), variable) != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LoopResolver::ExactCheck(std::size_t start, std::size_t end, bool singleStatement) {
+    Block block;
+    block.reserve(end - start + 1);
+    for (std::size_t line = start; line <= end; ++line) {
+        block.push_back(BlockEntry{line, lines_.Text(line), true});
+    }
+    tagged_.assign(block.size(), std::u16string());
+    TagEnds(lines_, block, singleStatement ? 1 : 0, tagged_);
+    return CheckBlock(lines_, block);
+}
+
+}  // namespace quillon

@@ -1,0 +1,47 @@
+#pragma once
+// ResolveLoops over a whole list. Each verdict depends only on the list as
+// it stands and the loop line, and resolving a loop blanks nothing before
+// its own line, so each loop line is visited once, in order.
+//
+// A loop is answered by counting where it can be: the block's extent comes
+// from tables of matching lines, the Break count and the End tags from
+// counting trees over the lines, and the variable is looked up among the
+// body's identifier runs. Blocks whose tags could change more than a For_End
+// test, bodies with fewer End entries than Begin entries, and variables with
+// spaces, underscores or no identifier run go the entry-by-entry way.
+
+#include "engine/loop_check.h"
+
+#include <string>
+#include <vector>
+
+namespace quillon {
+
+class LoopResolver {
+public:
+    explicit LoopResolver(StatementList& list);
+    void Run();
+
+private:
+    void Examine(std::size_t start);
+    LineIndex ScanCloser(std::size_t start);
+    LineIndex StatementFrom(LineIndex line) const;
+    // The verdict by counting, or nothing when the block needs the
+    // entry-by-entry way.
+    std::optional<bool> CountedCheck(std::size_t start, std::size_t end, bool singleStatement);
+    bool BodyUses(std::size_t start, std::size_t end, std::u16string_view variable, bool singleStatement) const;
+    bool ExactCheck(std::size_t start, std::size_t end, bool singleStatement);
+
+    LoopLines lines_;
+    // The closer that matches each opener, counting openers and closers like
+    // brackets. Resolving blanks a loop line with this closer, or lines that
+    // are neither, so these hold for the whole pass.
+    std::vector<LineIndex> closers_;
+    // The same with Begin entries and closing entries, as the scan of a
+    // block counts; redone when a Begin entry goes without its closer.
+    std::vector<LineIndex> scanClosers_;
+    bool scanClosersCurrent_ = false;
+    std::vector<std::u16string> tagged_;
+};
+
+}  // namespace quillon
