@@ -24,6 +24,28 @@ int RemainingMs(const QDeadlineTimer& deadline) {
     return static_cast<int>(deadline.remainingTime());
 }
 
+enum class ExchangeResult {
+    Answered,
+    // Closed before a byte of answer came: the instance serves enough
+    // clients already.
+    TurnedAway,
+    NoAnswer,
+};
+
+// Sends one command line on a connected socket and reads the answer line.
+ExchangeResult Exchange(QLocalSocket& socket, const QByteArray& command, const QDeadlineTimer& deadline,
+                        QByteArray& answer) {
+    socket.write(command + '\n');
+    while (!answer.contains('\n') && answer.size() < CommandServer::kMaxLineBytes) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(RemainingMs(deadline))) {
+            const bool closed = socket.state() == QLocalSocket::UnconnectedState;
+            return closed && answer.isEmpty() ? ExchangeResult::TurnedAway : ExchangeResult::NoAnswer;
+        }
+        answer += socket.read(CommandServer::kMaxLineBytes - answer.size());
+    }
+    return ExchangeResult::Answered;
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
@@ -84,40 +106,42 @@ bool SingleInstance::SendCommand(const QByteArray& command) {
     }
 
     const QDeadlineTimer deadline(kAnswerTimeout);
-    QLocalSocket socket;
-    // The running instance may hold the lock a moment before it listens,
-    // so a missing or refusing socket is tried again until the deadline.
+    const QString noAnswer = QStringLiteral("Quillon is already running but did not answer within %1 s")
+                                 .arg(kAnswerTimeout.count() / 1000.0);
+    // The running instance may hold the lock a moment before it listens, and
+    // it turns a client away at once while it serves as many as it takes;
+    // either way the command is tried again until the deadline.
     for (;;) {
+        QLocalSocket socket;
         socket.connectToServer(address.socketPath);
         if (socket.waitForConnected(RemainingMs(deadline))) {
-            break;
+            QByteArray answer;
+            switch (Exchange(socket, command, deadline, answer)) {
+            case ExchangeResult::Answered:
+                if (answer != CommandServer::kAcceptedReply) {
+                    error_ = QStringLiteral("Quillon is already running but gave an unexpected answer");
+                    return false;
+                }
+                return true;
+            case ExchangeResult::NoAnswer:
+                error_ = noAnswer;
+                return false;
+            case ExchangeResult::TurnedAway:
+                error_ = noAnswer;
+                break;
+            }
+        } else {
+            error_ = QStringLiteral("Quillon is already running but cannot be reached: %1").arg(socket.errorString());
+            const auto error = socket.error();
+            if (error != QLocalSocket::ServerNotFoundError && error != QLocalSocket::ConnectionRefusedError) {
+                return false;
+            }
         }
-        const auto error = socket.error();
-        const bool retry = error == QLocalSocket::ServerNotFoundError ||
-                           error == QLocalSocket::ConnectionRefusedError;
-        if (!retry || deadline.hasExpired()) {
-            error_ = QStringLiteral("Quillon is already running but cannot be reached: %1")
-                         .arg(socket.errorString());
+        if (deadline.hasExpired()) {
             return false;
         }
         QThread::msleep(std::min<unsigned long>(kRetryPauseMs, RemainingMs(deadline)));
     }
-
-    socket.write(command + '\n');
-    QByteArray answer;
-    while (!answer.contains('\n') && answer.size() < CommandServer::kMaxLineBytes) {
-        if (!socket.bytesAvailable() && !socket.waitForReadyRead(RemainingMs(deadline))) {
-            error_ = QStringLiteral("Quillon is already running but did not answer within %1 s")
-                         .arg(kAnswerTimeout.count() / 1000.0);
-            return false;
-        }
-        answer += socket.read(CommandServer::kMaxLineBytes - answer.size());
-    }
-    if (answer != CommandServer::kAcceptedReply) {
-        error_ = QStringLiteral("Quillon is already running but gave an unexpected answer");
-        return false;
-    }
-    return true;
 }
 
 void SingleInstance::OnCommand(const QByteArray& command) {

@@ -288,6 +288,117 @@ private Q_SLOTS:
         QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 1);
     }
 
+    // Hundreds of clients at once, each sending nothing, half a line, a
+    // line too long or a stray command: the window is left as it was, the
+    // instance goes on answering, and a proper second start still gets
+    // through once they are gone.
+    void floodOfClientsChangesNothing() {
+        const auto first = StartFirst();
+        first->Send("minimise");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+
+        const QByteArray garbage[] = {
+            QByteArray(),
+            QByteArray("99"),
+            QByteArray("hello\n"),
+            QByteArray("\0\xff\x01\n", 4),
+            QByteArray(CommandServer::kMaxLineBytes * 4, '9'),
+            QByteArray("999 \n999\r\n"),
+        };
+        constexpr int kClients = 300;
+        std::vector<std::unique_ptr<QLocalSocket>> clients;
+        for (int i = 0; i < kClients; ++i) {
+            clients.push_back(std::make_unique<QLocalSocket>());
+            clients.back()->connectToServer(address_.socketPath);
+        }
+        for (int i = 0; i < kClients; ++i) {
+            QLocalSocket& client = *clients[static_cast<std::size_t>(i)];
+            // Turned away clients may be gone before they could write.
+            if (client.waitForConnected(kWaitMs)) {
+                client.write(garbage[i % std::size(garbage)]);
+                client.flush();
+            }
+        }
+
+        // The instance answers while the clients are still there: its reply
+        // comes from a timer on the event loop.
+        first->Send("state");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1 visible=0")));
+
+        const QDeadlineTimer deadline(kWaitMs);
+        int answered = 0;
+        for (int i = 0; i < kClients; ++i) {
+            QLocalSocket& client = *clients[static_cast<std::size_t>(i)];
+            if (client.state() != QLocalSocket::UnconnectedState) {
+                client.waitForDisconnected(int(deadline.remainingTime()));
+            }
+            QCOMPARE(client.state(), QLocalSocket::UnconnectedState);
+            // Reading a socket that was closed with nothing left only warns.
+            const QByteArray answer = client.bytesAvailable() > 0 ? client.readAll() : QByteArray();
+            const bool sentALine = garbage[i % std::size(garbage)].contains('\n');
+            QVERIFY2(answer.isEmpty() || (sentALine && answer == CommandServer::kAcceptedReply),
+                     answer.constData());
+            answered += answer.isEmpty() ? 0 : 1;
+        }
+        // The first ones were served, the rest turned away.
+        QVERIFY(answered > 0);
+        QVERIFY(answered < kClients / 2);
+        clients.clear();
+
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(first->NextLine(QStringLiteral("activated")),
+                 QStringLiteral("activated hidden=0 visible=1 minimised=0"));
+        first->Quit();
+        QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 1);
+    }
+
+    // A second start while stray clients still hold every place the
+    // instance serves at once: it is turned away at first and gets through
+    // when their time is up, within its own.
+    void secondStartGetsThroughAWaveOfSilentClients() {
+        const auto first = StartFirst();
+        std::vector<std::unique_ptr<QLocalSocket>> silent;
+        for (int i = 0; i < CommandServer::kMaxClients * 4; ++i) {
+            silent.push_back(std::make_unique<QLocalSocket>());
+            silent.back()->connectToServer(address_.socketPath);
+        }
+        for (const auto& client : silent) {
+            client->waitForConnected(kWaitMs);
+        }
+        first->Send("minimise");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.errors, QString());
+        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated hidden=0")));
+    }
+
+    // A client that streams without ever ending a line is dropped after
+    // the first line's worth; its stream does not pile up in the instance.
+    void endlessStreamWithoutANewlineIsDropped() {
+        const auto first = StartFirst();
+        const auto client = Connect();
+        const QByteArray chunk(1 << 20, 'x');
+        constexpr int kMaxChunks = 256;
+        int chunks = 0;
+        while (chunks < kMaxChunks && client->state() == QLocalSocket::ConnectedState) {
+            client->write(chunk);
+            client->waitForBytesWritten(kWaitMs / 10);
+            ++chunks;
+        }
+        QVERIFY(client->state() == QLocalSocket::UnconnectedState || client->waitForDisconnected(kWaitMs));
+        QVERIFY2(chunks < kMaxChunks, "the instance took a quarter of a gigabyte without a newline");
+        QCOMPARE(client->readAll(), QByteArray());
+
+        first->Send("state");
+        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=0 visible=1")));
+        first->Quit();
+        QCOMPARE(first->Process().exitCode(), 0);
+        QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 0);
+    }
+
     // Within one process: a claim listens, a second claim fails while the
     // first holds the lock, and exactly "999" becomes an activation.
     void claimInProcessAnswersActivation() {
