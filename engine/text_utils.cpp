@@ -10,10 +10,10 @@
 namespace quillon {
 namespace {
 
-using UpperTable = std::array<char16_t, 0x10000>;
+using UpperCaseTable = std::array<char16_t, 0x10000>;
 
-std::unique_ptr<const UpperTable> BuildUpperTable() {
-    auto table = std::make_unique<UpperTable>();
+std::unique_ptr<const UpperCaseTable> BuildUpperTable() {
+    auto table = std::make_unique<UpperCaseTable>();
     for (std::size_t c = 0; c < table->size(); ++c) {
         const UChar32 upper = u_toupper(static_cast<UChar32>(c));
         (*table)[c] = upper <= 0xFFFF ? static_cast<char16_t>(upper) : static_cast<char16_t>(c);
@@ -21,18 +21,11 @@ std::unique_ptr<const UpperTable> BuildUpperTable() {
     return table;
 }
 
-const UpperTable& Upper() {
-    static const std::unique_ptr<const UpperTable> table = BuildUpperTable();
-    return *table;
-}
-
 }  // namespace
 
-char16_t UpperChar(char16_t c) {
-    if (c < 0x80) {
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
-    }
-    return Upper()[c];
+const char16_t* detail::UpperTable() {
+    static const std::unique_ptr<const UpperCaseTable> table = BuildUpperTable();
+    return table->data();
 }
 
 std::u16string ToUpper(std::u16string_view text) {

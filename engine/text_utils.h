@@ -11,9 +11,20 @@ namespace quillon {
 
 inline constexpr std::size_t kNotFound = std::u16string_view::npos;
 
+namespace detail {
+// The upper-case table for all 16-bit characters, built once.
+const char16_t* UpperTable();
+}  // namespace detail
+
 // Simple per-character upper-case mapping (ICU's u_toupper), from a table
 // built once; a character whose mapping would leave the BMP stays as it is.
-char16_t UpperChar(char16_t c);
+// Inline with an ASCII shortcut: every pass calls it for every character.
+inline char16_t UpperChar(char16_t c) {
+    if (c < 0x80) {
+        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+    }
+    return detail::UpperTable()[c];
+}
 std::u16string ToUpper(std::u16string_view text);
 
 // True when `text`, upper-cased, equals `upperWord` exactly.

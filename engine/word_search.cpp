@@ -5,58 +5,66 @@
 
 #include <unicode/ucnv.h>
 
-#include <bitset>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace quillon {
 namespace {
 
-using CharSet = std::bitset<0x10000>;
+using DoubleByteSet = std::array<std::uint64_t, 0x10000 / 64>;
 
-// Which 16-bit characters code page 936 writes as two bytes. Surrogates and
-// characters the code page cannot encode are left out.
-std::unique_ptr<const CharSet> BuildDoubleByteSet() {
-    auto set = std::make_unique<CharSet>();
+// Which 16-bit characters code page 936 writes as two bytes. All of them go
+// through the converter in one call, unmappable ones replaced by a one-byte
+// substitute, and the output offsets tell how many bytes each one took.
+// Surrogates (which cannot stand alone) and unmappable characters are left
+// out.
+std::unique_ptr<const DoubleByteSet> BuildDoubleByteSet() {
+    auto set = std::make_unique<DoubleByteSet>();
     UErrorCode status = U_ZERO_ERROR;
     UConverter* converter = ucnv_open("windows-936", &status);
     if (U_FAILURE(status)) {
         return set;
     }
-    ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
-                          &status);
-    for (std::size_t c = 0x80; c < set->size(); ++c) {
-        if (c >= 0xD800 && c <= 0xDFFF) {
-            continue;
-        }
-        const UChar unit = static_cast<UChar>(c);
-        char bytes[8];
-        status = U_ZERO_ERROR;
-        ucnv_resetFromUnicode(converter);
-        const int32_t length = ucnv_fromUChars(converter, bytes, sizeof bytes, &unit, 1, &status);
-        if (U_SUCCESS(status) && length == 2) {
-            set->set(c);
+    ucnv_setSubstChars(converter, "\x1a", 1, &status);
+    std::vector<UChar> characters;
+    for (std::uint32_t c = 0x80; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            characters.push_back(static_cast<UChar>(c));
         }
     }
+    std::vector<char> bytes(characters.size() * 4);
+    std::vector<int32_t> offsets(bytes.size());
+    char* target = bytes.data();
+    const UChar* source = characters.data();
+    ucnv_fromUnicode(converter, &target, bytes.data() + bytes.size(), &source,
+                     characters.data() + characters.size(), offsets.data(), true, &status);
     ucnv_close(converter);
-    return set;
-}
-
-std::unique_ptr<const CharSet> BuildWordCharSet() {
-    auto set = std::make_unique<CharSet>(*BuildDoubleByteSet());
-    for (char16_t c : std::u16string_view(u"1234567890ABCDEFGHIJKLMNOPQRSTUVWXYZ#\"")) {
-        set->set(c);
+    if (U_FAILURE(status)) {
+        return set;
+    }
+    std::vector<std::uint8_t> lengths(characters.size());
+    for (std::ptrdiff_t i = 0; i < target - bytes.data(); ++i) {
+        if (offsets[i] >= 0) {
+            ++lengths[static_cast<std::size_t>(offsets[i])];
+        }
+    }
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (lengths[i] == 2) {
+            const char16_t c = characters[i];
+            (*set)[c >> 6] |= std::uint64_t{1} << (c & 63);
+        }
     }
     return set;
-}
-
-const CharSet& WordChars() {
-    static const std::unique_ptr<const CharSet> set = BuildWordCharSet();
-    return *set;
 }
 
 }  // namespace
 
-bool IsWordChar(char16_t c) { return WordChars().test(c); }
+const std::uint64_t* detail::DoubleByteBits() {
+    static const std::unique_ptr<const DoubleByteSet> set = BuildDoubleByteSet();
+    return set->data();
+}
 
 std::size_t FindWord(std::size_t start, std::u16string_view text, std::u16string_view word) {
     const std::size_t n = text.size();
