@@ -66,26 +66,71 @@ const std::uint64_t* detail::DoubleByteBits() {
     return set->data();
 }
 
+namespace {
+
+// Words up to this length are found by comparing at each position whose
+// first character matches: for keywords and names that beats the set-up of
+// the two-way matcher, and the cost stays linear (times this bound).
+constexpr std::size_t kShortWord = 12;
+
+bool IsAllSpaces(std::u16string_view text) {
+    return text.find_first_not_of(u' ') == kNotFound;
+}
+
+}  // namespace
+
 std::size_t FindWord(std::size_t start, std::u16string_view text, std::u16string_view word) {
     const std::size_t n = text.size();
     const std::size_t m = word.size();
-    if (m == 0 || text.find_first_not_of(u' ') == kNotFound) {
+    // A blank text finds nothing. Only a word of spaces could match in one,
+    // so the text is checked only then.
+    if (m == 0 || (IsAllSpaces(word) && IsAllSpaces(text))) {
         return 0;
     }
     // The text is searched as if one space were appended to it, so that an
     // occurrence at the very end has a right-hand neighbour.
     auto at = [&](std::size_t i) { return i < n ? UpperChar(text[i]) : u' '; };
-    const FoldedMatcher matcher(word);
+    auto isWordAt = [&](std::size_t i) { return i < n && IsWordChar(UpperChar(text[i])); };
     std::size_t p = start == 0 ? 0 : start - 1;
+    if (p > n || n + 1 - p < m) {
+        return 0;
+    }
+    const std::size_t last = n + 1 - m;  // the last index an occurrence may start at
+
+    auto accept = [&](std::size_t q) { return !(q > 0 && isWordAt(q - 1)) && !isWordAt(q + m); };
+
+    if (m <= kShortWord) {
+        char16_t upperWord[kShortWord];
+        for (std::size_t k = 0; k < m; ++k) {
+            upperWord[k] = UpperChar(word[k]);
+        }
+        while (p <= last) {
+            if (at(p) != upperWord[0]) {
+                ++p;
+                continue;
+            }
+            std::size_t k = 1;
+            while (k < m && at(p + k) == upperWord[k]) {
+                ++k;
+            }
+            if (k < m) {
+                ++p;
+                continue;
+            }
+            if (accept(p)) {
+                return p + 1;
+            }
+            // Resume behind the whole rejected occurrence.
+            p += m;
+        }
+        return 0;
+    }
+
+    const FoldedMatcher matcher(word);
     while ((p = matcher.FindIn(at, n + 1, p)) != kNotFound) {
-        // The appended space (index n) and anything behind it are no
-        // identifier characters.
-        const bool leftIsWord = p > 0 && IsWordChar(at(p - 1));
-        const bool rightIsWord = p + m < n && IsWordChar(at(p + m));
-        if (!leftIsWord && !rightIsWord) {
+        if (accept(p)) {
             return p + 1;
         }
-        // Resume behind the whole rejected occurrence.
         p += m;
     }
     return 0;
