@@ -54,20 +54,34 @@ Formula Wide(std::size_t size) {
     return f;
 }
 
-// IF ... THEN BEGIN ... END ELSE BEGIN ... END nested deeply, with needed
-// statements at every level.
-Formula NestedIfElse(std::size_t size) {
-    Formula f;
+// One IF ... THEN BEGIN ... END ELSE BEGIN ... END nest of `depth` levels,
+// with needed statements at every level, numbered from `first`.
+std::u16string IfElseNest(std::size_t first, std::size_t depth) {
+    std::u16string opening;
     std::u16string closing;
-    std::size_t depth = 0;
-    while (f.source.size() + closing.size() < size) {
-        const std::u16string d = Number(depth);
-        f.source += Cat(u"IF C>REF(C,", d, u") THEN BEGIN\r\n  X:=X+", d, u";\r\n");
+    for (std::size_t level = 0; level < depth; ++level) {
+        const std::u16string d = Number(first + level);
+        opening += Cat(u"IF C>REF(C,", d, u") THEN BEGIN\r\n  X:=X+", d, u";\r\n");
         closing.insert(0, Cat(u"END ELSE BEGIN\r\n  Y:=Y-", d, u";\r\nEND;\r\n"));
-        ++depth;
     }
-    f.source = Cat(u"VARIABLE:X:=0,Y:=0;\r\n", f.source, closing);
-    f.target = u"RES:X+Y;";
+    return Cat(opening, closing);
+}
+
+// Nests 16 levels deep, one after the other.
+Formula NestedIfElse(std::size_t size) {
+    Formula f{u"VARIABLE:X:=0,Y:=0;\r\n", u"RES:X+Y;"};
+    for (std::size_t first = 0; f.source.size() < size; first += 16) {
+        f.source += IfElseNest(first, 16);
+    }
+    return f;
+}
+
+// A single nest as deep as the size allows. The result's indentation grows
+// with the square of the depth (one more tab per level on every line), so
+// this shape shows the cost of writing that output, not of the reduction.
+Formula OneDeepNest(std::size_t size) {
+    Formula f{u"VARIABLE:X:=0,Y:=0;\r\n", u"RES:X+Y;"};
+    f.source += IfElseNest(0, size / 75);
     return f;
 }
 
@@ -137,6 +151,7 @@ const std::vector<Shape>& Shapes() {
         {"chain", Chain},
         {"wide", Wide},
         {"nested_if_else", NestedIfElse},
+        {"one_deep_nest", OneDeepNest},
         {"loops_stay", LoopsThatStay},
         {"loops_resolved", LoopsResolved},
         {"long_inputs", LongInputs},

@@ -1,52 +1,86 @@
 #include "engine/keyword_semicolons.h"
 
-#include "engine/find_word_from.h"
+#include "engine/text_utils.h"
+#include "engine/word_search.h"
+
+#include <array>
 
 namespace quillon {
 namespace {
 
 // Processed in this order, each written back in this form. Without
 // `allKeywords` the pass stops at End, so End and Break keep their ';'.
-constexpr std::u16string_view kKeywords[] = {u"Then", u"Begin", u"Else", u"Do", u"End", u"Break"};
-constexpr std::u16string_view kFirstKeptKeyword = u"End";
+constexpr std::array<std::u16string_view, 6> kKeywords = {u"Then", u"Begin", u"Else",
+                                                         u"Do",   u"End",   u"Break"};
+constexpr std::size_t kKeywordsBeforeEnd = 4;
 
-// One keyword, all its occurrences in one scan of `text`. Every accepted
-// occurrence is followed by a non-identifier character, so no occurrence can
-// start right behind it; adding or removing the ';' therefore changes no
-// later verdict, and the search may go on in the unchanged text behind the
-// searched form.
-std::u16string ToggleKeyword(std::u16string_view text, std::u16string_view keyword, bool add) {
-    std::u16string searched(keyword);
-    if (!add) {
-        searched += u';';
+bool IsWordNeighbour(std::u16string_view text, std::size_t i) {
+    return i < text.size() && IsWordChar(UpperChar(text[i]));
+}
+
+// The length of the searched form of `keyword` (the keyword, and the ';'
+// when removing) if it stands at `i` as a whole word, letters compared
+// without regard to case; 0 otherwise.
+std::size_t MatchAt(std::u16string_view text, std::size_t i, std::u16string_view keyword,
+                    bool add) {
+    const std::size_t length = keyword.size() + (add ? 0 : 1);
+    if (text.size() - i < length) {
+        return 0;
     }
-    std::u16string out;
-    out.reserve(text.size() + (add ? text.size() / (keyword.size() + 1) + 1 : 0));
-    std::size_t copied = 0;
-    for (std::size_t p = FindWordFrom(text, 0, searched); p != kNotFound;
-         p = FindWordFrom(text, p + searched.size(), searched)) {
-        out.append(text.substr(copied, p - copied));
-        out.append(keyword);
-        if (add) {
-            out += u';';
+    for (std::size_t k = 0; k < keyword.size(); ++k) {
+        if (UpperChar(text[i + k]) != UpperChar(keyword[k])) {
+            return 0;
         }
-        copied = p + searched.size();
     }
-    out.append(text.substr(copied));
-    return out;
+    if (!add && text[i + keyword.size()] != u';') {
+        return 0;
+    }
+    if ((i > 0 && IsWordNeighbour(text, i - 1)) || IsWordNeighbour(text, i + length)) {
+        return 0;
+    }
+    return length;
 }
 
 }  // namespace
 
+// All keywords in one scan. Taking them one after the other, as the list
+// order suggests, gives the same text: an accepted occurrence has a
+// non-identifier character on each side, so no other keyword's occurrence
+// can touch it, and adding or removing its ';' changes no other verdict.
+// Two keywords never match at one place (Begin/Break, Else/End differ early),
+// and no occurrence can start inside an accepted one.
 std::u16string ToggleKeywordSemicolons(std::u16string_view text, bool add, bool allKeywords) {
-    std::u16string result(text);
-    for (const std::u16string_view keyword : kKeywords) {
-        if (!allKeywords && keyword == kFirstKeptKeyword) {
-            break;
+    const std::size_t keywordCount = allKeywords ? kKeywords.size() : kKeywordsBeforeEnd;
+    std::u16string out;
+    out.reserve(text.size() + (add ? text.size() / 8 : 0));
+    std::size_t copied = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char16_t first = UpperChar(text[i]);
+        std::size_t matched = 0;
+        std::u16string_view keyword;
+        if (first == u'T' || first == u'B' || first == u'E' || first == u'D') {
+            for (std::size_t k = 0; k < keywordCount && matched == 0; ++k) {
+                if (kKeywords[k][0] == first) {
+                    matched = MatchAt(text, i, kKeywords[k], add);
+                    keyword = kKeywords[k];
+                }
+            }
         }
-        result = ToggleKeyword(result, keyword, add);
+        if (matched == 0) {
+            ++i;
+            continue;
+        }
+        out.append(text.substr(copied, i - copied));
+        out.append(keyword);
+        if (add) {
+            out += u';';
+        }
+        i += matched;
+        copied = i;
     }
-    return result;
+    out.append(text.substr(copied));
+    return out;
 }
 
 }  // namespace quillon
