@@ -4,6 +4,7 @@
 #include "engine/word_search.h"
 
 #include <array>
+#include <cstdint>
 
 namespace quillon {
 namespace {
@@ -13,6 +14,26 @@ namespace {
 constexpr std::array<std::u16string_view, 6> kKeywords = {u"Then", u"Begin", u"Else",
                                                          u"Do",   u"End",   u"Break"};
 constexpr std::size_t kKeywordsBeforeEnd = 4;
+
+// Whether a character, upper-cased, is the first letter of some keyword.
+// Most of a text (tabs of indentation, names, operators) is passed over
+// with this one test.
+bool MayStartKeyword(char16_t c) {
+    // Bit k stands for the ASCII character 0x40 + k.
+    constexpr std::uint64_t kInitials = (std::uint64_t{1} << (u'T' - 0x40)) |
+                                        (std::uint64_t{1} << (u'B' - 0x40)) |
+                                        (std::uint64_t{1} << (u'E' - 0x40)) |
+                                        (std::uint64_t{1} << (u'D' - 0x40)) |
+                                        (std::uint64_t{1} << (u't' - 0x40)) |
+                                        (std::uint64_t{1} << (u'b' - 0x40)) |
+                                        (std::uint64_t{1} << (u'e' - 0x40)) |
+                                        (std::uint64_t{1} << (u'd' - 0x40));
+    if (c < 0x80) {
+        return c >= 0x40 && ((kInitials >> (c - 0x40)) & 1) != 0;
+    }
+    const char16_t upper = UpperChar(c);
+    return upper == u'T' || upper == u'B' || upper == u'E' || upper == u'D';
+}
 
 bool IsWordNeighbour(std::u16string_view text, std::size_t i) {
     return i < text.size() && IsWordChar(UpperChar(text[i]));
@@ -56,15 +77,17 @@ std::u16string ToggleKeywordSemicolons(std::u16string_view text, bool add, bool 
     std::size_t copied = 0;
     std::size_t i = 0;
     while (i < text.size()) {
+        if (!MayStartKeyword(text[i])) {
+            ++i;
+            continue;
+        }
         const char16_t first = UpperChar(text[i]);
         std::size_t matched = 0;
         std::u16string_view keyword;
-        if (first == u'T' || first == u'B' || first == u'E' || first == u'D') {
-            for (std::size_t k = 0; k < keywordCount && matched == 0; ++k) {
-                if (kKeywords[k][0] == first) {
-                    matched = MatchAt(text, i, kKeywords[k], add);
-                    keyword = kKeywords[k];
-                }
+        for (std::size_t k = 0; k < keywordCount && matched == 0; ++k) {
+            if (kKeywords[k][0] == first) {
+                matched = MatchAt(text, i, kKeywords[k], add);
+                keyword = kKeywords[k];
             }
         }
         if (matched == 0) {
