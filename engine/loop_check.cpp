@@ -3,24 +3,10 @@
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
-#include <algorithm>
 #include <string>
 
 namespace quillon {
 namespace {
-
-std::u16string Decimal(std::size_t n) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
-bool IsDigits(std::u16string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
 
 // Whether the body text (every entry after the loop line but the Break
 // entries, each as text, space, index, space) holds the variable as a whole
@@ -37,13 +23,13 @@ bool BodyUses(const LoopLines& lines, const Block& block, std::u16string_view va
         }
         return FindWord(1, body, variable) != 0;
     }
-    const bool digits = IsDigits(variable);
+    const LineIndex written = DecimalIndex(variable);
     for (std::size_t k = 1; k < block.size(); ++k) {
         const BlockEntry& entry = block[k];
         if (EntryFacts(lines, entry).breakEntry) {
             continue;
         }
-        if ((digits && variable == Decimal(entry.index)) || FindWord(1, entry.text, variable) != 0) {
+        if (written == entry.index || FindWord(1, entry.text, variable) != 0) {
             return true;
         }
     }
@@ -65,9 +51,6 @@ bool BreakWouldCutApart(const LoopLines& lines, std::size_t breakLine, std::size
     return next && lines.Facts(*next).elseLine;
 }
 
-}  // namespace
-
-namespace {
 
 bool EndsWithUpper(std::u16string_view text, std::u16string_view upperWord) {
     return text.size() >= upperWord.size() && EqualsUpper(text.substr(text.size() - upperWord.size()), upperWord);
@@ -78,6 +61,29 @@ bool StartsWithUpper(std::u16string_view text, std::u16string_view upperWord) {
 }
 
 }  // namespace
+
+std::u16string Decimal(std::size_t index) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + index % 10));
+        index /= 10;
+    } while (index != 0);
+    return digits;
+}
+
+LineIndex DecimalIndex(std::u16string_view text) {
+    if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == u'0')) {
+        return std::nullopt;
+    }
+    std::size_t index = 0;
+    for (const char16_t c : text) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        index = index * 10 + static_cast<std::size_t>(c - u'0');
+    }
+    return index;
+}
 
 LoopLines::LoopLines(StatementList& list, bool indexLines)
     : list_(list), facts_(list.size()), before_(list.size() + 1), after_(list.size() + 1), indexed_(indexLines) {

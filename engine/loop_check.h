@@ -11,12 +11,18 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillon {
 
 using LineIndex = std::optional<std::size_t>;
+
+// The decimal writing of a list index, as a block entry ends with it, and
+// the index a text is exactly the writing of.
+std::u16string Decimal(std::size_t index);
+LineIndex DecimalIndex(std::u16string_view text);
 
 // The list under loop analysis, with the facts of every line kept current
 // as lines are blanked, and the nearest non-empty line on either side.

@@ -26,10 +26,6 @@ std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&
     return matches;
 }
 
-bool IsDigits(std::u16string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char16_t c) { return c >= u'0' && c <= u'9'; });
-}
-
 }  // namespace
 
 LoopResolver::LoopResolver(StatementList& list)
@@ -192,14 +188,9 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
 // underscores can occur in a tag only where it occurs in that line.
 bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
                             bool singleStatement) const {
-    if (IsDigits(variable) && (variable.size() == 1 || variable[0] != u'0') && variable.size() <= 18) {
-        std::size_t index = 0;
-        for (const char16_t c : variable) {
-            index = index * 10 + static_cast<std::size_t>(c - u'0');
-        }
-        if (index > start && index <= end && !lines_.Facts(index).breakEntry) {
-            return true;
-        }
+    const LineIndex written = DecimalIndex(variable);
+    if (written && *written > start && *written <= end && !lines_.Facts(*written).breakEntry) {
+        return true;
     }
     if (!singleStatement && EqualsUpper(variable, u"FOR")) {
         return true;

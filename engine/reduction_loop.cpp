@@ -1,7 +1,7 @@
 #include "engine/reduction_loop.h"
 
-#include "engine/empty_blocks.h"
 #include "engine/dependency_graph.h"
+#include "engine/empty_blocks.h"
 #include "engine/line_facts.h"
 
 #include <vector>
@@ -14,13 +14,11 @@ constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 // The standing lines in order, as the compacted list of each round has them.
 class StandingLines {
 public:
-    explicit StandingLines(std::size_t n) : previous_(n), next_(n), marked_(n) {
+    explicit StandingLines(std::size_t n) : previous_(n), next_(n), marked_(n), last_(n == 0 ? kNone : n - 1) {
         for (std::size_t i = 0; i < n; ++i) {
             previous_[i] = i == 0 ? kNone : i - 1;
             next_[i] = i + 1 == n ? kNone : i + 1;
         }
-        first_ = n == 0 ? kNone : 0;
-        last_ = n == 0 ? kNone : n - 1;
     }
 
     std::size_t Previous(std::size_t i) const { return previous_[i]; }
@@ -32,7 +30,9 @@ public:
     void Unlink(std::size_t i) {
         const std::size_t before = previous_[i];
         const std::size_t after = next_[i];
-        (before == kNone ? first_ : next_[before]) = after;
+        if (before != kNone) {
+            next_[before] = after;
+        }
         (after == kNone ? last_ : previous_[after]) = before;
         Mark(before);
         Mark(after);
@@ -59,7 +59,6 @@ private:
     std::vector<std::size_t> next_;
     std::vector<bool> marked_;
     std::vector<std::size_t> touched_;
-    std::size_t first_;
     std::size_t last_;
 };
 

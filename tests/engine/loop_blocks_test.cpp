@@ -10,7 +10,7 @@ namespace {
 using test::ListCase;
 using test::Lines;
 
-// The lines before the loop in the worked examples.
+// The lines before the loop in the examples of a loop with a Break.
 std::vector<std::u16string_view> Prefix(std::vector<std::u16string_view> loop) {
     std::vector<std::u16string_view> lines = {
         u"INPUT:N(12,1,100,1),M(5,1,50,1)", u"VARIABLE:CNT:=0", u"MA1:=MA(CLOSE,N)", u"IF MA1>CLOSE Then Begin",
