@@ -42,7 +42,7 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
     CompactStatements(list);
     KeepTarget(list, target);
 
-    return ToggleKeywordSemicolons(IndentStatements(list), false, false);
+    return WriteFormula(list);
 }
 
 }  // namespace quillon

@@ -18,4 +18,8 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 // Writes the list out with tab indentation, ';' and CR LF.
 std::u16string IndentStatements(const StatementList& list);
 
+// The driver's last two steps in one: IndentStatements, then the ';' taken
+// away again after Then, Begin, Else and Do.
+std::u16string WriteFormula(const StatementList& list);
+
 }  // namespace quillon

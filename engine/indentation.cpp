@@ -1,15 +1,21 @@
 #include "engine/extractor.h"
 
+#include "engine/keyword_semicolons.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
 namespace quillon {
+namespace {
 
-std::u16string IndentStatements(const StatementList& list) {
-    std::u16string out;
+// Walks the list with the indentation rules and calls `emit(indent, body)`
+// for every non-empty element: the tabs before it, and the element trimmed
+// with ";" and CR LF, or, for the last element, the element as it stands.
+template <typename Emit>
+void WalkIndentation(const StatementList& list, Emit&& emit) {
     std::u16string indent;
     std::size_t runCount = 0;
     bool previousHasBegin = false;
+    std::u16string body;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::u16string& element = list[i];
         const bool hasBegin = FindWord(1, element, u"begin") != 0;
@@ -28,16 +34,41 @@ std::u16string IndentStatements(const StatementList& list) {
             }
         }
         if (!element.empty()) {
-            out += indent;
             if (i + 1 == list.size()) {
-                out += element;
+                emit(std::u16string_view(indent), std::u16string_view(element));
             } else {
-                out += TrimSpaces(element);
-                out += u";\r\n";
+                body.assign(TrimSpaces(element));
+                body += u";\r\n";
+                emit(std::u16string_view(indent), std::u16string_view(body));
             }
         }
         previousHasBegin = hasBegin;
     }
+}
+
+}  // namespace
+
+std::u16string IndentStatements(const StatementList& list) {
+    std::u16string out;
+    WalkIndentation(list, [&](std::u16string_view indent, std::u16string_view body) {
+        out += indent;
+        out += body;
+    });
+    return out;
+}
+
+// The same text as ToggleKeywordSemicolons(IndentStatements(list), false,
+// false), without scanning the indentation, which can be most of the output
+// (a tab stays for every open level). No "Then;"-like occurrence can reach
+// across an indent: the tabs and the CR LF around a body are no identifier
+// characters, and a body ends in ";" CR LF or is the last one, so every
+// whole-word verdict inside a body is the same as in the joined text.
+std::u16string WriteFormula(const StatementList& list) {
+    std::u16string out;
+    WalkIndentation(list, [&](std::u16string_view indent, std::u16string_view body) {
+        out += indent;
+        out += ToggleKeywordSemicolons(body, false, false);
+    });
     return out;
 }
 

@@ -28,25 +28,31 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
     StatementList list{std::u16string(target)};
     UsageIndex used;
     used.Add(target);
+    // Whether the statement after the current part in the source (the last
+    // non-blank part walked) was dropped. A loop line ending in Do governs
+    // that one statement: when it goes, the loop line goes with it, or the
+    // loop would take the next collected statement as its body.
+    bool nextDropped = false;
     const std::vector<std::u16string_view> parts = SplitAt(text, u';');
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
         const std::u16string joined = RemoveCrLf(*part);
         const std::u16string_view statement = TrimSpaces(joined);
+        if (statement.empty()) {
+            continue;
+        }
         const std::u16string_view lastWord = EdgeWord(joined, 1);
+        bool collect = false;
         if (!lastWord.empty() && ContainsIgnoreCase(kBlockKeywordText, lastWord)) {
-            list.emplace_back(statement);
-            used.Add(statement);
-            continue;
+            collect = !(nextDropped && EqualsUpper(lastWord, u"DO"));
+        } else if (const std::size_t colon = statement.find(u':'); colon != kNotFound) {
+            const std::u16string_view head = StatementHead(statement, colon);
+            collect = IsDeclarationHead(head) || used.Uses(head);
         }
-        const std::size_t colon = statement.find(u':');
-        if (colon == kNotFound) {
-            continue;
-        }
-        const std::u16string_view head = StatementHead(statement, colon);
-        if (IsDeclarationHead(head) || used.Uses(head)) {
+        if (collect) {
             list.emplace_back(statement);
             used.Add(statement);
         }
+        nextDropped = !collect;
     }
     return list;
 }

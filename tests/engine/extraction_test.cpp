@@ -58,6 +58,12 @@ INSTANTIATE_TEST_SUITE_P(Mixes, ExtractIndicatorTest, testing::Values(
     Extraction{"EmptyThenBlockBeforeElseStays", u"VARIABLE:X:=0;↵IF C>O THEN Y:=1; ELSE X:=2;↵", u"RES:X;",
                u"VARIABLE:X:=0;↵IF C>O Then Begin↵End;↵Else Begin↵⇥X:=2;↵End;↵RES:X;"},
     Extraction{"BothBranchesEmptyGo", u"IF C>O THEN Y:=1; ELSE Z:=2;↵", u"RES:X;", u"RES:X;"},
+    // The loop's one statement is not needed: the loop line goes with it
+    // instead of taking S:=S+1 as its body.
+    Extraction{"DoLoopWithoutNeededStatementGoes", u"S:=0;↵FOR I=1 TO 5 DO T:=T+I;↵S:=S+1;", u"RES:S;",
+               u"S:=0;↵S:=S+1;↵RES:S;"},
+    Extraction{"DoLoopWithNeededStatementStays", u"S:=0;↵FOR I=1 TO 5 DO S:=S+I;", u"RES:S;",
+               u"S:=0;↵FOR I=1 TO 5 Do↵S:=S+I;↵RES:S;"},
     Extraction{"NestedEmptyBlocksAndTheirConditionsGo",
                u"A:=C;↵IF A>B THEN BEGIN↵IF A>1 THEN BEGIN↵Y:=1;↵END;↵END;", u"RES:X;", u"RES:X;"},
     // The outer loop's variable is unused: its line and End go, the inner

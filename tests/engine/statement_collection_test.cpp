@@ -74,6 +74,27 @@ TEST(CollectStatementsTest, WhatIsCollected) {
     });
 }
 
+// A loop line ending in Do governs the one statement after it. When that
+// statement is not needed, the loop line must not stay behind and take the
+// next collected statement as its body.
+TEST(CollectStatementsTest, ADoLineGoesWithItsDroppedStatement) {
+    ExpectCollected({
+        {"the statement is not needed: both go", u"S:=0;FOR I=1 TO 5 Do; T:=T+I;X:=S;", u"R:X;",
+         {u"R:X;", u"X:=S", u"S:=0"}},
+        {"the statement is needed: both stay", u"FOR I=1 TO 5 Do; S:=S+I;", u"R:S;",
+         {u"R:S;", u"S:=S+I", u"FOR I=1 TO 5 Do"}},
+        {"a call without ':' as the statement", u"FOR I=1 TO 5 Do; DRAWTEXT(I);A:=1;", u"R:A;",
+         {u"R:A;", u"A:=1"}},
+        {"nested Do lines all go", u"FOR I=1 TO 5 Do; FOR J=1 TO 2 Do; T:=I+J;A:=1;", u"R:A;",
+         {u"R:A;", u"A:=1"}},
+        {"empty parts between do not count", u"FOR I=1 TO 5 Do;; T:=1;A:=1;", u"R:A;", {u"R:A;", u"A:=1"}},
+        {"a block as the statement stays", u"FOR I=1 TO 5 Do; Begin; T:=1;End;;", u"R:1;",
+         {u"R:1;", u"End", u"Begin", u"FOR I=1 TO 5 Do"}},
+        {"a Do line last in the source keeps the target as its statement", u"FOR I=1 TO 5 Do;",
+         u"S:=S+I;", {u"S:=S+I;", u"FOR I=1 TO 5 Do"}},
+    });
+}
+
 TEST(CollectStatementsTest, LineBreaks) {
     ExpectCollected({
         {"a CR LF before a keyword is deleted", Spec(u"X:=1;↵Begin;"), u"R:1;", {u"R:1;", u"Begin"}},
