@@ -46,6 +46,12 @@ startup_class=$(desktop_key "$entry" StartupWMClass)
     fail "the window's class is '$class' but the entry says StartupWMClass=$startup_class"
 
 # The window carries its own icon for desktops that take it from the window.
-xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = ' ||
-    fail "the window has no icon (_NET_WM_ICON)"
+# Qt may set it just after the window is mapped, so a busy machine gets a
+# few seconds.
+has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = '; }
+for _ in $(seq 50); do
+    has_icon && break
+    sleep 0.1
+done
+has_icon || fail "the window has no icon (_NET_WM_ICON)"
 echo "window $window: $wm_class"
