@@ -4,6 +4,9 @@
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <utility>
+#include <vector>
+
 namespace quillon {
 namespace {
 
@@ -64,11 +67,21 @@ std::u16string IndentStatements(const StatementList& list) {
 // characters, and a body ends in ";" CR LF or is the last one, so every
 // whole-word verdict inside a body is the same as in the joined text.
 std::u16string WriteFormula(const StatementList& list) {
-    std::u16string out;
+    // The indentation can be far longer than the statements, so the output
+    // is sized once, from the indent widths and the finished bodies.
+    std::vector<std::pair<std::size_t, std::u16string>> lines;
+    lines.reserve(list.size());
+    std::size_t size = 0;
     WalkIndentation(list, [&](std::u16string_view indent, std::u16string_view body) {
-        out += indent;
-        out += ToggleKeywordSemicolons(body, false, false);
+        lines.emplace_back(indent.size(), ToggleKeywordSemicolons(body, false, false));
+        size += indent.size() + lines.back().second.size();
     });
+    std::u16string out;
+    out.reserve(size);
+    for (const auto& [indentWidth, body] : lines) {
+        out.append(indentWidth, u'\t');
+        out += body;
+    }
     return out;
 }
 
