@@ -48,7 +48,13 @@ startup_class=$(desktop_key "$entry" StartupWMClass)
 # The window carries its own icon for desktops that take it from the window.
 # Qt may set it just after the window is mapped, so a busy machine gets a
 # few seconds.
-has_icon() { xprop -id "$window" _NET_WM_ICON | grep -q '_NET_WM_ICON(CARDINAL) = '; }
+# (xprop's whole output is read first: with pipefail, grep -q quitting early
+# would fail the pipeline through xprop's SIGPIPE on the long icon data.)
+has_icon() {
+    local property
+    property=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null || true)
+    [[ $property == *"_NET_WM_ICON(CARDINAL) = "* ]]
+}
 for _ in $(seq 50); do
     has_icon && break
     sleep 0.1
