@@ -7,7 +7,7 @@
 namespace quillon {
 namespace {
 
-using test::Spec;
+using test::Expand;
 
 struct Case {
     std::u16string_view input;
@@ -19,7 +19,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << test::Shown(c.input); }
 class StripCommentsTest : public testing::TestWithParam<Case> {};
 
 TEST_P(StripCommentsTest, GivesTheExpectedText) {
-    EXPECT_PRED_FORMAT2(test::SameText, StripComments(Spec(GetParam().input)), Spec(GetParam().expected));
+    EXPECT_PRED_FORMAT2(test::SameText, StripComments(Expand(GetParam().input)), Expand(GetParam().expected));
 }
 
 // The worked table: ↵ is CR LF, ⇥ a TAB, ␣ a space.

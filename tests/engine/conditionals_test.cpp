@@ -7,7 +7,7 @@
 namespace quillon {
 namespace {
 
-using test::Spec;
+using test::Expand;
 
 struct Case {
     std::u16string_view input;
@@ -20,8 +20,8 @@ class WrapConditionalsTest : public testing::TestWithParam<Case> {};
 
 TEST_P(WrapConditionalsTest, GivesTheExpectedText) {
     const Case& c = GetParam();
-    const std::u16string input = Spec(c.input);
-    EXPECT_PRED_FORMAT2(test::SameText, WrapConditionals(input), c.expected.empty() ? input : Spec(c.expected));
+    const std::u16string input = Expand(c.input);
+    EXPECT_PRED_FORMAT2(test::SameText, WrapConditionals(input), c.expected.empty() ? input : Expand(c.expected));
 }
 
 // The worked table: ↵ is CR LF.
@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Consequences, WrapConditionalsTest, testing::Values(
 
 // Keyword positions beyond the 16-bit range are handled like any other.
 TEST(WrapConditionalsTest, WrapsBranchesPastSixteenBitPositions) {
-    const std::u16string head = Spec(u"X:=1;↵").append(std::u16string(40000, u'A')) + u";";
+    const std::u16string head = Expand(u"X:=1;↵").append(std::u16string(40000, u'A')) + u";";
     EXPECT_PRED_FORMAT2(test::SameText, WrapConditionals(head + u"IF A THEN Y:=2; ELSE Y:=3;"),
-              head + Spec(u"IF A Then Begin Y:=2;END;↵ Else Begin Y:=3;END;↵"));
+              head + Expand(u"IF A Then Begin Y:=2;END;↵ Else Begin Y:=3;END;↵"));
 }
 
 // Texts without spaces: the look-ahead word can reach to the end of the text.

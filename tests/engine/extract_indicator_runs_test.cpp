@@ -12,7 +12,7 @@
 namespace quillon {
 namespace {
 
-using test::Spec;
+using test::Expand;
 
 struct RunCase {
     const char* why;
@@ -24,24 +24,24 @@ struct RunCase {
 TEST(ExtractIndicatorTest, Runs) {
     const RunCase cases[] = {
         {"six lines with comments",
-         Spec(u"{moving averages}↵MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10; // gap↵"
+         Expand(u"{moving averages}↵MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10; // gap↵"
               u"VOL5:=MA(VOL,5);↵DRAWTEXT(CROSS(MA5,MA10),LOW,'X');"),
          u"SIG:IF(DIFF>0,1,0);",
-         Spec(u"MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10;↵SIG:IF(DIFF>0,1,0);")},
-        {"a block", Spec(u"A:=C-O;↵IF A>0 THEN B:=1;↵X:=2;"), u"R:B;",
-         Spec(u"A:=C-O;↵IF A>0 Then Begin↵⇥B:=1;↵End;↵R:B;")},
+         Expand(u"MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10;↵SIG:IF(DIFF>0,1,0);")},
+        {"a block", Expand(u"A:=C-O;↵IF A>0 THEN B:=1;↵X:=2;"), u"R:B;",
+         Expand(u"A:=C-O;↵IF A>0 Then Begin↵⇥B:=1;↵End;↵R:B;")},
         {"an empty source", u"", u"X:A;", u"X:A;"},
-        {"a name defined after its only use", u"A:=B+1;B:=2;", u"X:A;", Spec(u"A:=B+1;↵X:A;")},
-        {"every assignment of a used name", u"A:=1;A:=A+1;", u"X:A;", Spec(u"A:=1;↵A:=A+1;↵X:A;")},
+        {"a name defined after its only use", u"A:=B+1;B:=2;", u"X:A;", Expand(u"A:=B+1;↵X:A;")},
+        {"every assignment of a used name", u"A:=1;A:=A+1;", u"X:A;", Expand(u"A:=1;↵A:=A+1;↵X:A;")},
         {"a block in the target at the outermost level", u"A:=C-O;", u"IF A>0 THEN BEGIN X:=1; END;",
-         Spec(u"A:=C-O;↵IF A>0 THEN BEGIN X:=1; END;")},
+         Expand(u"A:=C-O;↵IF A>0 THEN BEGIN X:=1; END;")},
         // Without the word begin in the prepared source the block passes do
         // not run, so a statement kept only for its last word stays.
         {"begin only in the target", u"X:=A AND B;", u"IF 1 THEN BEGIN R:1; END;",
-         Spec(u"X:=A AND B;↵IF 1 THEN BEGIN R:1; END;")},
-        {"begin only in a comment", u"X:=A AND B; {begin}", u"R:1;", Spec(u"X:=A AND B;↵R:1;")},
-        {"a drawing call is dropped", u"A:=1;DRAWTEXT(A>0,LOW,'X');", u"R:A;", Spec(u"A:=1;↵R:A;")},
-        {"a statement over several lines", Spec(u"A:=B+↵   C;"), u"R:A;", Spec(u"A:=B+   C;↵R:A;")},
+         Expand(u"X:=A AND B;↵IF 1 THEN BEGIN R:1; END;")},
+        {"begin only in a comment", u"X:=A AND B; {begin}", u"R:1;", Expand(u"X:=A AND B;↵R:1;")},
+        {"a drawing call is dropped", u"A:=1;DRAWTEXT(A>0,LOW,'X');", u"R:A;", Expand(u"A:=1;↵R:A;")},
+        {"a statement over several lines", Expand(u"A:=B+↵   C;"), u"R:A;", Expand(u"A:=B+   C;↵R:A;")},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.why);

@@ -10,7 +10,7 @@
 namespace quillon {
 namespace {
 
-using test::Spec;
+using test::Expand;
 
 struct Extraction {
     std::string_view name;
@@ -25,7 +25,7 @@ class ExtractIndicatorTest : public testing::TestWithParam<Extraction> {};
 
 TEST_P(ExtractIndicatorTest, GivesTheReducedFormula) {
     const Extraction& e = GetParam();
-    EXPECT_PRED_FORMAT2(test::SameText, ExtractIndicator(Spec(e.source), Spec(e.target)), Spec(e.expected));
+    EXPECT_PRED_FORMAT2(test::SameText, ExtractIndicator(Expand(e.source), Expand(e.target)), Expand(e.expected));
 }
 
 std::string Name(const testing::TestParamInfo<Extraction>& info) { return std::string(info.param.name); }

@@ -7,7 +7,7 @@
 namespace quillon {
 namespace {
 
-using test::Spec;
+using test::Expand;
 
 struct Flags {
     bool add;
@@ -34,7 +34,7 @@ class ToggleKeywordSemicolonsTest : public testing::TestWithParam<Case> {};
 
 TEST_P(ToggleKeywordSemicolonsTest, GivesTheExpectedText) {
     const Case& c = GetParam();
-    EXPECT_PRED_FORMAT2(test::SameText, ToggleKeywordSemicolons(Spec(c.input), c.flags.add, c.flags.allKeywords), Spec(c.expected));
+    EXPECT_PRED_FORMAT2(test::SameText, ToggleKeywordSemicolons(Expand(c.input), c.flags.add, c.flags.allKeywords), Expand(c.expected));
 }
 
 // The worked table: ↵ is CR LF, ⇥ a TAB.
@@ -88,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(Consequences, ToggleKeywordSemicolonsTest, testing::Val
 // End and Break keep the ';' they got.
 TEST(ToggleKeywordSemicolonsTest, RemovingAfterAddingKeepsOnlyEndAndBreakSemicolons) {
     const std::u16string added =
-        ToggleKeywordSemicolons(Spec(u"IF A Then Begin X:=1; BREAK;END;↵"), true, true);
-    EXPECT_PRED_FORMAT2(test::SameText, added, Spec(u"IF A Then; Begin; X:=1; Break;;End;;↵"));
-    EXPECT_PRED_FORMAT2(test::SameText, ToggleKeywordSemicolons(added, false, false), Spec(u"IF A Then Begin X:=1; Break;;End;;↵"));
+        ToggleKeywordSemicolons(Expand(u"IF A Then Begin X:=1; BREAK;END;↵"), true, true);
+    EXPECT_PRED_FORMAT2(test::SameText, added, Expand(u"IF A Then; Begin; X:=1; Break;;End;;↵"));
+    EXPECT_PRED_FORMAT2(test::SameText, ToggleKeywordSemicolons(added, false, false), Expand(u"IF A Then Begin X:=1; Break;;End;;↵"));
 }
 
 // A keyword far beyond the first 32,767 characters is handled like any other.

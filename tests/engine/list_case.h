@@ -21,7 +21,7 @@ struct ListCase {
 inline StatementList Lines(const std::vector<std::u16string_view>& lines) {
     StatementList list;
     for (const std::u16string_view line : lines) {
-        list.push_back(Spec(line));
+        list.push_back(Expand(line));
     }
     return list;
 }

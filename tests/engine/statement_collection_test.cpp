@@ -9,7 +9,7 @@
 namespace quillon {
 namespace {
 
-using test::Spec;
+using test::Expand;
 
 struct CollectCase {
     const char* why;
@@ -28,7 +28,7 @@ void ExpectCollected(const std::vector<CollectCase>& cases) {
 TEST(CollectStatementsTest, SixLinesWithComments) {
     // The comments are gone; their line breaks and the space before "//"
     // stay.
-    const std::u16string text = Spec(
+    const std::u16string text = Expand(
         u"↵MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10; ↵VOL5:=MA(VOL,5);↵"
         u"DRAWTEXT(CROSS(MA5,MA10),LOW,'X');");
     EXPECT_EQ(CollectStatements(text, u"SIG:IF(DIFF>0,1,0);"),
@@ -36,7 +36,7 @@ TEST(CollectStatementsTest, SixLinesWithComments) {
 }
 
 TEST(CollectStatementsTest, BlockPieces) {
-    const std::u16string text = Spec(u"A:=C-O;↵IF A>0 Then; Begin; B:=1;End;;↵↵X:=2;");
+    const std::u16string text = Expand(u"A:=C-O;↵IF A>0 Then; Begin; B:=1;End;;↵↵X:=2;");
     EXPECT_EQ(CollectStatements(text, u"R:B;"),
               (StatementList{u"R:B;", u"End", u"B:=1", u"Begin", u"IF A>0 Then", u"A:=C-O"}));
 }
@@ -56,7 +56,7 @@ TEST(CollectStatementsTest, WhatIsCollected) {
         {"unless its name is used", u"Z:=A+1;", u"R:Z;", {u"R:Z;", u"Z:=A+1"}},
         {"a control line needs no ':'", u"PRINT o;Q EAK;", u"R:1;", {u"R:1;", u"Q EAK", u"PRINT o"}},
         {"keywords in any case", u"X ELSE;", u"R:1;", {u"R:1;", u"X ELSE"}},
-        {"a statement over several lines", Spec(u"A:=B+↵   C;"), u"R:A;", {u"R:A;", u"A:=B+   C"}},
+        {"a statement over several lines", Expand(u"A:=B+↵   C;"), u"R:A;", {u"R:A;", u"A:=B+   C"}},
         {"spaces around a statement go", u"  A:=1  ;", u"R:A;", {u"R:A;", u"A:=1"}},
         {"a tab is no space and stays in the head", u"\tA:=1;", u"R:A;", {u"R:A;"}},
         {"a head with a tab", u"\tA:=1;", u"R:\tA;", {u"R:\tA;", u"\tA:=1"}},
@@ -97,10 +97,10 @@ TEST(CollectStatementsTest, ADoLineGoesWithItsDroppedStatement) {
 
 TEST(CollectStatementsTest, LineBreaks) {
     ExpectCollected({
-        {"a CR LF before a keyword is deleted", Spec(u"X:=1;↵Begin;"), u"R:1;", {u"R:1;", u"Begin"}},
+        {"a CR LF before a keyword is deleted", Expand(u"X:=1;↵Begin;"), u"R:1;", {u"R:1;", u"Begin"}},
         {"a bare LF stays in the last word", u"X:=1;\nBegin;", u"R:1;", {u"R:1;"}},
         {"a bare CR stays as well", u"A:=1\r;", u"R:A;", {u"R:A;", u"A:=1\r"}},
-        {"a keyword glued to the word before it", Spec(u"IF A>0 Then↵Begin;"), u"R:1;", {u"R:1;"}},
+        {"a keyword glued to the word before it", Expand(u"IF A>0 Then↵Begin;"), u"R:1;", {u"R:1;"}},
     });
 }
 

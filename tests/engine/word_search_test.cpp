@@ -12,7 +12,7 @@
 namespace quillon {
 namespace {
 
-using test::Spec;
+using test::Expand;
 
 struct FindCase {
     std::size_t start;
@@ -40,9 +40,9 @@ TEST(FindWordTest, WorkedResults) {
         {1, u"begin_x", u"begin", 1, "'_' is not an identifier character"},
         {1, u"均线MA", u"MA", 0, "the left neighbour is a double-byte character"},
         {3, u"A+A", u"a", 3, "the search starts at 3"},
-        {1, Spec(u"␣␣␣"), u"X", 0, "a text of spaces only"},
+        {1, Expand(u"␣␣␣"), u"X", 0, "a text of spaces only"},
         {1, u"abc", u"", 0, "empty word"},
-        {1, u"X:=A", Spec(u"A␣"), 4, "the word's space matches the appended space"},
+        {1, u"X:=A", Expand(u"A␣"), 4, "the word's space matches the appended space"},
     });
 }
 
@@ -109,11 +109,11 @@ TEST(FindWordTest, SearchOrderAndPositions) {
         {0, u"A", u"A", 1, "a start of 0 is read as 1"},
         {1, u"MAMA MA", u"MA", 6, "the rejected occurrence is skipped as a whole"},
         {1, u"AAA A", u"AA", 0, "overlapping identifier occurrences are all rejected"},
-        {1, Spec(u"xa␣a␣a"), Spec(u"a␣a"), 0, "an occurrence inside a rejected one is never examined"},
-        {1, Spec(u"a␣a␣a"), Spec(u"a␣a"), 1, "the first occurrence is whole"},
-        {1, u"A", Spec(u"A␣␣"), 0, "only one space is appended"},
-        {1, Spec(u"A␣"), Spec(u"A␣␣"), 1, "the text's own space and the appended one"},
-        {1, u"A", Spec(u"A␣"), 1, "the right neighbour lies beyond the searched text"},
+        {1, Expand(u"xa␣a␣a"), Expand(u"a␣a"), 0, "an occurrence inside a rejected one is never examined"},
+        {1, Expand(u"a␣a␣a"), Expand(u"a␣a"), 1, "the first occurrence is whole"},
+        {1, u"A", Expand(u"A␣␣"), 0, "only one space is appended"},
+        {1, Expand(u"A␣"), Expand(u"A␣␣"), 1, "the text's own space and the appended one"},
+        {1, u"A", Expand(u"A␣"), 1, "the right neighbour lies beyond the searched text"},
         {1, u"A", u"AB", 0, "a word longer than the text"},
         {1, u"x := y", u":=", 3, "a word of punctuation"},
         {1, u"a:=b", u":=", 0, "letters around a word of punctuation reject it"},
@@ -212,11 +212,11 @@ TEST(EdgeWordTest, WorkedResultsAndEdges) {
         int mode;
         std::u16string expected;
     } cases[] = {
-        {Spec(u"IF X>0 Then␣␣"), 1, u"Then"},
+        {Expand(u"IF X>0 Then␣␣"), 1, u"Then"},
         {u"A:=B", 1, u"A:=B"},
         {u"IF X>0 Then", 0, u"IF"},
-        {Spec(u"␣IF X"), 0, u""},
-        {Spec(u"␣␣␣"), 1, u""},
+        {Expand(u"␣IF X"), 0, u""},
+        {Expand(u"␣␣␣"), 1, u""},
         {u"", 0, u""},
         {u"", 1, u""},
         {u"X Y\tZ", 1, u"Y\tZ"},

@@ -16,7 +16,7 @@ std::u16string FromUtf8(std::string_view text) {
     return std::u16string(unicode.getBuffer(), static_cast<std::size_t>(unicode.length()));
 }
 
-std::u16string Spec(std::u16string_view notation) {
+std::u16string Expand(std::u16string_view notation) {
     std::u16string out;
     for (const char16_t c : notation) {
         switch (c) {

@@ -11,6 +11,6 @@ std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view text);
 
 // Expands the notation of the examples: ↵ is CR LF, ⇥ a TAB and ␣ a space.
-std::u16string Spec(std::u16string_view notation);
+std::u16string Expand(std::u16string_view notation);
 
 }  // namespace quillon::test
