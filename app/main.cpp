@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         // The running instance brings its window forward; this one ends
         // either way, saying why when the other could not be reached.
         if (!instance.SendActivation()) {
-            std::fprintf(stderr, "%s\n", qPrintable(instance.errorString()));
+            std::fprintf(stderr, "%s\n", qUtf8Printable(instance.errorString()));
         }
         return 0;
     }
