@@ -5,12 +5,7 @@
 
 #include <gtest/gtest.h>
 
-// GoogleTest 1.12 prints std::u16string itself, and the std::PrintTo that
-// tests/support/u16.h declares makes every such call ambiguous, even inside
-// gtest.h. Its declaration is renamed out of the way here; nothing calls it.
-#define PrintTo QuillonSupportPrintTo
 #include "tests/support/u16.h"
-#undef PrintTo
 
 #include <string>
 #include <string_view>
