@@ -8,7 +8,7 @@ namespace {
 
 using Error = std::optional<std::string>;
 
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;
     bool takesValue;
     Error (*apply)(ExtractOptions& options, const std::string& value);
@@ -22,7 +22,7 @@ Error SetOnce(std::optional<std::string>& slot, std::string_view name, const std
     return std::nullopt;
 }
 
-constexpr std::array<OptionSpec, 8> kOptions{{
+constexpr std::array<OptionRow, 8> kOptions{{
     {"--target", true,
      [](ExtractOptions& o, const std::string& v) { return SetOnce(o.targetText, "--target", v); }},
     {"--target-file", true,
@@ -67,10 +67,10 @@ constexpr std::array<OptionSpec, 8> kOptions{{
      }},
 }};
 
-const OptionSpec* FindOption(std::string_view name) {
-    for (const OptionSpec& spec : kOptions) {
-        if (spec.name == name) {
-            return &spec;
+const OptionRow* FindOption(std::string_view name) {
+    for (const OptionRow& option : kOptions) {
+        if (option.name == name) {
+            return &option;
         }
     }
     return nullptr;
@@ -121,23 +121,23 @@ std::variant<ExtractOptions, UsageError> ParseExtractOptions(const std::vector<s
         }
         const std::size_t equals = arg.find('=');
         const std::string_view name = std::string_view(arg).substr(0, equals);
-        const OptionSpec* spec = FindOption(name);
-        if (!spec) {
+        const OptionRow* option = FindOption(name);
+        if (!option) {
             return UsageError{"unknown option '" + std::string(name) + "'"};
         }
         std::string value;
         if (equals != std::string::npos) {
-            if (!spec->takesValue) {
+            if (!option->takesValue) {
                 return UsageError{std::string(name) + " takes no value"};
             }
             value = arg.substr(equals + 1);
-        } else if (spec->takesValue) {
+        } else if (option->takesValue) {
             if (i + 1 == args.size()) {
                 return UsageError{std::string(name) + " needs a value"};
             }
             value = args[++i];
         }
-        if (Error error = spec->apply(options, value)) {
+        if (Error error = option->apply(options, value)) {
             return UsageError{std::move(*error)};
         }
         if (options.action == Action::Help || options.action == Action::Version) {

@@ -29,7 +29,7 @@ void ForEachRun(std::u16string_view text, Visit&& visit) {
 std::u16string& IdentifierKeys::Upper(std::u16string_view run) const {
     scratch_.assign(run);
     for (char16_t& c : scratch_) {
-        c = UpperFast(c);
+        c = UpperChar(c);
     }
     return scratch_;
 }

@@ -14,7 +14,7 @@ bool WordAt(std::u16string_view line, std::size_t at, std::u16string_view upperW
         return false;
     }
     for (std::size_t k = 0; k < upperWord.size(); ++k) {
-        if (UpperFast(line[at + k]) != upperWord[k]) {
+        if (UpperChar(line[at + k]) != upperWord[k]) {
             return false;
         }
     }
@@ -32,7 +32,7 @@ struct Holds {
 Holds Search(std::u16string_view line) {
     Holds holds;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        switch (UpperFast(line[i])) {
+        switch (UpperChar(line[i])) {
         case u'B':
             holds.begin = holds.begin || WordAt(line, i, u"BEGIN");
             holds.breakWord = holds.breakWord || WordAt(line, i, u"BREAK");

@@ -7,8 +7,6 @@
 
 namespace quillon {
 
-bool IsIdentifierLike(char16_t c) { return IsWordChar(UpperChar(c)); }
-
 void UsageIndex::Add(std::u16string_view text) {
     const std::size_t id = texts_.size();
     texts_.emplace_back(text);

@@ -10,6 +10,8 @@
 // rarest run. Such a verdict is remembered, so a name asked again (a pasted
 // block repeated many times) is searched for only in the texts added since.
 
+#include "engine/char_class.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -43,18 +45,17 @@ private:
 template <typename Visit>
 void ForEachIdentifierRun(std::u16string_view text, Visit&& visit);
 
-bool IsIdentifierLike(char16_t c);
 
 template <typename Visit>
 void ForEachIdentifierRun(std::u16string_view text, Visit&& visit) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if (!IsIdentifierLike(text[i])) {
+        if (!IsIdentifierFast(text[i])) {
             ++i;
             continue;
         }
         const std::size_t begin = i;
-        while (i < text.size() && IsIdentifierLike(text[i])) {
+        while (i < text.size() && IsIdentifierFast(text[i])) {
             ++i;
         }
         visit(begin, i - begin);

@@ -1,5 +1,7 @@
 #include "ui/find_layout.h"
 
+#include "ui/layout.h"
+
 #include <QStringList>
 
 #include <algorithm>

@@ -16,13 +16,6 @@
 
 namespace quillon::ui::find_layout {
 
-// The design unit: 1/1440 inch, 15 to a device-independent pixel.
-constexpr int kTwipsPerPixel = 15;
-
-constexpr int TwipsToPixels(int twips) {
-    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
-}
-
 // One control: its object name, caption, place and size in the dialog's
 // client coordinates (twips), and whether it uses the box font. A width of
 // 0 means that the control sizes itself to its caption.

@@ -14,6 +14,7 @@
 
 #include "desktop/single_instance.h"
 #include "desktop/tray_icon.h"
+#include "tests/desktop/tray_test_support.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -29,33 +30,10 @@
 
 using quillon::desktop::SingleInstance;
 using quillon::desktop::TrayIcon;
+using quillon::desktop::test::FilledIcon;
+using quillon::desktop::test::MinimiseIntoTray;
 
 namespace {
-
-QIcon FilledIcon(Qt::GlobalColor color) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(color);
-    return QIcon(pixmap);
-}
-
-// The main window's resize step: a window minimised while the tool is shown
-// goes into the tray.
-class MinimiseToTray : public QObject {
-public:
-    explicit MinimiseToTray(TrayIcon& tray) : tray_(tray) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized() &&
-            !tray_.TrayHidden()) {
-            tray_.MinimiseToTray();
-        }
-        return false;
-    }
-
-private:
-    TrayIcon& tray_;
-};
 
 void PrintState(const char* prefix, const QWidget& window, const TrayIcon& tray) {
     std::printf("%s hidden=%d visible=%d minimised=%d\n", prefix, tray.TrayHidden() ? 1 : 0,
@@ -91,7 +69,7 @@ int main(int argc, char** argv) {
     QObject::connect(&instance, &SingleInstance::activationRequested, &tray, &TrayIcon::Activate);
     QObject::connect(&instance, &SingleInstance::activationRequested, &window,
                      [&] { PrintState("activated", window, tray); });
-    MinimiseToTray minimiseToTray(tray);
+    MinimiseIntoTray minimiseToTray(tray);
     window.installEventFilter(&minimiseToTray);
     window.show();
     tray.AddTrayIcon(&window, FilledIcon(Qt::darkRed));

@@ -3,6 +3,7 @@
 
 #include "desktop/tool_windows.h"
 #include "desktop/tray_icon.h"
+#include "tests/desktop/tray_test_support.h"
 
 #include <QAction>
 #include <QDialog>
@@ -14,35 +15,8 @@
 
 using quillon::desktop::IsToolWindow;
 using quillon::desktop::TrayIcon;
-
-
-namespace {
-
-QIcon FilledIcon(Qt::GlobalColor color) {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(color);
-    return QIcon(pixmap);
-}
-
-// The main window's resize step: minimised while shown goes into the tray.
-class StateChangeHook : public QObject {
-public:
-    explicit StateChangeHook(TrayIcon& tray) : tray_(tray) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::WindowStateChange && static_cast<QWidget*>(watched)->isMinimized() &&
-            !tray_.TrayHidden()) {
-            tray_.MinimiseToTray();
-        }
-        return false;
-    }
-
-private:
-    TrayIcon& tray_;
-};
-
-}  // namespace
+using quillon::desktop::test::FilledIcon;
+using quillon::desktop::test::MinimiseIntoTray;
 
 class TrayIconTest : public QObject {
     Q_OBJECT
@@ -119,7 +93,7 @@ private Q_SLOTS:
     // The main window calls MinimiseToTray from its state change, inside
     // showMinimized(), which shows the window again afterwards.
     void minimiseFromTheStateChangeEndsHidden() {
-        StateChangeHook hook(*tray_);
+        MinimiseIntoTray hook(*tray_);
         main_->installEventFilter(&hook);
         main_->showMinimized();
         QCoreApplication::processEvents();
