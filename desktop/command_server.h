@@ -20,8 +20,9 @@ class CommandServer : public QObject {
 public:
     // A command line is at most this long, its newline included.
     static constexpr qsizetype kMaxLineBytes = 64;
-    // A client that has not finished its line by then is dropped.
-    static constexpr std::chrono::milliseconds kClientTimeout{2000};
+    // A client that has not finished its line by then is dropped. A real
+    // client writes its line right after connecting, so this stays short.
+    static constexpr std::chrono::milliseconds kClientTimeout{1000};
     // Further clients beyond this many at once are turned away.
     static constexpr int kMaxClients = 16;
     // What every complete command line is answered with.

@@ -15,6 +15,9 @@ namespace {
 
 constexpr unsigned long kRetryPauseMs = 50;
 
+// A second start turned away by stalled clients must still get its turn.
+static_assert(SingleInstance::kAnswerTimeout >= 3 * CommandServer::kClientTimeout);
+
 InstanceAddress Address() {
     return ResolveInstanceAddress(QLatin1String(SingleInstance::kApplicationName),
                                   QLatin1String(SingleInstance::kTopic));

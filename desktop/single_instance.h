@@ -28,8 +28,10 @@ public:
     static constexpr const char* kApplicationName = "Quillon";
     static constexpr const char* kTopic = "ABCD";
     static constexpr const char* kActivationCommand = "999";
-    // How long a second start waits for the running instance's answer.
-    static constexpr std::chrono::milliseconds kAnswerTimeout{2000};
+    // How long a second start waits for the running instance's answer: long
+    // enough to outlast stalled clients holding every place the instance
+    // serves at once, even on a busy machine.
+    static constexpr std::chrono::milliseconds kAnswerTimeout{5000};
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
