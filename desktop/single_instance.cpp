@@ -41,8 +41,10 @@ ExchangeResult Exchange(QLocalSocket& socket, const QByteArray& command, const Q
     socket.write(command + '\n');
     while (!answer.contains('\n') && answer.size() < CommandServer::kMaxLineBytes) {
         if (!socket.bytesAvailable() && !socket.waitForReadyRead(RemainingMs(deadline))) {
-            const bool closed = socket.state() == QLocalSocket::UnconnectedState;
-            return closed && answer.isEmpty() ? ExchangeResult::TurnedAway : ExchangeResult::NoAnswer;
+            // A wait that ends early ended with the connection, whether the
+            // socket has noticed the close yet or saw it as a reset.
+            return answer.isEmpty() && !deadline.hasExpired() ? ExchangeResult::TurnedAway
+                                                               : ExchangeResult::NoAnswer;
         }
         answer += socket.read(CommandServer::kMaxLineBytes - answer.size());
     }
