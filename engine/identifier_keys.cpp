@@ -5,26 +5,6 @@
 #include <algorithm>
 
 namespace quillon {
-namespace {
-
-// ForEachIdentifierRun with the ASCII range tested inline.
-template <typename Visit>
-void ForEachRun(std::u16string_view text, Visit&& visit) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!IsIdentifierFast(text[i])) {
-            ++i;
-            continue;
-        }
-        const std::size_t begin = i;
-        while (i < text.size() && IsIdentifierFast(text[i])) {
-            ++i;
-        }
-        visit(text.substr(begin, i - begin));
-    }
-}
-
-}  // namespace
 
 std::u16string& IdentifierKeys::Upper(std::u16string_view run) const {
     scratch_.assign(run);
@@ -46,7 +26,9 @@ Key IdentifierKeys::Intern(std::u16string_view run) {
 
 std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
     std::vector<Key> keys;
-    ForEachRun(text, [&](std::u16string_view run) { keys.push_back(Intern(run)); });
+    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
+        keys.push_back(Intern(text.substr(begin, length)));
+    });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
@@ -54,7 +36,9 @@ std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
 
 std::vector<Key> IdentifierKeys::FindRuns(std::u16string_view text) const {
     std::vector<Key> keys;
-    ForEachRun(text, [&](std::u16string_view run) { keys.push_back(Find(run)); });
+    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
+        keys.push_back(Find(text.substr(begin, length)));
+    });
     return keys;
 }
 

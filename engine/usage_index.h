@@ -10,8 +10,6 @@
 // rarest run. Such a verdict is remembered, so a name asked again (a pasted
 // block repeated many times) is searched for only in the texts added since.
 
-#include "engine/char_class.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -39,27 +37,5 @@ private:
     std::unordered_map<std::u16string, std::vector<std::size_t>> runs_;
     mutable std::unordered_map<std::u16string, Verdict> verdicts_;
 };
-
-// Calls `visit(begin, length)` for every maximal run of identifier
-// characters in `text` (a character counts when it is one once upper-cased).
-template <typename Visit>
-void ForEachIdentifierRun(std::u16string_view text, Visit&& visit);
-
-
-template <typename Visit>
-void ForEachIdentifierRun(std::u16string_view text, Visit&& visit) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (!IsIdentifierFast(text[i])) {
-            ++i;
-            continue;
-        }
-        const std::size_t begin = i;
-        while (i < text.size() && IsIdentifierFast(text[i])) {
-            ++i;
-        }
-        visit(begin, i - begin);
-    }
-}
 
 }  // namespace quillon
