@@ -40,6 +40,41 @@ CodecError ConverterMissing(Encoding encoding) {
             " converter is not available"};
 }
 
+// Converts all of `in` strictly, appending to `out` after its first
+// `written` units and growing it as needed. Gives the offset in `in` of the
+// first unit that does not convert, or nullopt when everything did.
+// `convert` and `invalidUnits` are ICU's ucnv_toUnicode/ucnv_getInvalidChars
+// pair or its ucnv_fromUnicode/ucnv_getInvalidUChars mirror.
+template <typename In, typename Out, typename Convert, typename InvalidUnits>
+std::optional<std::size_t> ConvertAll(UConverter* converter, std::basic_string_view<In> in,
+                                      std::basic_string<Out>& out, std::size_t written,
+                                      Convert convert, InvalidUnits invalidUnits) {
+    const In* source = in.data();
+    const In* const sourceEnd = in.data() + in.size();
+    while (true) {
+        UErrorCode status = U_ZERO_ERROR;
+        Out* target = out.data() + written;
+        convert(converter, &target, out.data() + out.size(), &source, sourceEnd, nullptr, true, &status);
+        written = static_cast<std::size_t>(target - out.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        out.resize(written);
+        if (U_SUCCESS(status)) {
+            return std::nullopt;
+        }
+        // The converter has consumed the offending units; step back over them.
+        In invalid[32];
+        int8_t invalidLength = sizeof invalid / sizeof invalid[0];
+        UErrorCode ignored = U_ZERO_ERROR;
+        invalidUnits(converter, invalid, &invalidLength, &ignored);
+        const auto consumed = static_cast<std::size_t>(source - in.data());
+        const std::size_t back = U_SUCCESS(ignored) && invalidLength > 0 ? invalidLength : 0;
+        return consumed - std::min(consumed, back);
+    }
+}
+
 // The decoded text, or the offset of the first byte that does not decode
 // (nullopt when the converter itself is missing).
 using DecodeOutcome = std::variant<std::u16string, std::optional<std::size_t>>;
@@ -50,34 +85,13 @@ DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes) {
         return std::nullopt;
     }
     // One byte never yields more than one UTF-16 unit in these encodings;
-    // the loop grows the buffer anyway should that ever change.
+    // the conversion grows the buffer anyway should that ever change.
     std::u16string out(bytes.size() + 1, u'\0');
-    const char* source = bytes.data();
-    const char* const sourceEnd = bytes.data() + bytes.size();
-    std::size_t written = 0;
-    while (true) {
-        UErrorCode status = U_ZERO_ERROR;
-        char16_t* target = out.data() + written;
-        ucnv_toUnicode(converter.get(), &target, out.data() + out.size(), &source, sourceEnd,
-                       nullptr, true, &status);
-        written = static_cast<std::size_t>(target - out.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        if (U_FAILURE(status)) {
-            // The converter has consumed the offending bytes; step back over them.
-            char invalid[32];
-            int8_t invalidLength = sizeof invalid;
-            UErrorCode ignored = U_ZERO_ERROR;
-            ucnv_getInvalidChars(converter.get(), invalid, &invalidLength, &ignored);
-            const auto consumed = static_cast<std::size_t>(source - bytes.data());
-            const std::size_t back = U_SUCCESS(ignored) && invalidLength > 0 ? invalidLength : 0;
-            return std::optional<std::size_t>(consumed - std::min(consumed, back));
-        }
-        out.resize(written);
-        return out;
+    const auto failedAt = ConvertAll(converter.get(), bytes, out, 0, ucnv_toUnicode, ucnv_getInvalidChars);
+    if (failedAt) {
+        return failedAt;
     }
+    return out;
 }
 
 std::string NotValid(Encoding encoding, std::size_t offset) {
@@ -161,40 +175,18 @@ std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encod
     const std::string_view prefix = encoding == Encoding::Utf8 && byteOrderMark ? kByteOrderMark : "";
     std::string out(prefix.size() + text.size() * 3 + 1, '\0');
     std::copy(prefix.begin(), prefix.end(), out.begin());
-    const char16_t* source = text.data();
-    const char16_t* const sourceEnd = text.data() + text.size();
-    std::size_t written = prefix.size();
-    while (true) {
-        UErrorCode status = U_ZERO_ERROR;
-        char* target = out.data() + written;
-        ucnv_fromUnicode(converter.get(), &target, out.data() + out.size(), &source, sourceEnd,
-                         nullptr, true, &status);
-        written = static_cast<std::size_t>(target - out.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        if (U_FAILURE(status)) {
-            char16_t invalid[8];
-            int8_t invalidLength = sizeof invalid / sizeof invalid[0];
-            UErrorCode ignored = U_ZERO_ERROR;
-            ucnv_getInvalidUChars(converter.get(), invalid, &invalidLength, &ignored);
-            if (U_FAILURE(ignored) || invalidLength <= 0) {
-                invalidLength = 0;
-            }
-            const auto consumed = static_cast<std::size_t>(source - text.data());
-            const std::size_t offset = consumed - std::min<std::size_t>(consumed, invalidLength);
-            char32_t codePoint = offset < text.size() ? text[offset] : 0;
-            if (U16_IS_LEAD(codePoint) && offset + 1 < text.size() && U16_IS_TRAIL(text[offset + 1])) {
-                codePoint = U16_GET_SUPPLEMENTARY(codePoint, text[offset + 1]);
-            }
-            return CodecError{CodePointText(codePoint) + " on line " +
-                              std::to_string(LineAt(text, offset)) + " has no " +
-                              std::string(EncodingName(encoding)) + " form"};
-        }
-        out.resize(written);
+    const auto failedAt =
+        ConvertAll(converter.get(), text, out, prefix.size(), ucnv_fromUnicode, ucnv_getInvalidUChars);
+    if (!failedAt) {
         return out;
     }
+    const std::size_t offset = *failedAt;
+    char32_t codePoint = offset < text.size() ? text[offset] : 0;
+    if (U16_IS_LEAD(codePoint) && offset + 1 < text.size() && U16_IS_TRAIL(text[offset + 1])) {
+        codePoint = U16_GET_SUPPLEMENTARY(codePoint, text[offset + 1]);
+    }
+    return CodecError{CodePointText(codePoint) + " on line " + std::to_string(LineAt(text, offset)) +
+                      " has no " + std::string(EncodingName(encoding)) + " form"};
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {
