@@ -13,6 +13,7 @@
 #include "tests/engine/reference/extract_reference.h"
 #include "tests/engine/reference/list_passes_reference.h"
 #include "tests/engine/text_assertions.h"
+#include "tests/support/u16.h"
 
 #include <gtest/gtest.h>
 
@@ -27,15 +28,6 @@ namespace {
 using Random = std::mt19937;
 
 std::size_t Pick(Random& random, std::size_t count) { return random() % count; }
-
-std::u16string Number(std::size_t n) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
 
 std::string Shown(const StatementList& list) {
     std::string text = "{";
@@ -204,9 +196,9 @@ Formula Chain(Random& random) {
     Formula f{u"A0:=MA(CLOSE,5);\r\n", {}};
     const std::size_t n = 1 + Pick(random, 12);
     for (std::size_t i = 1; i < n; ++i) {
-        f.source += u"A" + Number(i) + u":=A" + Number(i - 1) + u"*0.9+CLOSE*0.1;\r\n";
+        f.source += u"A" + test::Decimal(i) + u":=A" + test::Decimal(i - 1) + u"*0.9+CLOSE*0.1;\r\n";
     }
-    f.target = u"RES:A" + Number(n - 1) + u";";
+    f.target = u"RES:A" + test::Decimal(n - 1) + u";";
     return f;
 }
 
@@ -214,10 +206,10 @@ Formula Wide(Random& random) {
     Formula f;
     const std::size_t n = 3 + Pick(random, 20);
     for (std::size_t i = 0; i < n; ++i) {
-        f.source += u"V" + Number(i) + u":=MA(CLOSE," + Number(i % 5 + 2) + u")-V" + Number(Pick(random, i + 1)) +
+        f.source += u"V" + test::Decimal(i) + u":=MA(CLOSE," + test::Decimal(i % 5 + 2) + u")-V" + test::Decimal(Pick(random, i + 1)) +
                     u";\r\n";
     }
-    f.target = u"RES:V" + Number(Pick(random, n)) + u"+V" + Number(Pick(random, n)) + u";";
+    f.target = u"RES:V" + test::Decimal(Pick(random, n)) + u"+V" + test::Decimal(Pick(random, n)) + u";";
     return f;
 }
 
@@ -241,7 +233,7 @@ void AppendBody(Random& random, std::u16string& source, std::size_t depth) {
             source += name + u":=" + name + u"+REF(CLOSE," + variable + u");\r\n";
             break;
         case 3:
-            source += u"IF " + other + u">" + Number(Pick(random, 9)) + u" THEN BEGIN\r\n";
+            source += u"IF " + other + u">" + test::Decimal(Pick(random, 9)) + u" THEN BEGIN\r\n";
             AppendBody(random, source, depth + 1);
             source += u"END";
             if (Pick(random, 2) == 0) {
@@ -256,7 +248,7 @@ void AppendBody(Random& random, std::u16string& source, std::size_t depth) {
             break;
         case 5:
         case 6:
-            source += u"FOR " + variable + u"=1 TO " + Number(2 + Pick(random, 8)) + u" DO BEGIN\r\n";
+            source += u"FOR " + variable + u"=1 TO " + test::Decimal(2 + Pick(random, 8)) + u" DO BEGIN\r\n";
             AppendBody(random, source, depth + 1);
             source += u"END;\r\n";
             break;

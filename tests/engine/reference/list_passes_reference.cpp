@@ -1,6 +1,7 @@
 #include "tests/engine/reference/list_passes_reference.h"
 
 #include "tests/engine/reference/word_search_reference.h"
+#include "tests/support/u16.h"
 
 #include <optional>
 #include <string_view>
@@ -9,27 +10,6 @@ namespace quillon::reference {
 namespace {
 
 using Index = std::optional<std::size_t>;
-
-std::u16string Trim(std::u16string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && text[begin] == u' ') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u' ') {
-        --end;
-    }
-    return std::u16string(text.substr(begin, end - begin));
-}
-
-std::u16string Decimal(std::size_t n) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
 
 // The number a block entry ends with; nothing when its last word is no
 // decimal number.
@@ -104,7 +84,7 @@ bool FollowedByElse(const StatementList& list, std::size_t i) {
 
 // The text before the first ':', trimmed, cut before the first '['.
 std::u16string NameBefore(std::u16string_view element, std::size_t colon) {
-    std::u16string name = Trim(element.substr(0, colon));
+    std::u16string name = TrimSpaces(element.substr(0, colon));
     const std::size_t bracket = name.find(u'[');
     return bracket == std::u16string::npos ? name : name.substr(0, bracket);
 }
@@ -199,7 +179,7 @@ void TagEnds(LoopBlock& block, std::size_t first) {
 }
 
 std::u16string BlockEntry(const StatementList& list, std::size_t k) {
-    return list[k] + u" " + Decimal(k);
+    return list[k] + u" " + test::Decimal(k);
 }
 
 // Builds the block of the loop at `start` and checks it; false when the loop
@@ -247,7 +227,7 @@ bool ExamineLoop(StatementList& list, std::size_t start) {
 // INPUT declarations, by the head before the first ':'.
 bool IsInputDeclaration(std::u16string_view e) {
     const std::size_t colon = e.find(u':');
-    return colon != std::u16string_view::npos && Upper(Trim(e.substr(0, colon))) == u"INPUT";
+    return colon != std::u16string_view::npos && Upper(TrimSpaces(e.substr(0, colon))) == u"INPUT";
 }
 
 std::vector<std::u16string> CutAt(std::u16string_view text, std::u16string_view separator) {
@@ -330,19 +310,19 @@ StatementList PruneInputs(StatementList list) {
     std::vector<std::u16string> records;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (IsInputDeclaration(list[i])) {
-            records.push_back(Decimal(i) + u" " + list[i]);
+            records.push_back(test::Decimal(i) + u" " + list[i]);
         }
     }
     for (const std::u16string& record : records) {
         const std::u16string indexWord = EdgeWord(record, 0);
         const std::size_t index = *ParseDecimal(indexWord);
-        const std::u16string statement = Trim(std::u16string_view(record).substr(indexWord.size() + 1));
+        const std::u16string statement = TrimSpaces(std::u16string_view(record).substr(indexWord.size() + 1));
         const std::u16string original = list[index];
         // 2.1 to 2.3
         list[index].clear();
         const std::size_t colon = statement.find(u':');
         const std::u16string head = statement.substr(0, colon + 1);
-        const std::u16string parameters = Trim(std::u16string_view(statement).substr(colon + 1));
+        const std::u16string parameters = TrimSpaces(std::u16string_view(statement).substr(colon + 1));
         std::u16string usage;
         for (std::size_t k = 0; k < list.size(); ++k) {
             if (k > 0) {
@@ -357,7 +337,7 @@ StatementList PruneInputs(StatementList list) {
             if (paren == std::u16string::npos) {
                 continue;
             }
-            if (FindWord(1, usage, Trim(std::u16string_view(piece).substr(0, paren))) == 0) {
+            if (FindWord(1, usage, TrimSpaces(std::u16string_view(piece).substr(0, paren))) == 0) {
                 continue;
             }
             if (piece.find(u')') == std::u16string::npos) {
@@ -371,7 +351,7 @@ StatementList PruneInputs(StatementList list) {
             for (const std::u16string& piece : kept) {
                 joined += piece + u", ";
             }
-            joined = Trim(joined);
+            joined = TrimSpaces(joined);
             joined.pop_back();
             list[index] = head + joined;
         } else if (index + 1 == list.size()) {
@@ -399,7 +379,7 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
     if (equals == std::u16string::npos || equals <= 3) {
         return false;
     }
-    const std::u16string variable = Trim(std::u16string_view(head).substr(3, equals - 3));
+    const std::u16string variable = TrimSpaces(std::u16string_view(head).substr(3, equals - 3));
     if (variable.empty()) {
         return false;
     }

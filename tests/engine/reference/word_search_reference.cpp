@@ -38,18 +38,6 @@ std::unique_ptr<const CharSet> DecodeDoubleBytes() {
     return set;
 }
 
-std::u16string TrimSpaces(std::u16string_view text) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && text[begin] == u' ') {
-        ++begin;
-    }
-    while (end > begin && text[end - 1] == u' ') {
-        --end;
-    }
-    return std::u16string(text.substr(begin, end - begin));
-}
-
 }  // namespace
 
 char16_t Upper(char16_t c) {
@@ -124,6 +112,18 @@ std::u16string EdgeWord(std::u16string_view text, int mode) {
     }
     const std::size_t space = text.find(u' ');
     return std::u16string(space == std::u16string_view::npos ? text : text.substr(0, space));
+}
+
+std::u16string TrimSpaces(std::u16string_view text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] == u' ') {
+        ++begin;
+    }
+    while (end > begin && text[end - 1] == u' ') {
+        --end;
+    }
+    return std::u16string(text.substr(begin, end - begin));
 }
 
 }  // namespace quillon::reference

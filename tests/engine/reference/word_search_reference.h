@@ -23,4 +23,7 @@ bool IsWordChar(char16_t c);
 std::size_t FindWord(std::size_t start, std::u16string_view text, std::u16string_view word);
 std::u16string EdgeWord(std::u16string_view text, int mode);
 
+// `text` without its leading and trailing spaces.
+std::u16string TrimSpaces(std::u16string_view text);
+
 }  // namespace quillon::reference
