@@ -12,6 +12,7 @@
 #include "engine/reduction_loop.h"
 #include "tests/engine/reference/extract_reference.h"
 #include "tests/engine/reference/list_passes_reference.h"
+#include "tests/engine/reference/word_search_reference.h"
 #include "tests/engine/text_assertions.h"
 #include "tests/support/u16.h"
 
@@ -196,9 +197,9 @@ Formula Chain(Random& random) {
     Formula f{u"A0:=MA(CLOSE,5);\r\n", {}};
     const std::size_t n = 1 + Pick(random, 12);
     for (std::size_t i = 1; i < n; ++i) {
-        f.source += u"A" + test::Decimal(i) + u":=A" + test::Decimal(i - 1) + u"*0.9+CLOSE*0.1;\r\n";
+        f.source += u"A" + reference::Decimal(i) + u":=A" + reference::Decimal(i - 1) + u"*0.9+CLOSE*0.1;\r\n";
     }
-    f.target = u"RES:A" + test::Decimal(n - 1) + u";";
+    f.target = u"RES:A" + reference::Decimal(n - 1) + u";";
     return f;
 }
 
@@ -206,10 +207,10 @@ Formula Wide(Random& random) {
     Formula f;
     const std::size_t n = 3 + Pick(random, 20);
     for (std::size_t i = 0; i < n; ++i) {
-        f.source += u"V" + test::Decimal(i) + u":=MA(CLOSE," + test::Decimal(i % 5 + 2) + u")-V" + test::Decimal(Pick(random, i + 1)) +
+        f.source += u"V" + reference::Decimal(i) + u":=MA(CLOSE," + reference::Decimal(i % 5 + 2) + u")-V" + reference::Decimal(Pick(random, i + 1)) +
                     u";\r\n";
     }
-    f.target = u"RES:V" + test::Decimal(Pick(random, n)) + u"+V" + test::Decimal(Pick(random, n)) + u";";
+    f.target = u"RES:V" + reference::Decimal(Pick(random, n)) + u"+V" + reference::Decimal(Pick(random, n)) + u";";
     return f;
 }
 
@@ -233,7 +234,7 @@ void AppendBody(Random& random, std::u16string& source, std::size_t depth) {
             source += name + u":=" + name + u"+REF(CLOSE," + variable + u");\r\n";
             break;
         case 3:
-            source += u"IF " + other + u">" + test::Decimal(Pick(random, 9)) + u" THEN BEGIN\r\n";
+            source += u"IF " + other + u">" + reference::Decimal(Pick(random, 9)) + u" THEN BEGIN\r\n";
             AppendBody(random, source, depth + 1);
             source += u"END";
             if (Pick(random, 2) == 0) {
@@ -248,7 +249,7 @@ void AppendBody(Random& random, std::u16string& source, std::size_t depth) {
             break;
         case 5:
         case 6:
-            source += u"FOR " + variable + u"=1 TO " + test::Decimal(2 + Pick(random, 8)) + u" DO BEGIN\r\n";
+            source += u"FOR " + variable + u"=1 TO " + reference::Decimal(2 + Pick(random, 8)) + u" DO BEGIN\r\n";
             AppendBody(random, source, depth + 1);
             source += u"END;\r\n";
             break;

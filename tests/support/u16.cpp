@@ -29,13 +29,4 @@ std::u16string Expand(std::u16string_view notation) {
     return out;
 }
 
-std::u16string Decimal(std::size_t n) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
-
 }  // namespace quillon::test

@@ -2,7 +2,6 @@
 // Helpers for writing engine tests: UTF-8 conversion and the notation of the
 // worked examples. (GoogleTest prints std::u16string values itself.)
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,5 @@ std::u16string FromUtf8(std::string_view text);
 
 // Expands the notation of the examples: ↵ is CR LF, ⇥ a TAB and ␣ a space.
 std::u16string Expand(std::u16string_view notation);
-
-// `n` in decimal digits.
-std::u16string Decimal(std::size_t n);
 
 }  // namespace quillon::test

@@ -1,7 +1,6 @@
 #include "tests/engine/reference/list_passes_reference.h"
 
 #include "tests/engine/reference/word_search_reference.h"
-#include "tests/support/u16.h"
 
 #include <optional>
 #include <string_view>
@@ -179,7 +178,7 @@ void TagEnds(LoopBlock& block, std::size_t first) {
 }
 
 std::u16string BlockEntry(const StatementList& list, std::size_t k) {
-    return list[k] + u" " + test::Decimal(k);
+    return list[k] + u" " + Decimal(k);
 }
 
 // Builds the block of the loop at `start` and checks it; false when the loop
@@ -310,7 +309,7 @@ StatementList PruneInputs(StatementList list) {
     std::vector<std::u16string> records;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (IsInputDeclaration(list[i])) {
-            records.push_back(test::Decimal(i) + u" " + list[i]);
+            records.push_back(Decimal(i) + u" " + list[i]);
         }
     }
     for (const std::u16string& record : records) {

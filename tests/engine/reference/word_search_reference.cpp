@@ -126,4 +126,13 @@ std::u16string TrimSpaces(std::u16string_view text) {
     return std::u16string(text.substr(begin, end - begin));
 }
 
+std::u16string Decimal(std::size_t n) {
+    std::u16string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
+        n /= 10;
+    } while (n != 0);
+    return digits;
+}
+
 }  // namespace quillon::reference

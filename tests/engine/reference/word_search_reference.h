@@ -26,4 +26,7 @@ std::u16string EdgeWord(std::u16string_view text, int mode);
 // `text` without its leading and trailing spaces.
 std::u16string TrimSpaces(std::u16string_view text);
 
+// `n` in decimal digits.
+std::u16string Decimal(std::size_t n);
+
 }  // namespace quillon::reference
