@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Cross-builds ICU and Qt's qtbase for 64-bit Windows from Debian's own source
+# packages, once, into a cache outside the clone, and prints the prefix.
+#   scripts/windows-deps.sh            build when missing, print the prefix
+#   scripts/windows-deps.sh --print    print the prefix only
+# The cache key holds the package versions and a hash of the recipe below, so
+# a new version or a changed recipe builds a new prefix beside the old one.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+icu_version=72.1-3+deb12u1
+qt_version=6.4.2+dfsg-10
+triplet=x86_64-w64-mingw32
+jobs=$(nproc)
+
+build_icu() {
+    local src=$1 work=$2 prefix=$3
+    # The cross build runs the data tools of a native build of the same tree.
+    mkdir -p "$work/icu-native" "$work/icu-cross"
+    (cd "$work/icu-native" &&
+        "$src/source/configure" --disable-tests --disable-samples --disable-extras \
+            --disable-icuio --disable-layoutex >/dev/null &&
+        make -j "$jobs" >/dev/null)
+    (cd "$work/icu-cross" &&
+        CC=$triplet-gcc-posix CXX=$triplet-g++-posix CFLAGS=-O2 CXXFLAGS="-O2 -std=c++17" \
+        "$src/source/configure" --host=$triplet --with-cross-build="$work/icu-native" \
+            --prefix="$prefix" --enable-shared --disable-static --disable-tests \
+            --disable-samples --disable-extras --disable-icuio --disable-layoutex \
+            --disable-tools >/dev/null &&
+        make -j "$jobs" >/dev/null &&
+        make install >/dev/null)
+}
+
+build_qt() {
+    local src=$1 work=$2 prefix=$3
+    # The +dfsg tarball lacks wintab (no tablet events); the 6.4 Windows
+    # platform plugin does not build with OpenGL off, so OpenGL stays.
+    cmake -S "$src" -B "$work/qtbase" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DQUILLON_WINDOWS_DEPS="$prefix" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR= \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+        -DBUILD_SHARED_LIBS=ON \
+        -DICU_ROOT="$prefix" -DFEATURE_icu=ON \
+        -DFEATURE_tabletevent=OFF \
+        -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
+        -DFEATURE_xml=OFF -DFEATURE_dbus=OFF -DFEATURE_openssl=OFF \
+        -DFEATURE_vulkan=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
+        -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+        -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF \
+        -DFEATURE_system_doubleconversion=OFF >"$work/qt-configure.log" 2>&1 ||
+        { tail -40 "$work/qt-configure.log"; return 1; }
+    cmake --build "$work/qtbase" -j "$jobs" >"$work/qt-build.log" 2>&1 ||
+        { grep -m 20 -B 2 -A 8 'error' "$work/qt-build.log"; return 1; }
+    cmake --install "$work/qtbase" >/dev/null
+}
+
+recipe_hash=$( { declare -f build_icu build_qt; cat cmake/mingw-w64-x86_64.cmake; } |
+    sha256sum | cut -c1-12)
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/quillon/windows-deps
+prefix=$cache/icu-${icu_version}_qt-${qt_version}_$recipe_hash
+
+if [ "${1:-}" = --print ] || [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+echo "Building ICU $icu_version and Qt $qt_version for Windows into $prefix" \
+    "(once; about an hour of CPU time)" >&2
+work=$cache/work-$recipe_hash
+rm -rf "$work" "$prefix"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/parts"
+
+# deb-src entries for the mirrors apt already uses, in a private apt state so
+# the system's own configuration stays as it is.
+{
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$file" ] && sed 's/^Types:.*/Types: deb-src/' "$file" && echo
+    done
+} >"$work/apt/src.sources"
+cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null |
+    sed -n 's/^deb \(.*\)/deb-src \1/p' >"$work/apt/src.list" || true
+apt_options=(-o Dir::Etc::SourceList="$work/apt/src.list" -o Dir::Etc::SourceParts="$work/apt/parts"
+    -o Dir::State::Lists="$work/apt/lists" -o Dir::Cache="$work/apt/cache"
+    -o APT::Sandbox::User=root -qq)
+cp "$work/apt/src.sources" "$work/apt/parts/"
+apt-get "${apt_options[@]}" update
+(cd "$work" && apt-get "${apt_options[@]}" source --download-only \
+    "icu=$icu_version" "qt6-base=$qt_version" >/dev/null)
+(cd "$work" && dpkg-source -x --no-check icu_*.dsc icu >/dev/null &&
+    dpkg-source -x --no-check qt6-base_*.dsc qtbase >/dev/null)
+
+mkdir -p "$prefix"
+build_icu "$work/icu" "$work" "$prefix"
+build_qt "$work/qtbase" "$work" "$prefix"
+touch "$prefix/.complete"
+rm -rf "$work"
+echo "$prefix"
