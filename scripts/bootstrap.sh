@@ -2,6 +2,8 @@
 # Installs the Debian packages Quillon needs that are not there yet.
 #   scripts/bootstrap.sh run    what building and starting the tool needs
 #   scripts/bootstrap.sh test   that, plus what the test suite needs
+#   scripts/bootstrap.sh windows    what the Windows cross build, its
+#                                   dependencies' build and Wine need
 # Quiet when everything is installed; 'apt-get update' only when something
 # is missing; sudo when not root.
 set -euo pipefail
@@ -18,11 +20,20 @@ test_packages=(
     clang libclang-rt-14-dev
     desktop-file-utils dpkg-dev file groff-base man-db
 )
+# The host tools of Qt (moc, rcc, uic) come from the Linux packages above;
+# ICU and Qt for Windows are built from Debian's sources (dpkg-source).
+windows_packages=(
+    cmake g++ make ninja-build pkg-config dpkg-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev googletest
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 nsis xvfb xdotool x11-utils fonts-wqy-microhei
+)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    windows) wanted=("${windows_packages[@]}") ;;
+    *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()
