@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace quillon::cli {
@@ -60,6 +61,15 @@ void UseBinaryStandardStreams() {
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
-std::FILE* OpenForReading(const std::string& path) { return ::_wfopen(ToWide(path).c_str(), L"rb"); }
+std::FILE* OpenForReading(const std::string& path) {
+    const std::wstring name = ToWide(path);
+    std::FILE* file = ::_wfopen(name.c_str(), L"rb");
+    // The C runtime refuses a directory as "permission denied"; say what it is.
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (!file && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+    }
+    return file;
+}
 
 }  // namespace quillon::cli

@@ -26,7 +26,6 @@ export WINEPREFIX=${QUILLON_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quillon/
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$(windows_path "$deps/bin");$(windows_path "$gcc_runtime");$(windows_path /usr/$triplet/lib)"
-export QT_PLUGIN_PATH=$(windows_path "$deps/plugins")
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 || true
@@ -79,6 +78,10 @@ package() {
     dll_closure "$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll |
         sort -u | xargs -r cp -t "$stage/"
     cp samples/ma_cross.txt samples/ma_cross.target "$stage/"
+    # The uninstaller removes exactly the files of the release.
+    (cd "$stage" && find . -type f | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|' &&
+        find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|') \
+        >"$build/stage/uninstall-files.nsh"
     rm -f "$build/$name.zip"
     (cd "$build/stage" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
     makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
