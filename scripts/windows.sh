@@ -24,6 +24,8 @@ gcc_runtime=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
 windows_path() { echo "Z:${1//\//\\}"; }
 export WINEPREFIX=${QUILLON_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quillon/wineprefix}
 export WINEDEBUG=-all
+# Wine turns arguments into UTF-16 by the locale: UTF-8 keeps every name.
+export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPATH="$(windows_path "$deps/bin");$(windows_path "$gcc_runtime");$(windows_path /usr/$triplet/lib)"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then

@@ -5,7 +5,8 @@
 ; user chooses; /CurrentUser or /AllUsers on the command line, /S silent),
 ; with a Start-menu entry, Explorer's uninstall entry and an uninstaller.
 
-Unicode true
+; A 64-bit installer for 64-bit programs: it runs where they run.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define APP_NAME "Quillon"
@@ -22,7 +23,6 @@ SetCompressor /SOLID lzma
 !define MULTIUSER_INSTALLMODE_INSTDIR_REGISTRY_VALUENAME "InstallLocation"
 !include MultiUser.nsh
 !include MUI2.nsh
-!include x64.nsh
 
 Name "${APP_NAME} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -56,10 +56,6 @@ LangString ShortcutName ${LANG_SIMPCHINESE} "指标提取"
 LangString ShortcutName ${LANG_ENGLISH} "Quillon"
 
 Function .onInit
-    ${IfNot} ${RunningX64}
-        MessageBox MB_ICONSTOP "Quillon needs 64-bit Windows." /SD IDOK
-        Abort
-    ${EndIf}
     SetRegView 64
     !insertmacro MULTIUSER_INIT
 FunctionEnd
