@@ -79,6 +79,8 @@ package() {
     cp "$deps/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
     dll_closure "$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll |
         sort -u | xargs -r cp -t "$stage/"
+    # Symbols stay in the build; the release carries code only.
+    find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $triplet-strip --strip-unneeded {} +
     cp samples/ma_cross.txt samples/ma_cross.target "$stage/"
     # The uninstaller removes exactly the files of the release.
     (cd "$stage" && find . -type f | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|' &&
