@@ -9,12 +9,12 @@
 #      Start-menu entry and uninstall entry, the installed program works, and
 #      the uninstaller takes it all away again;
 #   3. the real window on the Windows platform under Xvfb (window_test.sh).
-# Expects the Wine environment of scripts/windows.sh (WINEPREFIX, WINEPATH).
 #   release_test.sh BUILD_WIN_DIR LINUX_QUILLON_EXTRACT
 set -euo pipefail
 build=$1
 linux_extract=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$source_dir/scripts/wine-env.sh"
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -23,7 +23,6 @@ checks=0
 
 pass() { checks=$((checks + 1)); }
 fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL: $*"; }
-windows_path() { echo "Z:${1//\//\\}"; }
 
 echo "== portable zip"
 (cd "$work" && cmake -E tar xf "$build/quillon-$version-win64.zip")

@@ -9,6 +9,7 @@ set -uo pipefail
 portable=$1
 build=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine-env.sh"
 log=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null; rm -rf "$log"' EXIT
 
