@@ -55,6 +55,10 @@ FormulaHighlighter::FormulaHighlighter(QTextDocument* document) : QSyntaxHighlig
 void FormulaHighlighter::highlightBlock(const QString& text) {
     const std::u16string_view line(QStringView(text).utf16(), static_cast<std::size_t>(text.size()));
     const LineTokens tokens = TokenizeFormulaLine(line, StateBefore(previousBlockState()));
+    if (text.size() > kLongestColouredLine) {
+        setCurrentBlockState(static_cast<int>(tokens.after));
+        return;
+    }
     for (const TokenSpan& span : tokens.spans) {
         setFormat(static_cast<int>(span.start), static_cast<int>(span.length), formats_[static_cast<std::size_t>(span.token)]);
     }

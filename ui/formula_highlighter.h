@@ -14,6 +14,12 @@ class QTextDocument;
 
 namespace quillon::ui {
 
+// Lines longer than this are shown without colours (their comments still
+// carry over to the next lines): Qt lays a line out again on every
+// keystroke, and thousands of coloured pieces in one line would make typing
+// in it several times slower.
+inline constexpr int kLongestColouredLine = 10000;
+
 // The look of each kind of token.
 QTextCharFormat FormatOf(FormulaToken token);
 

@@ -44,6 +44,7 @@ private Q_SLOTS:
     void commentsCarryOverLines();
     void documentShowsTheFormats();
     void textStaysAsTyped();
+    void veryLongLinesStayPlainButCarryTheirComments();
 };
 
 void FormulaHighlighterTest::tokens_data() {
@@ -160,6 +161,26 @@ void FormulaHighlighterTest::textStaysAsTyped() {
     QCOMPARE(document.toPlainText(), text);
     // Colouring is no edit: there is nothing to undo.
     QCOMPARE(document.availableUndoSteps(), 0);
+}
+
+void FormulaHighlighterTest::veryLongLinesStayPlainButCarryTheirComments() {
+    FormulaEditor editor;
+    FormulaHighlighter highlighter(editor.document());
+    QString longLine;
+    while (longLine.size() <= kLongestColouredLine) {
+        longLine += QStringLiteral("A:=B+1; ");
+    }
+    const QString atTheLimit = longLine.left(kLongestColouredLine - 1) + u'{';
+    editor.SetText(longLine + QStringLiteral("{ open\nIF\n") + atTheLimit + QStringLiteral("\nX:=1;"));
+    QTextDocument& document = *editor.document();
+    QVERIFY(document.findBlockByNumber(0).layout()->formats().isEmpty());
+    QCOMPARE(document.findBlockByNumber(0).userState(), static_cast<int>(CommentState::Brace));
+    // The next line is inside the comment the long line opened.
+    const QList<QTextLayout::FormatRange> inComment = document.findBlockByNumber(1).layout()->formats();
+    QCOMPARE(inComment.size(), 1);
+    QCOMPARE(inComment[0].format, FormatOf(FormulaToken::Comment));
+    // A line of exactly the limit is still coloured.
+    QVERIFY(!document.findBlockByNumber(2).layout()->formats().isEmpty());
 }
 
 QTEST_MAIN(FormulaHighlighterTest)
