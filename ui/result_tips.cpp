@@ -9,8 +9,8 @@
 
 namespace quillon::ui {
 
-ResultTips::ResultTips(FormulaEditor* editor) : QObject(editor), editor_(editor) {
-    editor_->viewport()->installEventFilter(this);
+ResultTips::ResultTips(FormulaEditor* editor) : QObject(editor), editor_(editor), viewport_(editor->viewport()) {
+    viewport_->installEventFilter(this);
 }
 
 void ResultTips::Show(const QString& text, const QStringList& reasons) {
@@ -34,7 +34,10 @@ QString ResultTips::TipAt(const QPoint& point) const {
 }
 
 bool ResultTips::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != editor_->viewport() || event->type() != QEvent::ToolTip) {
+    // The viewport goes before this filter when the editor is destroyed and
+    // still sends events then: only the pointer is compared, the half
+    // destroyed editor is not asked.
+    if (event->type() != QEvent::ToolTip || watched != viewport_) {
         return QObject::eventFilter(watched, event);
     }
     const auto* help = static_cast<QHelpEvent*>(event);
@@ -42,7 +45,7 @@ bool ResultTips::eventFilter(QObject* watched, QEvent* event) {
     if (tip.isEmpty()) {
         QToolTip::hideText();
     } else {
-        QToolTip::showText(help->globalPos(), tip, editor_->viewport());
+        QToolTip::showText(help->globalPos(), tip, viewport_);
     }
     return true;
 }

@@ -10,6 +10,7 @@
 
 class QEvent;
 class QPoint;
+class QWidget;
 
 namespace quillon::ui {
 
@@ -32,6 +33,7 @@ protected:
 
 private:
     FormulaEditor* editor_;
+    QWidget* viewport_;
     QString text_;
     QStringList reasons_;
 };
