@@ -74,7 +74,8 @@ std::u16string Why(const LineReason& r) {
     case KeptBecause::LoopBody:
         return u"the single statement of the loop on line " + Number(r.line);
     case KeptBecause::ControlStatement:
-        return r.line == kNoLine ? u"control statement" : u"control statement in the block opened on line " + Number(r.line);
+        return r.line == kNoLine ? u"control statement"
+                                 : u"control statement in the block opened on line " + Number(r.line);
     case KeptBecause::KeywordLike:
         return u"its last word " + r.name + u" reads as part of a block keyword, so it is kept like a control line";
     case KeptBecause::UserRemoved:
@@ -175,7 +176,8 @@ std::optional<std::string> ExplanationJson(const Explanation& explanation) {
         }
         dropped.push_back(std::move(entry));
     }
-    const json object{{"result", utf8(explanation.result)}, {"lines", std::move(lines)}, {"dropped", std::move(dropped)}};
+    const json object{
+        {"result", utf8(explanation.result)}, {"lines", std::move(lines)}, {"dropped", std::move(dropped)}};
     if (!utf8.valid) {
         return std::nullopt;
     }

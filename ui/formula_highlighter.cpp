@@ -60,7 +60,8 @@ void FormulaHighlighter::highlightBlock(const QString& text) {
         return;
     }
     for (const TokenSpan& span : tokens.spans) {
-        setFormat(static_cast<int>(span.start), static_cast<int>(span.length), formats_[static_cast<std::size_t>(span.token)]);
+        setFormat(static_cast<int>(span.start), static_cast<int>(span.length),
+                  formats_[static_cast<std::size_t>(span.token)]);
     }
     setCurrentBlockState(static_cast<int>(tokens.after));
 }

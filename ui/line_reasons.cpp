@@ -2,6 +2,7 @@
 
 #include "ui/captions.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -119,9 +120,10 @@ QStringList LineReasonTexts(const Explanation& explanation) {
     for (const ExplainedLine& line : explanation.lines) {
         QString text = Reason(line.reason);
         if (const std::size_t pointed = PointedLine(line.reason); pointed < explanation.lines.size()) {
-            const std::u16string& shown = explanation.lines[pointed].text;
-            const std::size_t first = shown.find_first_not_of(u'\t');
-            text += Q(kPointedLine).arg(Number(pointed), Q(first == std::u16string::npos ? std::u16string() : shown.substr(first)));
+            // The pointed line without its indentation.
+            const std::u16string_view shown = explanation.lines[pointed].text;
+            const std::size_t first = std::min(shown.find_first_not_of(u'\t'), shown.size());
+            text += Q(kPointedLine).arg(Number(pointed), Q(shown.substr(first)));
         }
         texts << text;
     }
