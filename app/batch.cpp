@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "app/explain_output.h"
 #include "app/text_codec.h"
 #include "engine/extractor.h"
 
@@ -97,7 +98,7 @@ bool IsBlankBatchLine(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-BatchOutcome RunBatch(std::string_view input) {
+BatchOutcome RunBatch(std::string_view input, bool explain) {
     BatchOutcome outcome;
     std::size_t lineNumber = 0;
     while (!input.empty()) {
@@ -117,6 +118,15 @@ BatchOutcome RunBatch(std::string_view input) {
             continue;
         }
         const auto& [source, target] = std::get<BatchRequest>(request);
+        if (explain) {
+            const std::optional<std::string> explained = ExplanationJson(ExplainExtraction(source, target));
+            if (!explained) {
+                AddError(outcome, lineNumber, "the result is not valid Unicode text");
+                continue;
+            }
+            outcome.output += *explained + "\n";
+            continue;
+        }
         const std::optional<std::string> result = Utf16ToUtf8(ExtractIndicator(source, target));
         if (!result) {
             AddError(outcome, lineNumber, "the result is not valid Unicode text");

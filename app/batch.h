@@ -28,7 +28,8 @@ struct BatchOutcome {
     std::vector<std::string> errors;  // "line N: ...", as in the {"error": ...} lines
 };
 
-// Runs every line of `input` (LF or CR LF separated).
-BatchOutcome RunBatch(std::string_view input);
+// Runs every line of `input` (LF or CR LF separated). With `explain`, each
+// result line also carries the reasons (see explain_output.h).
+BatchOutcome RunBatch(std::string_view input, bool explain = false);
 
 }  // namespace quillon::cli

@@ -1,10 +1,12 @@
 #include "app/extract_cli.h"
 
 #include "app/batch.h"
+#include "app/explain_output.h"
 #include "app/extract_options.h"
 #include "app/input_reading.h"
 #include "app/line_breaks.h"
 #include "app/text_codec.h"
+#include "engine/explanation.h"
 #include "engine/extractor.h"
 
 #include <istream>
@@ -18,9 +20,9 @@ constexpr int kFailure = 1;
 constexpr int kUsageFailure = 2;
 
 constexpr std::string_view kSynopsis =
-    "Usage: quillon-extract --target TEXT [--encoding ENC] [--exact] [FILE]\n"
-    "       quillon-extract --target-file TARGET [--encoding ENC] [--exact] [FILE]\n"
-    "       quillon-extract --batch [FILE]\n";
+    "Usage: quillon-extract --target TEXT [--encoding ENC] [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --target-file TARGET [--encoding ENC] [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --batch [--explain] [FILE]\n";
 
 constexpr std::string_view kDescription =
     "\n"
@@ -33,6 +35,10 @@ constexpr std::string_view kDescription =
     "  --encoding ENC        read the files as utf-8 or gbk; without it, bytes that\n"
     "                        are valid UTF-8 are UTF-8 and others are GBK (code page 936)\n"
     "  --exact               hand line breaks to the engine unchanged (it knows only CR LF)\n"
+    "  --explain             after the result, a line \"--- why each line stays ---\", one\n"
+    "                        \"N: reason\" line per result line, then \"--- dropped ---\" and\n"
+    "                        each dropped statement with its reason; with --batch, each\n"
+    "                        output object also holds \"lines\" and \"dropped\" arrays\n"
     "  --batch               read JSON Lines {\"source\": ..., \"target\": ...} and write one\n"
     "                        {\"result\": ...} or {\"error\": ...} line for each, texts exact\n"
     "  -h, --help            show this text\n"
@@ -120,13 +126,21 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
     }
     DecodedText& source = std::get<DecodedText>(decoded);
 
+    // With --explain the reasons follow the result, in its line breaks.
+    auto extract = [&options](std::u16string_view sourceText, std::u16string_view target) {
+        if (!options.explain) {
+            return ExtractIndicator(sourceText, target);
+        }
+        const Explanation explanation = ExplainExtraction(sourceText, target);
+        return explanation.result + ExplanationText(explanation);
+    };
     std::u16string result;
     if (options.exact) {
-        result = ExtractIndicator(source.text, targetText);
+        result = extract(source.text, targetText);
     } else {
         const LineBreaks style = DetectLineBreaks(source.text)
                                      .value_or(DetectLineBreaks(targetText).value_or(LineBreaks::CrLf));
-        result = ExtractIndicator(BareLfToCrLf(source.text), BareLfToCrLf(targetText));
+        result = extract(BareLfToCrLf(source.text), BareLfToCrLf(targetText));
         if (style == LineBreaks::Lf) {
             result = CrLfToLf(result);
         }
@@ -148,7 +162,7 @@ int RunBatchMode(const ExtractOptions& options, std::istream& in, std::ostream& 
         Complain(err, failure->message);
         return kFailure;
     }
-    const BatchOutcome outcome = RunBatch(std::get<std::string>(bytes));
+    const BatchOutcome outcome = RunBatch(std::get<std::string>(bytes), options.explain);
     for (const std::string& error : outcome.errors) {
         Complain(err, error);
     }

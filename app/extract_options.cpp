@@ -22,7 +22,7 @@ Error SetOnce(std::optional<std::string>& slot, std::string_view name, const std
     return std::nullopt;
 }
 
-constexpr std::array<OptionRow, 8> kOptions{{
+constexpr std::array<OptionRow, 9> kOptions{{
     {"--target", true,
      [](ExtractOptions& o, const std::string& v) { return SetOnce(o.targetText, "--target", v); }},
     {"--target-file", true,
@@ -43,6 +43,11 @@ constexpr std::array<OptionRow, 8> kOptions{{
     {"--exact", false,
      [](ExtractOptions& o, const std::string&) -> Error {
          o.exact = true;
+         return std::nullopt;
+     }},
+    {"--explain", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.explain = true;
          return std::nullopt;
      }},
     {"--batch", false,

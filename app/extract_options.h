@@ -19,6 +19,7 @@ struct ExtractOptions {
     std::string sourceFile = "-";           // "-" is standard input
     std::optional<Encoding> encoding;       // --encoding; detection when absent
     bool exact = false;                     // --exact
+    bool explain = false;                   // --explain
 };
 
 struct UsageError {

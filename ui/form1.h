@@ -19,6 +19,7 @@ class QPushButton;
 namespace quillon::ui {
 
 class FormulaEditor;
+class ResultTips;
 class TargetBox;
 
 class Form1 : public QWidget {
@@ -65,6 +66,7 @@ private:
     void ShowCaretPosition();
     void SelectClickedLine();
     void ShowLimitMessage();
+    void ShowMessage(const QString& message, const QString& detail);
     bool AskDropConfirmation();
 
     std::array<QWidget*, kControlCount> controls_{};
@@ -74,6 +76,7 @@ private:
     QPushButton* Command1 = nullptr;
     QCheckBox* Check1 = nullptr;
     FormulaEditor* Text2 = nullptr;
+    ResultTips* resultTips_ = nullptr;
     QWidget* Frame2 = nullptr;
     std::array<QPushButton*, 4> Command2{};
     QLabel* Label2 = nullptr;

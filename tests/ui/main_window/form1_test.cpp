@@ -2,6 +2,7 @@
 // editor's buttons and keys, clicks in the editor, drops on the target box,
 // the length limit, resizing and the stay-on-top switch.
 
+#include "ui/captions.h"
 #include "ui/editor_box.h"
 #include "ui/editor_limit.h"
 #include "ui/find_dialog.h"
@@ -504,12 +505,14 @@ void Form1Test::longExtractResultIsShownWhole() {
     QVERIFY(Text2()->Text().startsWith(statement));
     QCOMPARE(QGuiApplication::clipboard()->text(), Text2()->Text());
 
-    // Moving about in it and shortening it are not insertions.
+    // Moving about in it and shortening it are not insertions: Label2 keeps
+    // what Extract put there.
+    const QString afterExtract = Label2()->text();
     QTest::keyClick(Text2(), Qt::Key_Home);
     QTest::keyClick(Text2(), Qt::Key_Delete);
-    QCOMPARE(Label2()->text(), QString());
+    QCOMPARE(Label2()->text(), afterExtract);
     QTest::keyClick(Text2(), Qt::Key_X);
-    QVERIFY(!Label2()->text().isEmpty());
+    QCOMPARE(Label2()->text(), ToQString(kLimitMessage));
 }
 
 void Form1Test::stayOnTopSwitchKeepsTheWindowInPlace() {
