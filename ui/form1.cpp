@@ -235,7 +235,7 @@ void Form1::DropSelectionIntoTarget() {
 }
 
 void Form1::Extract() {
-    const std::u16string result = ExtractIndicator(ToEngineText(Text2->Text()), ToEngineText(Text1->text()));
+    const std::u16string result = ExtractIndicator(FromQString(Text2->Text()), FromQString(Text1->text()));
     Text2->SetText(result);
     Text1->clear();
     Text2->setFocus();
