@@ -67,8 +67,11 @@ std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
         const std::u16string_view piece = text.substr(begin, end - begin);
         begin = end;
         std::u16string_view ready = piece;
-        if (style) {
-            converted = WithLineBreaks(piece, *style);
+        // Text from the engine breaks lines with CR LF only: that style
+        // needs no pass over it.
+        if (style && *style != LineBreak::CrLf) {
+            converted.clear();
+            AppendWithLineBreaks(converted, piece, *style);
             ready = converted;
         }
         if (form == TextForm::JsonString) {

@@ -24,9 +24,10 @@ struct WriteError {
 // A text goes out as it is, or as the contents of a JSON string.
 enum class TextForm { Plain, JsonString };
 
-// Writes `text` with every line break turned into `style` (untouched when
-// there is none), in `form`, encoded by `encoder`, in pieces of a fixed
-// size; the encoder is not finished, so more text may follow.
+// Writes `text`, which comes from the engine and so breaks lines with CR LF
+// only, with every line break turned into `style` (untouched when there is
+// none), in `form`, encoded by `encoder`, in pieces of a fixed size; the
+// encoder is not finished, so more text may follow.
 std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
                                     std::optional<LineBreak> style, TextEncoder& encoder,
                                     TextForm form = TextForm::Plain);

@@ -2,6 +2,9 @@
 
 #include "engine/text_utils.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace quillon {
 namespace {
 
@@ -13,6 +16,23 @@ struct BreakAt {
     std::size_t length = 0;
     std::optional<LineBreak> kind;  // nothing for the Unicode separators
 };
+
+// Whether any of the four units at `units` is CR, LF or a Unicode
+// separator, tested on all four at once (a lane is zero after the XOR
+// exactly when it held the unit).
+bool MayHoldBreak(const char16_t* units) {
+    constexpr std::uint64_t kOnes = 0x0001000100010001u;
+    constexpr std::uint64_t kHighBits = 0x8000800080008000u;
+    std::uint64_t block = 0;
+    std::memcpy(&block, units, sizeof block);
+    const auto holds = [block](char16_t unit) {
+        const std::uint64_t x = block ^ (kOnes * unit);
+        return ((x - kOnes) & ~x & kHighBits) != 0;
+    };
+    // The two separators differ only in their lowest bit.
+    const std::uint64_t separators = (block | kOnes) ^ (kOnes * (kParagraphSeparator));
+    return holds(u'\r') || holds(u'\n') || ((separators - kOnes) & ~separators & kHighBits) != 0;
+}
 
 BreakAt LineBreakAt(std::u16string_view text, std::size_t i) {
     switch (text[i]) {
@@ -45,23 +65,36 @@ std::u16string_view LineBreakText(LineBreak style) {
     return u"\r\n";
 }
 
-std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
+void AppendWithLineBreaks(std::u16string& out, std::u16string_view text, LineBreak style) {
     const std::u16string_view lineBreak = LineBreakText(style);
-    std::u16string out;
-    out.reserve(style == LineBreak::CrLf ? text.size() + text.size() / 16 : text.size());
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size();) {
-        const BreakAt found = LineBreakAt(text, i);
-        if (found.length == 0) {
+        // Four units at a time to the next break: a result is mostly
+        // indentation and names.
+        while (i + 4 <= text.size() && !MayHoldBreak(text.data() + i)) {
+            i += 4;
+        }
+        if (i == text.size()) {
+            break;
+        }
+        const char16_t c = text[i];
+        if (c != u'\r' && c != u'\n' && (c & 0xFFFE) != kLineSeparator) {
             ++i;
             continue;
         }
+        const BreakAt found = LineBreakAt(text, i);
         out.append(text, copied, i - copied);
         out += lineBreak;
         i += found.length;
         copied = i;
     }
     out.append(text, copied);
+}
+
+std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
+    std::u16string out;
+    out.reserve(style == LineBreak::CrLf ? text.size() + text.size() / 16 : text.size());
+    AppendWithLineBreaks(out, text, style);
     return out;
 }
 

@@ -25,6 +25,8 @@ std::u16string_view LineBreakText(LineBreak style);
 // A line break is CR LF, a lone CR, a lone LF, U+2028 or U+2029; every one
 // becomes `style`. Nothing else changes.
 std::u16string WithLineBreaks(std::u16string_view text, LineBreak style);
+// The same, appended to `out`, for writing a long text piece by piece.
+void AppendWithLineBreaks(std::u16string& out, std::u16string_view text, LineBreak style);
 
 // The text as the engine takes it: every line break CR LF.
 inline std::u16string ToEngineText(std::u16string_view text) {

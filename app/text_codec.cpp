@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace quillon::cli {
@@ -314,13 +315,81 @@ TextEncoder::~TextEncoder() = default;
 TextEncoder::TextEncoder(TextEncoder&&) noexcept = default;
 TextEncoder& TextEncoder::operator=(TextEncoder&&) noexcept = default;
 
+std::optional<CodecError> TextEncoder::EncodeUtf8(std::u16string_view text, bool last,
+                                                   std::string& out) {
+    const auto noForm = [this](char32_t codePoint) {
+        failed_ = true;
+        return CodecError{CodePointText(codePoint) + " has no UTF-8 form"};
+    };
+    std::size_t written = out.size();
+    out.resize(written + 3 * text.size() + 4);
+    char* const start = out.data();
+    char* to = start + written;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Runs of ASCII, eight units at a time.
+        while (pendingLead_ == 0 && i + 8 <= text.size()) {
+            std::uint64_t units[2];
+            std::memcpy(units, text.data() + i, sizeof units);
+            if (((units[0] | units[1]) & 0xFF80FF80FF80FF80u) != 0) {
+                break;
+            }
+            for (std::size_t k = 0; k < 8; ++k) {
+                to[k] = static_cast<char>(text[i + k]);
+            }
+            to += 8;
+            i += 8;
+        }
+        if (i == text.size()) {
+            break;
+        }
+        const char16_t c = text[i];
+        if (pendingLead_ != 0) {
+            if (!U16_IS_TRAIL(c)) {
+                out.resize(static_cast<std::size_t>(to - start));
+                return noForm(pendingLead_);
+            }
+            const char32_t codePoint = U16_GET_SUPPLEMENTARY(pendingLead_, c);
+            pendingLead_ = 0;
+            *to++ = static_cast<char>(0xF0 | (codePoint >> 18));
+            *to++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            *to++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+        } else if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (c >> 6));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (U16_IS_LEAD(c)) {
+            pendingLead_ = c;
+        } else if (U16_IS_TRAIL(c)) {
+            out.resize(static_cast<std::size_t>(to - start));
+            return noForm(c);
+        } else {
+            *to++ = static_cast<char>(0xE0 | (c >> 12));
+            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - start));
+    if (last && pendingLead_ != 0) {
+        return noForm(pendingLead_);
+    }
+    return std::nullopt;
+}
+
 std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool last, std::string& out) {
-    if (!converter_) {
-        return ConverterMissing(encoding_);
+    if (failed_) {
+        return CodecError{"the text could not be encoded"};
     }
     if (markPending_) {
         out += MarkBytes(encoding_);
         markPending_ = false;
+    }
+    if (encoding_ == Encoding::Utf8) {
+        return EncodeUtf8(text, last, out);
+    }
+    if (!converter_) {
+        return ConverterMissing(encoding_);
     }
     const UChar* source = text.data();
     const UChar* const sourceEnd = text.data() + text.size();
@@ -349,7 +418,7 @@ std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool las
         if (U16_IS_LEAD(codePoint) && invalidLength > 1 && U16_IS_TRAIL(invalid[1])) {
             codePoint = U16_GET_SUPPLEMENTARY(codePoint, invalid[1]);
         }
-        converter_.reset();
+        failed_ = true;
         return CodecError{CodePointText(codePoint) + " has no " + std::string(EncodingName(encoding_)) +
                           " form"};
     }

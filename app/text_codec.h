@@ -67,9 +67,15 @@ private:
     struct ConverterCloser {
         void operator()(UConverter* converter) const;
     };
+    // UTF-8, the common case, is written here without ICU: a result is
+    // mostly ASCII and indentation, and this is its one pass.
+    std::optional<CodecError> EncodeUtf8(std::u16string_view text, bool last, std::string& out);
+
     std::unique_ptr<UConverter, ConverterCloser> converter_;
     Encoding encoding_;
     bool markPending_;
+    char16_t pendingLead_ = 0;  // a lead surrogate at the end of the last piece
+    bool failed_ = false;
 };
 
 // Encodes `text` whole. The error names the first character that has no

@@ -38,6 +38,23 @@ TEST(WithLineBreaks, EveryKindOfBreakBecomesTheOneAsked) {
     }
 }
 
+TEST(WithLineBreaks, FindsABreakAtEveryPlaceOfALongText) {
+    // The scan goes four characters at a time; a break may sit anywhere.
+    for (const std::u16string_view lineBreak : {u"\r\n", u"\r", u"\n", u"\u2028", u"\u2029"}) {
+        for (std::size_t at = 0; at <= 13; ++at) {
+            std::u16string text(13, u'\t');
+            text.insert(at, lineBreak);
+            std::u16string expected(13, u'\t');
+            expected.insert(at, u"\n");
+            SCOPED_TRACE(at);
+            EXPECT_EQ(WithLineBreaks(text, LineBreak::Lf), expected);
+        }
+    }
+    // Characters next to the break units in value are no breaks.
+    const std::u16string near = u"\x0B\x0C\x0E\u2027\u202A\u200D\u280D\u0A0D";
+    EXPECT_EQ(WithLineBreaks(near + near, LineBreak::CrLf), near + near);
+}
+
 TEST(ResultLineBreak, TheSourcesOwnElseTheTargetsElseThePlatforms) {
     const struct {
         const char* name;

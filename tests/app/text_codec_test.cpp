@@ -158,6 +158,31 @@ TEST(TextEncoder, EncodesPieceByPieceAsTheWholeText) {
         ASSERT_FALSE(encoder.Encode({}, true, pieces));
         EXPECT_EQ(pieces, std::get<std::string>(EncodeText(text, encoding, true)));
     }
+    // A long text in odd pieces, so that the pieces and the eight-unit
+    // steps over ASCII fall everywhere: the same bytes as ICU's.
+    std::u16string longText;
+    for (int i = 0; i < 300; ++i) {
+        longText += u"\tABCDEFG均线😀;\r\n\u00e9";
+    }
+    for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{13}, std::size_t{4096}}) {
+        SCOPED_TRACE(pieceSize);
+        TextEncoder encoder(Encoding::Utf8, false);
+        std::string pieces;
+        for (std::size_t at = 0; at < longText.size(); at += pieceSize) {
+            ASSERT_FALSE(encoder.Encode(std::u16string_view(longText).substr(at, pieceSize), false, pieces));
+        }
+        ASSERT_FALSE(encoder.Encode({}, true, pieces));
+        EXPECT_TRUE(pieces == std::get<std::string>(EncodeText(longText, Encoding::Utf8)));
+    }
+    for (const std::u16string& broken : {std::u16string(u"ABCDEFGHIJ\xD800"), std::u16string(u"AB\xDC00" u"CD")}) {
+        TextEncoder encoder(Encoding::Utf8, false);
+        std::string bytes;
+        const auto error = encoder.Encode(broken, true, bytes);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, CodePointText(broken.find(u'\xD800') != std::u16string::npos ? 0xD800 : 0xDC00) +
+                                      " has no UTF-8 form");
+    }
+
     TextEncoder gbk(Encoding::Gbk, false);
     std::string bytes;
     const auto error = gbk.Encode(u"A한", true, bytes);
