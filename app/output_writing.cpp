@@ -3,7 +3,7 @@
 namespace quillon::cli {
 namespace {
 
-constexpr std::size_t kPiece = std::size_t{1} << 16;
+constexpr std::size_t kPiece = std::size_t{1} << 13;
 
 WriteError CannotWrite() { return {"cannot write to standard output"}; }
 

@@ -17,21 +17,23 @@ struct BreakAt {
     std::optional<LineBreak> kind;  // nothing for the Unicode separators
 };
 
-// Whether any of the four units at `units` is CR, LF or a Unicode
-// separator, tested on all four at once (a lane is zero after the XOR
-// exactly when it held the unit).
+// Whether any of the eight units at `units` is CR, LF or a Unicode
+// separator, tested on all eight at once (GCC and Clang vectors, SSE2 on
+// x86).
+using Units8 = std::uint16_t __attribute__((vector_size(16)));
+
 bool MayHoldBreak(const char16_t* units) {
-    constexpr std::uint64_t kOnes = 0x0001000100010001u;
-    constexpr std::uint64_t kHighBits = 0x8000800080008000u;
-    std::uint64_t block = 0;
+    Units8 block;
     std::memcpy(&block, units, sizeof block);
-    const auto holds = [block](char16_t unit) {
-        const std::uint64_t x = block ^ (kOnes * unit);
-        return ((x - kOnes) & ~x & kHighBits) != 0;
-    };
     // The two separators differ only in their lowest bit.
-    const std::uint64_t separators = (block | kOnes) ^ (kOnes * (kParagraphSeparator));
-    return holds(u'\r') || holds(u'\n') || ((separators - kOnes) & ~separators & kHighBits) != 0;
+    constexpr std::uint16_t kCr = u'\r';
+    constexpr std::uint16_t kLf = u'\n';
+    constexpr std::uint16_t kLowBit = 1;
+    constexpr std::uint16_t kSeparators = kParagraphSeparator;
+    const Units8 found = (block == kCr) | (block == kLf) | ((block | kLowBit) == kSeparators);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &found, sizeof halves);
+    return (halves[0] | halves[1]) != 0;
 }
 
 BreakAt LineBreakAt(std::u16string_view text, std::size_t i) {
@@ -69,10 +71,10 @@ void AppendWithLineBreaks(std::u16string& out, std::u16string_view text, LineBre
     const std::u16string_view lineBreak = LineBreakText(style);
     std::size_t copied = 0;
     for (std::size_t i = 0; i < text.size();) {
-        // Four units at a time to the next break: a result is mostly
+        // Eight units at a time to the next break: a result is mostly
         // indentation and names.
-        while (i + 4 <= text.size() && !MayHoldBreak(text.data() + i)) {
-            i += 4;
+        while (i + 8 <= text.size() && !MayHoldBreak(text.data() + i)) {
+            i += 8;
         }
         if (i == text.size()) {
             break;

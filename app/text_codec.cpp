@@ -326,16 +326,21 @@ std::optional<CodecError> TextEncoder::EncodeUtf8(std::u16string_view text, bool
     char* const start = out.data();
     char* to = start + written;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        // Runs of ASCII, eight units at a time.
+        // Runs of ASCII, eight units at a time (GCC and Clang vectors).
         while (pendingLead_ == 0 && i + 8 <= text.size()) {
-            std::uint64_t units[2];
-            std::memcpy(units, text.data() + i, sizeof units);
-            if (((units[0] | units[1]) & 0xFF80FF80FF80FF80u) != 0) {
+            using Units8 = std::uint16_t __attribute__((vector_size(16)));
+            using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+            Units8 block;
+            std::memcpy(&block, text.data() + i, sizeof block);
+            std::uint64_t high[2];
+            constexpr std::uint16_t kNotAscii = 0xFF80;
+            const Units8 highBits = block & kNotAscii;
+            std::memcpy(high, &highBits, sizeof high);
+            if ((high[0] | high[1]) != 0) {
                 break;
             }
-            for (std::size_t k = 0; k < 8; ++k) {
-                to[k] = static_cast<char>(text[i + k]);
-            }
+            const Bytes8 bytes = __builtin_convertvector(block, Bytes8);
+            std::memcpy(to, &bytes, sizeof bytes);
             to += 8;
             i += 8;
         }
