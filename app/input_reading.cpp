@@ -66,19 +66,20 @@ std::variant<std::string, ReadFailure> ReadInput(const std::string& path, std::i
     Input& input = std::get<Input>(opened);
     std::string bytes;
     char chunk[kChunk];
-    // One byte beyond the limit tells a full input from a longer one.
-    while (bytes.size() <= limit) {
+    // One byte beyond the limit tells a full input from a longer one; it is
+    // never stored, so the text never takes more room than the limit.
+    while (true) {
         const std::size_t got = input.Read(chunk, std::min(sizeof chunk, limit + 1 - bytes.size()));
         if (got == 0) {
             break;
+        }
+        if (bytes.size() + got > limit) {
+            return ReadFailure{TooLargeMessage(path)};
         }
         bytes.append(chunk, got);
     }
     if (input.Failure()) {
         return *input.Failure();
-    }
-    if (bytes.size() > limit) {
-        return ReadFailure{TooLargeMessage(path)};
     }
     return bytes;
 }
