@@ -2,7 +2,7 @@
 // The main window's own texts besides the control captions of the layout
 // table: its messages and the confirmation box of a drop.
 
-#include <QString>
+#include "ui/line_breaks.h"
 
 #include <string_view>
 
@@ -23,9 +23,5 @@ inline constexpr std::u16string_view kDropQuestionText =
     u"选取的语句可能出错！是否继续操作？\n\n按“确定”继续";
 inline constexpr std::u16string_view kOkCaption = u"确定";
 inline constexpr std::u16string_view kCancelCaption = u"取消";
-
-inline QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace quillon::ui

@@ -240,7 +240,7 @@ void Form1::DropSelectionIntoTarget() {
 }
 
 void Form1::Extract() {
-    const Explanation explanation = ExplainExtraction(ToEngineText(Text2->Text()), ToEngineText(Text1->text()));
+    const Explanation explanation = ExplainExtraction(FromQString(Text2->Text()), FromQString(Text1->text()));
     Text2->SetText(explanation.result);
     resultTips_->Show(Text2->Text(), LineReasonTexts(explanation));
     ShowMessage(KeptDroppedMessage(explanation), KeptDroppedDetail(explanation));

@@ -3,6 +3,7 @@
 
 #include "app/explain_output.h"
 #include "app/extract_cli.h"
+#include "app/text_bridge.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -90,7 +91,9 @@ TEST(ExplainOption, BatchLinesCarryTheReasons) {
 TEST(ExplainOption, BatchWithoutItKeepsTheResultObjects) {
     const Outcome run = Extract({"--batch"}, R"({"source": "A:=1;", "target": "R:A;"})");
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"result\":\"A:=1;\\r\\nR:A;\"}\n");
+    // Texts without line breaks of their own get the platform's.
+    const std::string lineBreak = kPlatformLineBreak == LineBreak::CrLf ? "\\r\\n" : "\\n";
+    EXPECT_EQ(run.out, "{\"result\":\"A:=1;" + lineBreak + "R:A;\"}\n");
 }
 
 TEST(ExplainOption, BatchResultWithALoneSurrogateIsAnError) {

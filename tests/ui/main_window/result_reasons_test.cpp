@@ -97,7 +97,7 @@ void ResultReasonsTest::reasonTexts() {
     QFETCH(QString, target);
     QFETCH(QStringList, expected);
     const quillon::Explanation explanation =
-        quillon::ExplainExtraction(ToEngineText(source), ToEngineText(target));
+        quillon::ExplainExtraction(FromQString(source), FromQString(target));
     QCOMPARE(LineReasonTexts(explanation), expected);
 }
 
