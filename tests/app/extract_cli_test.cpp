@@ -179,9 +179,10 @@ TEST_F(ExtractCli, FailuresExplainAndWriteNothing) {
          "form"},
         {"control character in the target", {"--target", "X:\x1B;"}, kSourceCrLf,
          "--target holds the control character U+001B"},
-        {"NUL in the target file", {"--target-file", File("nul.target", std::string("X:A\0;", 5))},
+        // Not "nul.target": NUL with any extension is a device on Windows.
+        {"NUL in the target file", {"--target-file", File("zero-byte.target", std::string("X:A\0;", 5))},
          kSourceCrLf,
-         "the target file '" + (dir_ / "nul.target").string() +
+         "the target file '" + (dir_ / "zero-byte.target").string() +
              "' holds a NUL byte at byte offset 3, so it is not a text file"},
         {"unknown output", {"--output", "SIGNAL"}, kSourceCrLf,
          "standard input: no statement defines output 'SIGNAL'"},
