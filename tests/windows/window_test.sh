@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real window of the portable release on Wine's Windows platform, on the
 # X display it is given: the window appears with its caption, a second start
-# brings it forward and ends with status 0, leaving one window, and the round
-# trip of paste, drop and Extract passes on that platform. Prints PASS or
-# "FAIL: why" per check.
+# brings it forward and ends with status 0, leaving one window, the round
+# trip of paste, drop and Extract passes on that platform, and Extract leaves
+# CR LF on the Windows clipboard. Prints PASS or "FAIL: why" per check.
 #   window_test.sh PORTABLE_DIR BUILD_WIN_DIR
 set -uo pipefail
 portable=$1
@@ -46,8 +46,12 @@ kill "$first" 2>/dev/null
 wineserver -k 2>/dev/null
 wait "$first" 2>/dev/null
 
-QUILLON_QT_PLATFORM=windows bash "$here/run_qt_test.sh" \
-    "$build/tests/ui/main_window/main_window_round_trip_test.exe" >"$log/round_trip" 2>&1
-status=$?
-description="the round trip on the Windows platform: $(grep -E 'FAIL|Loc|Actual|Expected' "$log/round_trip")"
-check test "$status" = 0
+# Qt Test programs on the Windows platform: the round trip of paste, drop and
+# Extract, and the clipboard as Windows itself holds it.
+for program in ui/main_window/main_window_round_trip_test windows/windows_clipboard_test; do
+    QUILLON_QT_PLATFORM=windows bash "$here/run_qt_test.sh" "$build/tests/$program.exe" \
+        >"$log/qt_test" 2>&1
+    status=$?
+    description="$(basename "$program") on the Windows platform: $(grep -E 'FAIL|Loc|Actual|Expected' "$log/qt_test")"
+    check test "$status" = 0
+done
