@@ -2,6 +2,7 @@
 # Installs the Debian packages Quillon needs that are not there yet.
 #   scripts/bootstrap.sh run    what building and starting the tool needs
 #   scripts/bootstrap.sh test   that, plus what the test suite needs
+#   scripts/bootstrap.sh bench  that, plus GNU time for peak memory
 # Quiet when everything is installed; 'apt-get update' only when something
 # is missing; sudo when not root.
 set -euo pipefail
@@ -13,16 +14,20 @@ run_packages=(
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei
 )
+# The real-window tests run an X server with a window manager and a tray;
+# the packaging tests check the install, the package and its entries.
 test_packages=(
-    xvfb xauth openbox xdotool trayer x11-utils
+    xvfb openbox trayer xdotool x11-utils
     clang libclang-rt-14-dev
-    desktop-file-utils dpkg-dev file groff-base man-db
+    desktop-file-utils appstream dpkg-dev file groff-base man-db lintian
 )
+bench_packages=(time)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 run|test" >&2; exit 2 ;;
+    bench) wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
+    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -38,6 +43,7 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# On the command line, not exported: sudo would reset the environment.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
