@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <string_view>
 
 namespace quillon::desktop {
@@ -56,14 +58,14 @@ bool TrayIcon::MinimiseToTray() {
     if (trayHidden_ || !window_ || !icon_ || !trayAvailable_()) {
         return false;
     }
+    RememberHidden(window_);
     window_->hide();
-    hiddenWindows_.append(window_);
     SetTrayIcon(hiddenImage_);
     trayHidden_ = true;
     // Called from the window's state change, showMinimized() shows the
     // window again once the change is handled; hide it once more then.
     QTimer::singleShot(0, this, [this] {
-        if (trayHidden_ && window_ && hiddenWindows_.contains(window_)) {
+        if (trayHidden_ && window_ && WasHidden(window_)) {
             window_->hide();
         }
     });
@@ -72,11 +74,11 @@ bool TrayIcon::MinimiseToTray() {
 
 void TrayIcon::Activate() {
     if (window_) {
-        window_->showNormal();
+        ShowInPlace(window_);
         RestoreMinimisedWindows();
         window_->raise();
         window_->activateWindow();
-        hiddenWindows_.removeAll(window_);
+        Forget(window_);
     }
     SetTrayIcon(ShownImage());
     trayHidden_ = false;
@@ -106,19 +108,19 @@ void TrayIcon::HideWindows() {
     for (QWidget* window : ToolWindows()) {
         // Hiding a modal box would end it as if the user had refused it.
         if (window->isVisible() && window->windowModality() == Qt::NonModal) {
+            RememberHidden(window);
             window->hide();
-            hiddenWindows_.append(window);
         }
     }
 }
 
 void TrayIcon::ShowWindows() {
     if (window_) {
-        window_->showNormal();
+        ShowInPlace(window_);
     }
-    for (const QPointer<QWidget>& window : std::as_const(hiddenWindows_)) {
-        if (window && window != window_) {
-            window->showNormal();
+    for (const HiddenWindow& hidden : std::as_const(hiddenWindows_)) {
+        if (hidden.window && hidden.window != window_) {
+            ShowInPlace(hidden.window);
         }
     }
     hiddenWindows_.clear();
@@ -137,6 +139,32 @@ void TrayIcon::RestoreMinimisedWindows() {
             window->showNormal();
         }
     }
+}
+
+void TrayIcon::RememberHidden(QWidget* window) {
+    Forget(window);
+    // A minimised window's geometry is still its normal one.
+    hiddenWindows_.append({window, window->pos(), window->size()});
+}
+
+void TrayIcon::ShowInPlace(QWidget* window) {
+    for (const HiddenWindow& hidden : std::as_const(hiddenWindows_)) {
+        if (hidden.window == window && !window->isVisible()) {
+            window->resize(hidden.size);
+            window->move(hidden.position);
+            break;
+        }
+    }
+    window->showNormal();
+}
+
+bool TrayIcon::WasHidden(const QWidget* window) const {
+    return std::any_of(hiddenWindows_.cbegin(), hiddenWindows_.cend(),
+                       [window](const HiddenWindow& hidden) { return hidden.window == window; });
+}
+
+void TrayIcon::Forget(const QWidget* window) {
+    hiddenWindows_.removeIf([window](const HiddenWindow& hidden) { return hidden.window == window; });
 }
 
 QIcon TrayIcon::ShownImage() const { return window_ ? window_->windowIcon() : QIcon(); }

@@ -77,8 +77,20 @@ private:
     QIcon hiddenImage_;
     QIcon currentImage_;
     bool trayHidden_ = false;
-    // The windows the tray put away, to bring back on the next toggle.
-    QList<QPointer<QWidget>> hiddenWindows_;
+    // The windows the tray put away, to bring back on the next toggle, each
+    // with the place and size it had: a window manager places a window
+    // that is mapped again afresh.
+    struct HiddenWindow {
+        QPointer<QWidget> window;
+        QPoint position;
+        QSize size;
+    };
+    void RememberHidden(QWidget* window);
+    // Shows `window` in normal state where it was when the tray hid it.
+    void ShowInPlace(QWidget* window);
+    bool WasHidden(const QWidget* window) const;
+    void Forget(const QWidget* window);
+    QList<HiddenWindow> hiddenWindows_;
     // The menu outlives the icon that refers to it.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;

@@ -270,6 +270,9 @@ void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const QPoint& topLef
     }
     dialog->move(find_layout::KeepOnScreen(topLeft, FrameSize(*dialog, *owner->window()),
                                            screen->availableGeometry()));
+    // A window manager may have minimised the dialog along with the main
+    // window; it has no button of its own to come back with.
+    dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -25,9 +25,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QTextCursor>
+#include <QTimer>
 #include <QWindow>
 
+#include <cmath>
 #include <type_traits>
 
 namespace quillon::ui {
@@ -46,6 +50,7 @@ const QColor kEditorBackground(224, 224, 224);
 Form1::Form1(QWidget* parent) : QWidget(parent), confirmDrop_([this] { return AskDropConfirmation(); }) {
     CreateControls();
     ConnectControls();
+    CreateShortcuts();
     Load();
 }
 
@@ -128,13 +133,28 @@ void Form1::ConnectControls() {
 
     connect(Text2, &FormulaEditor::restorePasteStarted, this,
             [this](const QString& pasted) { RestoreText = pasted; });
-    connect(Text2, &FormulaEditor::clicked, this, &Form1::ShowCaretPosition);
+    connect(Text2, &FormulaEditor::clicked, this, &Form1::RememberClickPosition);
+    // The caret label follows the caret however it moves: keys, Extract, Find.
+    connect(Text2, &QPlainTextEdit::cursorPositionChanged, this, &Form1::ShowCaretPosition);
     connect(Text2, &FormulaEditor::doubleClicked, this, &Form1::SelectClickedLine);
     connect(Text2, &FormulaEditor::insertionRefused, this, &Form1::ShowLimitMessage);
 }
 
+// What users of an editor expect: Ctrl+Enter extracts, Ctrl+F finds.
+void Form1::CreateShortcuts() {
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, [this] {
+            if (Command1->isEnabled()) {
+                Extract();
+            }
+        });
+    }
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
+            &Form1::OpenFindDialog);
+}
+
 void Form1::Load() {
-    Label1->setText(DateLabelText(QDateTime::currentDateTime(), QLocale::system()));
+    ShowDate(DateLabelText(QDateTime::currentDateTime(), QLocale()));
     SetEditorBox(Text2);
     const LayoutGaps gaps = GapsFromDesign();
     EditorWidthGap = gaps.EditorWidthGap;
@@ -182,8 +202,28 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::LayOut() {
     if (LaysOut(windowState())) {
         const LayoutGaps gaps{EditorWidthGap, EditorHeightGap, TargetWidthGap};
-        ApplyLayout(ResizeLayout(gaps, PixelsToTwips(width()), PixelsToTwips(height())));
+        ApplyLayout(ResizeLayout(gaps, PixelsToTwips(width()), PixelsToTwips(height()), dateLabelWidth_));
     }
+}
+
+// The date label never covers a button and never clips its text: it is as
+// wide as its text, and the window no narrower than the label and the
+// buttons beside it need.
+void Form1::ShowDate(const QString& text) {
+    Label1->setText(text);
+    dateLabelWidth_ = DateLabelWidth(PixelsToTwips(Label1->sizeHint().width()));
+    const QSizeF smallest = MinimumClientSize(GapsFromDesign(), dateLabelWidth_);
+    setMinimumSize(static_cast<int>(std::ceil(smallest.width() / kTwipsPerPixel)),
+                   static_cast<int>(std::ceil(smallest.height() / kTwipsPerPixel)));
+    LayOut();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window manager may drop the stay-on-top state of a window that was
+    // hidden (into the tray) or minimised; once the window is back on the
+    // screen it is told again.
+    QTimer::singleShot(0, this, &Form1::ReassertTopmost);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -220,6 +260,17 @@ void Form1::SetTopmost(bool on) {
     } else {
         setWindowFlags(flags);
     }
+}
+
+void Form1::ReassertTopmost() {
+    QWindow* native = windowHandle();
+    if (!Check1->isChecked() || !isVisible() || native == nullptr) {
+        return;
+    }
+    // The native window sends a state only when its flags change.
+    const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
+    native->setFlags(flags & ~Qt::WindowStaysOnTopHint);
+    native->setFlags(flags);
 }
 
 void Form1::UpdateExtractEnabled() { Command1->setEnabled(ExtractEnabled(Text1->text())); }
@@ -260,14 +311,21 @@ void Form1::PasteClipboard() {
     Text2->moveCursor(QTextCursor::End);
 }
 
-void Form1::ClearEditor() { Text2->SetText(QStringView()); }
+void Form1::ClearEditor() {
+    Text2->SetText(QStringView());
+    Text2->setFocus();
+}
 
 void Form1::ShowCaretPosition() {
     const QTextCursor cursor = Text2->textCursor();
     Label2->setText(CaretLabelText(CaretAt(Text2->Text(), cursor.selectionStart(), cursor.position())));
     Label2->setToolTip(QString());
     Label2->adjustSize();
-    ClickPos = cursor.selectionStart();
+}
+
+void Form1::RememberClickPosition() {
+    ShowCaretPosition();
+    ClickPos = Text2->textCursor().selectionStart();
 }
 
 void Form1::SelectClickedLine() {

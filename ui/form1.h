@@ -42,6 +42,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     template <typename Widget>
@@ -49,12 +50,15 @@ private:
     QWidget* ControlWidget(Control control) const;
     void CreateControls();
     void ConnectControls();
+    void CreateShortcuts();
     void Load();
     void Unload();
     void LayOut();
     void ApplyLayout(const Layout& layout);
 
     void SetTopmost(bool on);
+    void ReassertTopmost();
+    void ShowDate(const QString& text);
     void UpdateExtractEnabled();
     void DropSelectionIntoTarget();
     void Extract();
@@ -63,6 +67,7 @@ private:
     void PasteClipboard();
     void ClearEditor();
     void ShowCaretPosition();
+    void RememberClickPosition();
     void SelectClickedLine();
     void ShowLimitMessage();
     bool AskDropConfirmation();
@@ -84,6 +89,8 @@ private:
     float TargetWidthGap = 0;
     qsizetype ClickPos = 0;
     QString RestoreText;
+    // Label1's width in twips: its text's, at least the designed one.
+    double dateLabelWidth_ = 0;
 
     desktop::TrayIcon tray_;
     DropConfirmation confirmDrop_;

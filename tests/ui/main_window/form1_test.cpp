@@ -2,6 +2,7 @@
 // editor's buttons and keys, clicks in the editor, drops on the target box,
 // the length limit, resizing and the stay-on-top switch.
 
+#include "ui/caret_position.h"
 #include "ui/editor_box.h"
 #include "ui/editor_limit.h"
 #include "ui/find_dialog.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -77,6 +79,12 @@ private Q_SLOTS:
     void longExtractResultIsShownWhole();
 
     void stayOnTopSwitchKeepsTheWindowInPlace();
+    void stayOnTopIsToldAgainAfterEveryShow();
+
+    void dateLabelClearOfTheButtonsAtTheSmallestSize_data();
+    void dateLabelClearOfTheButtonsAtTheSmallestSize();
+    void caretLabelFollowsTheCaret();
+    void keyboardShortcuts();
 
 private:
     FormulaEditor* Text2() const { return Editor(*form_); }
@@ -92,6 +100,8 @@ private:
 };
 
 void Form1Test::init() {
+    // The designed places hold for a date in the Chinese short formats.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QGuiApplication::clipboard()->clear();
     form_ = std::make_unique<Form1>();
     asked_ = 0;
@@ -105,7 +115,10 @@ void Form1Test::init() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
-void Form1Test::cleanup() { form_.reset(); }
+void Form1Test::cleanup() {
+    form_.reset();
+    QLocale::setDefault(QLocale::system());
+}
 
 void Form1Test::controlsAsDesigned_data() {
     QTest::addColumn<QString>("name");
@@ -163,7 +176,7 @@ void Form1Test::windowAtStart() {
     QVERIFY(!picture->pixmap().isNull());
 
     QCOMPARE(Child<QLabel>(*form_, "Label2")->pos(), QPoint(0, 20));
-    const QString weekday = QLocale::system().dayName(QDate::currentDate().dayOfWeek());
+    const QString weekday = QLocale().dayName(QDate::currentDate().dayOfWeek());
     QVERIFY(Child<QLabel>(*form_, "Label1")->text().endsWith(u' ' + weekday));
 
     QCOMPARE(EditorBox(), static_cast<QPlainTextEdit*>(Text2()));
@@ -413,14 +426,13 @@ void Form1Test::typingStopsAtTheLimit() {
     Text2()->moveCursor(QTextCursor::End);
     QTest::keyClick(Text2(), Qt::Key_X);
     QCOMPARE(Text2()->Length(), kEditorMaxLength);
-    QVERIFY(Label2()->text().isEmpty());
+    QVERIFY(!ShowsLimitMessage(*form_));
 
     QTest::keyClick(Text2(), Qt::Key_Y);
     QTest::keyClick(Text2(), Qt::Key_Return);
     QCOMPARE(Text2()->Length(), kEditorMaxLength);
     QVERIFY(Text2()->Text().endsWith(u'x'));
-    QVERIFY(!Label2()->text().isEmpty());
-    QVERIFY(!Label2()->toolTip().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     // Moving and deleting still work; freed room can be typed into again.
     QTest::keyClick(Text2(), Qt::Key_Backspace);
@@ -448,7 +460,7 @@ void Form1Test::pastePastTheLimitIsRefused() {
         QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
     }
     QCOMPARE(Text2()->Text(), kFormula);
-    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     // The refused text did not become the restore text.
     Click("Command2_0");
@@ -471,7 +483,7 @@ void Form1Test::inputMethodTextCountsTowardsTheLimit() {
     tooLong.setCommitString(QStringLiteral("均线"));
     QCoreApplication::sendEvent(Text2(), &tooLong);
     QCOMPARE(Text2()->Length(), kEditorMaxLength - 1);
-    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     QInputMethodEvent fits;
     fits.setCommitString(QStringLiteral("均"));
@@ -486,7 +498,7 @@ void Form1Test::dropIntoTheEditorCountsTowardsTheLimit() {
     // Not even accepted, so a source that offered a move keeps its text.
     QVERIFY(!DropOn(Text2()->viewport(), *dropped));
     QCOMPARE(Text2()->Length(), kEditorMaxLength - 2);
-    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     FillEditor(kEditorMaxLength - 3);
     QVERIFY(DropOn(Text2()->viewport(), *dropped));
@@ -507,9 +519,9 @@ void Form1Test::longExtractResultIsShownWhole() {
     // Moving about in it and shortening it are not insertions.
     QTest::keyClick(Text2(), Qt::Key_Home);
     QTest::keyClick(Text2(), Qt::Key_Delete);
-    QCOMPARE(Label2()->text(), QString());
+    QVERIFY(!ShowsLimitMessage(*form_));
     QTest::keyClick(Text2(), Qt::Key_X);
-    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 }
 
 void Form1Test::stayOnTopSwitchKeepsTheWindowInPlace() {
@@ -526,6 +538,106 @@ void Form1Test::stayOnTopSwitchKeepsTheWindowInPlace() {
         QCOMPARE(form_->winId(), window);
         QVERIFY(Text2()->hasFocus());
     }
+}
+
+// The window manager may drop the state while the window is away; the
+// window sends it again each time it comes back.
+void Form1Test::stayOnTopIsToldAgainAfterEveryShow() {
+    int told = 0;
+    const auto countOnTop = [&] {
+        told += form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
+    };
+    for (int round = 0; round < 3; ++round) {
+        form_->hide();
+        form_->showNormal();
+        // Dropped behind the window's back, as a window manager would.
+        form_->windowHandle()->setFlags(form_->windowHandle()->flags() & ~Qt::WindowStaysOnTopHint);
+        QTRY_VERIFY(form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+        countOnTop();
+    }
+    QCOMPARE(told, 3);
+
+    // Unchecked, it stays off.
+    Child<QCheckBox>(*form_, "Check1")->click();
+    form_->hide();
+    form_->showNormal();
+    QTest::qWait(20);
+    QVERIFY(!form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+void Form1Test::dateLabelClearOfTheButtonsAtTheSmallestSize_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addRow("C") << QLocale::c();
+    QTest::addRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China);
+    QTest::addRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::addRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void Form1Test::dateLabelClearOfTheButtonsAtTheSmallestSize() {
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    form_ = std::make_unique<Form1>();
+    form_->show();
+    // As narrow as a user can make it, and narrower.
+    form_->resize(400, 250);
+    QCOMPARE(form_->width(), form_->minimumWidth());
+    form_->resize(1, 1);
+    QCOMPARE(form_->size(), form_->minimumSize());
+
+    const QLabel* label = Child<QLabel>(*form_, "Label1");
+    QVERIFY(label->text().endsWith(locale.dayName(QDate::currentDate().dayOfWeek())));
+    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    for (const char* name : {"Command2_0", "Command2_1", "Command2_2", "Command2_3"}) {
+        QVERIFY2(!label->geometry().intersects(Button(name)->geometry()), name);
+    }
+    const QWidget* frame = Child<QWidget>(*form_, "Frame2");
+    QVERIFY(frame->x() + label->geometry().right() < form_->width());
+
+    // Larger again, the resize rules place it as before.
+    form_->resize(800, 500);
+    QVERIFY(qAbs(label->x() + label->width() - (800 - TwipsToPixels(200))) <= 1);
+}
+
+void Form1Test::caretLabelFollowsTheCaret() {
+    Text2()->SetText(QStringLiteral("A:=1;\nB:=A;\nSIG:B;"));
+    Text2()->setFocus();
+    Text2()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(Text2(), Qt::Key_Down);
+    QTest::keyClick(Text2(), Qt::Key_Right);
+    QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 2 列"));
+
+    Text1()->setText(QStringLiteral("SIG:B;"));
+    Click("Command1");
+    const QTextCursor cursor = Text2()->textCursor();
+    QCOMPARE(Label2()->text(), CaretLabelText(CaretAt(Text2()->Text(), cursor.selectionStart(), cursor.position())));
+
+    // Clearing leaves the caret label at the top and the focus in the editor.
+    Text1()->setFocus();
+    Click("Command2_3");
+    QCOMPARE(Label2()->text(), QStringLiteral(" 1 行 1 列"));
+    QVERIFY(Text2()->hasFocus());
+}
+
+void Form1Test::keyboardShortcuts() {
+    Text2()->SetText(QStringLiteral("A:=1;\nB:=2;\nSIG:A;"));
+    Text2()->setFocus();
+    // Disabled Extract: nothing happens, and no line break goes in either.
+    QTest::keyClick(Text2(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(Text2()->Text(), QStringLiteral("A:=1;\nB:=2;\nSIG:A;"));
+
+    Text1()->setText(QStringLiteral("SIG:A;"));
+    QTest::keyClick(Text2(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!Text2()->Text().contains(QStringLiteral("B:=2")));
+    QVERIFY(Text1()->text().isEmpty());
+
+    Text1()->setText(QStringLiteral("SIG:A;"));
+    Text2()->SetText(QStringLiteral("A:=1;\nB:=2;\nSIG:A;"));
+    QTest::keyClick(Text1(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QVERIFY(!Text2()->Text().contains(QStringLiteral("B:=2")));
+
+    QCOMPARE(OpenFindDialog(form_.get()), nullptr);
+    QTest::keyClick(Text2(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(OpenFindDialog(form_.get()) != nullptr);
 }
 
 QTEST_MAIN(Form1Test)
