@@ -5,6 +5,7 @@
 
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -144,18 +145,43 @@ void TrayIcon::RestoreMinimisedWindows() {
 void TrayIcon::RememberHidden(QWidget* window) {
     Forget(window);
     // A minimised window's geometry is still its normal one.
-    hiddenWindows_.append({window, window->pos(), window->size()});
+    hiddenWindows_.append({window, window->geometry()});
 }
 
 void TrayIcon::ShowInPlace(QWidget* window) {
     for (const HiddenWindow& hidden : std::as_const(hiddenWindows_)) {
         if (hidden.window == window && !window->isVisible()) {
-            window->resize(hidden.size);
-            window->move(hidden.position);
+            // The inner geometry: the frame's size is not known again
+            // until the window manager has framed the window once more.
+            // Set on the native window too, even when unchanged: only a
+            // place set by the program goes to the window manager as the
+            // window's own, and without one it places the window afresh.
+            window->setGeometry(hidden.geometry);
+            if (QWindow* native = window->windowHandle()) {
+                native->setGeometry(hidden.geometry);
+                placing_.insert(native, hidden);
+                native->installEventFilter(this);
+            }
             break;
         }
     }
     window->showNormal();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    auto* native = qobject_cast<QWindow*>(watched);
+    if (native != nullptr && event->type() == QEvent::Expose && native->isExposed()) {
+        const auto found = placing_.constFind(native);
+        if (found != placing_.cend()) {
+            const HiddenWindow hidden = *found;
+            placing_.erase(found);
+            native->removeEventFilter(this);
+            if (hidden.window && hidden.window->geometry() != hidden.geometry) {
+                hidden.window->setGeometry(hidden.geometry);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 bool TrayIcon::WasHidden(const QWidget* window) const {

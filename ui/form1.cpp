@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "desktop/text_box_hook.h"
+#include "desktop/topmost.h"
 #include "engine/extractor.h"
 #include "ui/captions.h"
 #include "ui/caret_position.h"
@@ -28,7 +29,6 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTextCursor>
-#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -47,7 +47,10 @@ const QColor kEditorBackground(224, 224, 224);
 
 }  // namespace
 
-Form1::Form1(QWidget* parent) : QWidget(parent), confirmDrop_([this] { return AskDropConfirmation(); }) {
+Form1::Form1(QWidget* parent)
+    : QWidget(parent),
+      confirmDrop_([this] { return AskDropConfirmation(); }),
+      restateTopmost_(&desktop::RestateTopmost) {
     CreateControls();
     ConnectControls();
     CreateShortcuts();
@@ -222,8 +225,22 @@ void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // A window manager may drop the stay-on-top state of a window that was
     // hidden (into the tray) or minimised; once the window is back on the
-    // screen it is told again.
-    QTimer::singleShot(0, this, &Form1::ReassertTopmost);
+    // screen it is asked again.
+    restateTopmostOnExpose_ = true;
+    if (QWindow* native = windowHandle()) {
+        native->installEventFilter(this);
+    }
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    QWindow* native = windowHandle();
+    if (watched == native && event->type() == QEvent::Expose && restateTopmostOnExpose_ && native->isExposed()) {
+        restateTopmostOnExpose_ = false;
+        if (Check1->isChecked()) {
+            restateTopmost_(*this);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -260,17 +277,6 @@ void Form1::SetTopmost(bool on) {
     } else {
         setWindowFlags(flags);
     }
-}
-
-void Form1::ReassertTopmost() {
-    QWindow* native = windowHandle();
-    if (!Check1->isChecked() || !isVisible() || native == nullptr) {
-        return;
-    }
-    // The native window sends a state only when its flags change.
-    const Qt::WindowFlags flags = windowFlags() | Qt::WindowStaysOnTopHint;
-    native->setFlags(flags & ~Qt::WindowStaysOnTopHint);
-    native->setFlags(flags);
 }
 
 void Form1::UpdateExtractEnabled() { Command1->setEnabled(ExtractEnabled(Text1->text())); }

@@ -27,12 +27,16 @@ class Form1 : public QWidget {
 public:
     // Answers whether a dropped selection without ';' goes into the target.
     using DropConfirmation = std::function<bool()>;
+    // Asks the window system to keep the window on top.
+    using TopmostRequest = std::function<void(QWidget&)>;
 
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
     // Replaces the message box that asks about a drop (for tests).
     void SetDropConfirmation(DropConfirmation confirm) { confirmDrop_ = std::move(confirm); }
+    // Replaces the request sent after every showing (for tests).
+    void SetTopmostRequest(TopmostRequest request) { restateTopmost_ = std::move(request); }
 
 public Q_SLOTS:
     // A second start asked for the window.
@@ -43,6 +47,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <typename Widget>
@@ -57,7 +62,7 @@ private:
     void ApplyLayout(const Layout& layout);
 
     void SetTopmost(bool on);
-    void ReassertTopmost();
+
     void ShowDate(const QString& text);
     void UpdateExtractEnabled();
     void DropSelectionIntoTarget();
@@ -94,6 +99,9 @@ private:
 
     desktop::TrayIcon tray_;
     DropConfirmation confirmDrop_;
+    TopmostRequest restateTopmost_;
+    // Set by a showing; the request goes out once the window is on screen.
+    bool restateTopmostOnExpose_ = false;
     bool unloaded_ = false;
 };
 

@@ -541,28 +541,30 @@ void Form1Test::stayOnTopSwitchKeepsTheWindowInPlace() {
 }
 
 // The window manager may drop the state while the window is away; the
-// window sends it again each time it comes back.
+// window asks for it again each time it is back on the screen.
 void Form1Test::stayOnTopIsToldAgainAfterEveryShow() {
-    int told = 0;
-    const auto countOnTop = [&] {
-        told += form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint) ? 1 : 0;
-    };
-    for (int round = 0; round < 3; ++round) {
+    int requests = 0;
+    form_->SetTopmostRequest([&](QWidget& window) {
+        QCOMPARE(&window, static_cast<QWidget*>(form_.get()));
+        QVERIFY(window.windowHandle()->isExposed());
+        ++requests;
+    });
+    for (int round = 1; round <= 3; ++round) {
         form_->hide();
         form_->showNormal();
-        // Dropped behind the window's back, as a window manager would.
-        form_->windowHandle()->setFlags(form_->windowHandle()->flags() & ~Qt::WindowStaysOnTopHint);
-        QTRY_VERIFY(form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-        countOnTop();
+        QTRY_COMPARE(requests, round);
     }
-    QCOMPARE(told, 3);
+    form_->showMinimized();
+    form_->showNormal();
+    QTRY_COMPARE(requests, 4);
 
-    // Unchecked, it stays off.
+    // Switched off, it is not asked for.
     Child<QCheckBox>(*form_, "Check1")->click();
     form_->hide();
     form_->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     QTest::qWait(20);
-    QVERIFY(!form_->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(requests, 4);
 }
 
 void Form1Test::dateLabelClearOfTheButtonsAtTheSmallestSize_data() {

@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# The window in a real X session: an X server, a window manager (openbox)
+# and a notification area (trayer). Minimised into the tray and brought back
+# by a second start, ten rounds, the window must come back on top of
+# other windows and where the user left it; a second start after the socket
+# file was deleted must still reach it.
+#   real_window_test.sh PROGRAM
+set -euo pipefail
+source "$(dirname "$0")/../packaging/common.sh"
+
+program=$1
+need_tools Xvfb openbox trayer xdotool xprop
+
+make_scratch
+mkdir -m 700 "$SCRATCH/runtime"
+
+exec 3>"$SCRATCH/display"
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+xvfb_pid=$!
+on_exit "kill $xvfb_pid; wait $xvfb_pid"
+exec 3>&-
+for _ in $(seq 100); do
+    [ -s "$SCRATCH/display" ] && break
+    sleep 0.1
+done
+[ -s "$SCRATCH/display" ] || { cat "$SCRATCH/xvfb.log" >&2; fail "Xvfb did not start"; }
+export DISPLAY=:$(head -n1 "$SCRATCH/display")
+unset WAYLAND_DISPLAY
+
+openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
+openbox_pid=$!
+on_exit "kill $openbox_pid; wait $openbox_pid"
+# The window manager owns the screen's WM_S0 selection once it runs.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
+trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
+    >"$SCRATCH/trayer.log" 2>&1 &
+trayer_pid=$!
+on_exit "kill $trayer_pid; wait $trayer_pid"
+for _ in $(seq 100); do
+    xdotool search --classname trayer >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+program_env=(env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$SCRATCH/runtime" TMPDIR="$SCRATCH")
+"${program_env[@]}" "$program" >"$SCRATCH/program.log" 2>&1 &
+program_pid=$!
+on_exit "kill $program_pid 2>/dev/null; wait $program_pid"
+
+# The main window is the program's one window the window manager manages
+# (Qt may give it a new X window when it is shown again).
+managed_window() {
+    local candidate
+    for candidate in $(xdotool search --pid "$program_pid" 2>/dev/null); do
+        if xprop -id "$candidate" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; then
+            echo "$candidate"
+            return 0
+        fi
+    done
+    return 1
+}
+find_window() { window=$(managed_window); }
+window=
+for _ in $(seq 200); do
+    find_window && break
+    sleep 0.1
+done
+[ -n "$window" ] || { cat "$SCRATCH/program.log" >&2; fail "no window within 20 seconds"; }
+
+on_top() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+place() { xdotool getwindowgeometry "$window" | sed -n 's/^ *\(Position\|Geometry\): \([0-9,x]*\).*/\2/p' | tr '\n' ' '; }
+# Waits up to 5 s for a condition.
+wait_for() {
+    local _
+    for _ in $(seq 50); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+wait_for on_top || fail "the window does not start on top: $(xprop -id "$window" _NET_WM_STATE)"
+# A size of its own, and dragged (Alt and the left button, as the window
+# manager takes it) to where a user might put it.
+xdotool windowsize "$window" 640 420
+sleep 0.3
+eval "$(xdotool getwindowgeometry --shell "$window")"
+xdotool mousemove $((X + 100)) $((Y + 100)) sleep 0.2 keydown alt mousedown 1 sleep 0.2
+for _ in 1 2 3 4 5 6 7 8; do
+    xdotool mousemove_relative 10 8 sleep 0.05
+done
+xdotool mouseup 1 keyup alt
+sleep 0.5
+before=$(place)
+[ "$before" != "$X,$Y ${WIDTH}x$HEIGHT " ] || fail "the window could not be dragged: $before"
+
+for round in $(seq 10); do
+    xdotool windowminimize "$window"
+    wait_for bash -c "! xprop -id $window WM_STATE 2>/dev/null | grep -q 'window state: Normal'" ||
+        fail "round $round: the minimised window did not go into the tray"
+    if [ "$round" = 4 ]; then
+        rm -f "$SCRATCH"/runtime/*.socket
+    fi
+    "${program_env[@]}" "$program" >"$SCRATCH/second.log" 2>&1 ||
+        { cat "$SCRATCH/second.log" >&2; fail "round $round: the second start ended with status $?"; }
+    wait_for find_window || fail "round $round: the second start did not bring the window back"
+    wait_for on_top || fail "round $round: the window came back without stay-on-top: $(xprop -id "$window" _NET_WM_STATE)"
+    sleep 0.3
+    after=$(place)
+    [ "$after" = "$before" ] || fail "round $round: the window came back at $after, it was at $before"
+done
+echo "window $window: on top and in place ($before) after 10 rounds through the tray"
