@@ -9,7 +9,7 @@ set -euo pipefail
 
 run_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev libxcb1-dev
     libicu-dev nlohmann-json3-dev
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei
