@@ -1,12 +1,14 @@
 #include "app/extract_cli.h"
+#include "app/platform_io.h"
 
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    quillon::cli::UseBinaryStandardStreams();
     std::ios::sync_with_stdio(false);
     try {
-        return quillon::cli::RunExtract(std::vector<std::string>(argv + 1, argv + argc), std::cin,
+        return quillon::cli::RunExtract(quillon::cli::CommandLineArguments(argc, argv), std::cin,
                                         std::cout, std::cerr);
     } catch (const std::exception& error) {
         // Only running out of memory gets here; say so rather than abort.

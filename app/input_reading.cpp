@@ -1,5 +1,7 @@
 #include "app/input_reading.h"
 
+#include "app/platform_io.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -41,7 +43,7 @@ std::variant<std::string, ReadFailure> ReadInput(const std::string& path,
         return ReadStream(standardInput);
     }
     errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(path));
     if (!file) {
         return Failure(path, errno);
     }

@@ -11,12 +11,15 @@
 #include <span>
 
 int main(int argc, char** argv) {
+#ifndef Q_OS_WIN
+    // Windows has one platform plugin; Wine hands the X11 variables on.
     const std::span<const char* const> arguments(argv, static_cast<std::size_t>(argc));
     if (quillon::ui::ShouldUseXcb(qgetenv("WAYLAND_DISPLAY").toStdString(),
                                   qgetenv("DISPLAY").toStdString(),
                                   qgetenv("QT_QPA_PLATFORM").toStdString(), arguments)) {
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
+#endif
 
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setDesktopFileName(QStringLiteral("quillon"));

@@ -3,6 +3,8 @@
 #   scripts/bootstrap.sh run    what building and starting the tool needs
 #   scripts/bootstrap.sh test   that, plus what the test suite needs
 #   scripts/bootstrap.sh bench  that, plus GNU time for peak memory
+#   scripts/bootstrap.sh windows    what the Windows cross build, its
+#                                   dependencies' build and Wine need
 # Quiet when everything is installed; 'apt-get update' only when something
 # is missing; sudo when not root.
 set -euo pipefail
@@ -22,12 +24,21 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file groff-base man-db lintian
 )
 bench_packages=(time)
+# The host tools of Qt (moc, rcc, uic) come from the Linux packages above;
+# ICU and Qt for Windows are built from Debian's sources (dpkg-source).
+windows_packages=(
+    cmake g++ make ninja-build pkg-config dpkg-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev googletest
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine wine64 nsis xvfb xauth xdotool x11-utils jq fonts-wqy-microhei
+)
 
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
     bench) wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
-    *) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+    windows) wanted=("${windows_packages[@]}") ;;
+    *) echo "usage: $0 run|test|bench|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Quillon and runs every test: the suite in an optimised build, the
-# fuzz targets for a bounded time, and the suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# Windows build's suite and release checks under Wine, the fuzz targets for a
+# bounded time, and the suite again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh test
@@ -13,6 +14,9 @@ echo "== test suite"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs" >/dev/null
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== Windows build under Wine"
+scripts/windows.sh test
 
 echo "== fuzz targets"
 scripts/fuzz.sh "${QUILLON_FUZZ_SECONDS:-20}"

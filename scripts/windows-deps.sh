@@ -17,19 +17,19 @@ jobs=$(nproc)
 build_icu() {
     local src=$1 work=$2 prefix=$3
     # The cross build runs the data tools of a native build of the same tree.
+    local features=(--disable-tests --disable-samples --disable-extras --disable-icuio
+        --disable-layoutex)
     mkdir -p "$work/icu-native" "$work/icu-cross"
     (cd "$work/icu-native" &&
-        "$src/source/configure" --disable-tests --disable-samples --disable-extras \
-            --disable-icuio --disable-layoutex >/dev/null &&
-        make -j "$jobs" >/dev/null)
+        "$src/source/configure" "${features[@]}" &&
+        make -j "$jobs") >"$work/icu-native.log" 2>&1 ||
+        { tail -40 "$work/icu-native.log"; return 1; }
     (cd "$work/icu-cross" &&
         CC=$triplet-gcc-posix CXX=$triplet-g++-posix CFLAGS=-O2 CXXFLAGS="-O2 -std=c++17" \
         "$src/source/configure" --host=$triplet --with-cross-build="$work/icu-native" \
-            --prefix="$prefix" --enable-shared --disable-static --disable-tests \
-            --disable-samples --disable-extras --disable-icuio --disable-layoutex \
-            --disable-tools >/dev/null &&
-        make -j "$jobs" >/dev/null &&
-        make install >/dev/null)
+            --prefix="$prefix" --enable-shared --disable-static --disable-tools "${features[@]}" &&
+        make -j "$jobs" && make install) >"$work/icu-cross.log" 2>&1 ||
+        { tail -40 "$work/icu-cross.log"; return 1; }
 }
 
 build_qt() {
@@ -67,6 +67,14 @@ if [ "${1:-}" = --print ] || [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
 fi
+# One build at a time; a second caller waits and then finds it done.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
 
 echo "Building ICU $icu_version and Qt $qt_version for Windows into $prefix" \
     "(once; about an hour of CPU time)" >&2
@@ -90,8 +98,9 @@ cp "$work/apt/src.sources" "$work/apt/parts/"
 apt-get "${apt_options[@]}" update
 (cd "$work" && apt-get "${apt_options[@]}" source --download-only \
     "icu=$icu_version" "qt6-base=$qt_version" >/dev/null)
-(cd "$work" && dpkg-source -x --no-check icu_*.dsc icu >/dev/null &&
-    dpkg-source -x --no-check qt6-base_*.dsc qtbase >/dev/null)
+(cd "$work" && dpkg-source -x --no-check icu_*.dsc icu &&
+    dpkg-source -x --no-check qt6-base_*.dsc qtbase) >"$work/unpack.log" 2>&1 ||
+    { tail -20 "$work/unpack.log"; exit 1; }
 
 mkdir -p "$prefix"
 build_icu "$work/icu" "$work" "$prefix"

@@ -38,6 +38,10 @@ public:
     // Replaces the request sent after every showing (for tests).
     void SetTopmostRequest(TopmostRequest request) { restateTopmost_ = std::move(request); }
 
+    // Shows `text` in the date label, which sizes itself and the window's
+    // smallest size to it; the load shows the current date and time.
+    void ShowDate(const QString& text);
+
 public Q_SLOTS:
     // A second start asked for the window.
     void Activate();
@@ -62,8 +66,6 @@ private:
     void ApplyLayout(const Layout& layout);
 
     void SetTopmost(bool on);
-
-    void ShowDate(const QString& text);
     void UpdateExtractEnabled();
     void DropSelectionIntoTarget();
     void Extract();

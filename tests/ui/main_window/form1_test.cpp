@@ -100,10 +100,12 @@ private:
 };
 
 void Form1Test::init() {
-    // The designed places hold for a date in the Chinese short formats.
-    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QGuiApplication::clipboard()->clear();
     form_ = std::make_unique<Form1>();
+    // The designed places hold for a date that fits the designed label,
+    // whatever the locale and the fonts at hand.
+    form_->ShowDate(QStringLiteral("2026-12-24"));
+    form_->resize(ToPixels(Design(Control::Form1).rect).size());
     asked_ = 0;
     answer_ = true;
     form_->SetDropConfirmation([this] {
@@ -176,10 +178,13 @@ void Form1Test::windowAtStart() {
     QVERIFY(!picture->pixmap().isNull());
 
     QCOMPARE(Child<QLabel>(*form_, "Label2")->pos(), QPoint(0, 20));
-    const QString weekday = QLocale().dayName(QDate::currentDate().dayOfWeek());
-    QVERIFY(Child<QLabel>(*form_, "Label1")->text().endsWith(u' ' + weekday));
 
     QCOMPARE(EditorBox(), static_cast<QPlainTextEdit*>(Text2()));
+
+    // The load shows the date (init put a short one in its place).
+    const Form1 loaded;
+    const QString weekday = QLocale().dayName(QDate::currentDate().dayOfWeek());
+    QVERIFY(Child<QLabel>(loaded, "Label1")->text().endsWith(u' ' + weekday));
 }
 
 void Form1Test::textBoxesLookAsDesigned() {

@@ -1,33 +1,28 @@
+// On POSIX systems the lock and the socket are files: they live in a
+// directory that only the current user may enter, checked before use.
 #include "desktop/instance_address.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 
-#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#endif
 
 namespace quillon::desktop {
 namespace {
 
 QString PerUserTempDirectory() {
-#ifdef Q_OS_UNIX
     const QString user = QString::number(::geteuid());
-#else
-    const QString user = qEnvironmentVariable("USERNAME", QStringLiteral("user"));
-#endif
     return QDir::tempPath() + QStringLiteral("/quillon-") + user;
 }
 
 }  // namespace
 
 QString EnsurePrivateDirectory(const QString& path) {
-#ifdef Q_OS_UNIX
     const QByteArray name = QFile::encodeName(path);
     if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST) {
         return QStringLiteral("cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
@@ -49,12 +44,6 @@ QString EnsurePrivateDirectory(const QString& path) {
             .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
     }
     return {};
-#else
-    if (!QDir().mkpath(path)) {
-        return QStringLiteral("cannot create %1").arg(path);
-    }
-    return {};
-#endif
 }
 
 InstanceAddress ResolveInstanceAddress(const QString& application, const QString& topic) {

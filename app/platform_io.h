@@ -1,0 +1,23 @@
+#pragma once
+// What the command-line program needs from the platform to pass bytes and
+// file names through untouched: arguments as UTF-8, standard streams without
+// line-break translation, and files opened by UTF-8 names.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quillon::cli {
+
+// The program's arguments after its name, each as UTF-8.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Puts standard input and output into binary mode where the C runtime
+// would otherwise translate line breaks.
+void UseBinaryStandardStreams();
+
+// Opens the file named by the UTF-8 `path` for reading bytes; nullptr with
+// errno set when it cannot.
+std::FILE* OpenForReading(const std::string& path);
+
+}  // namespace quillon::cli

@@ -1,0 +1,15 @@
+// On POSIX systems arguments and file names are bytes already, and standard
+// streams never translate line breaks.
+#include "app/platform_io.h"
+
+namespace quillon::cli {
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void UseBinaryStandardStreams() {}
+
+std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+}  // namespace quillon::cli

@@ -1,0 +1,75 @@
+// On Windows argv holds the arguments in the ANSI code page, which loses
+// every character outside it, and the C runtime turns "\n" into CR LF on
+// text-mode streams; so arguments come from the wide command line and the
+// standard streams are switched to binary.
+#include "app/platform_io.h"
+
+#include <windows.h>
+// After windows.h, which it builds on.
+#include <shellapi.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace quillon::cli {
+namespace {
+
+std::string ToUtf8(const wchar_t* text) {
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (size <= 1) {
+        return {};
+    }
+    std::string utf8(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), size, nullptr, nullptr);
+    utf8.pop_back();  // the terminating NUL
+    return utf8;
+}
+
+std::wstring ToWide(const std::string& utf8) {
+    if (utf8.empty()) {
+        return {};
+    }
+    const int length = static_cast<int>(utf8.size());
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), size);
+    return wide;
+}
+
+struct LocalFreer {
+    void operator()(wchar_t** arguments) const { ::LocalFree(arguments); }
+};
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+    int count = 0;
+    const std::unique_ptr<wchar_t*, LocalFreer> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    std::vector<std::string> arguments;
+    for (int i = 1; wide && i < count; ++i) {
+        arguments.push_back(ToUtf8(wide.get()[i]));
+    }
+    return arguments;
+}
+
+void UseBinaryStandardStreams() {
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+    ::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+std::FILE* OpenForReading(const std::string& path) {
+    const std::wstring name = ToWide(path);
+    std::FILE* file = ::_wfopen(name.c_str(), L"rb");
+    // The C runtime refuses a directory as "permission denied"; say what it is.
+    const DWORD attributes = ::GetFileAttributesW(name.c_str());
+    if (!file && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+    }
+    return file;
+}
+
+}  // namespace quillon::cli

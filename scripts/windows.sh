@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Cross-builds Quillon for 64-bit Windows with MinGW-w64 and runs or packages
+# it with Wine. The first run builds ICU and Qt from Debian's sources into a
+# cache outside the clone (scripts/windows-deps.sh).
+#   scripts/windows.sh build      the programs and the tests, in build-win/
+#   scripts/windows.sh test       build, then the Windows suite under Wine
+#   scripts/windows.sh package    build, then build-win/quillon-VERSION-win64.zip
+#                                 and build-win/quillon-VERSION-setup.exe
+#   scripts/windows.sh run [ARG…] build, then start quillon.exe under Wine
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+action=${1:-package}
+[ $# -gt 0 ] && shift
+
+scripts/bootstrap.sh windows
+deps=$(scripts/windows-deps.sh)
+build=$root/build-win
+triplet=x86_64-w64-mingw32
+gcc_runtime=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
+
+# Wine: a private prefix beside the dependency cache, no Mono or Gecko
+# installer prompts, and the DLL folders on the Windows PATH.
+windows_path() { echo "Z:${1//\//\\}"; }
+export WINEPREFIX=${QUILLON_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quillon/wineprefix}
+export WINEDEBUG=-all
+# Wine turns arguments into UTF-16 by the locale: UTF-8 keeps every name.
+export LC_ALL=C.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPATH="$(windows_path "$deps/bin");$(windows_path "$gcc_runtime");$(windows_path /usr/$triplet/lib)"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot --init >/dev/null 2>&1 || true
+    wineserver --wait || true
+fi
+
+configure_and_build() {
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DQUILLON_WINDOWS_DEPS="$deps" -DCMAKE_PREFIX_PATH="$deps" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+        -DQUILLON_BUILD_BENCH=OFF >/dev/null
+    cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 ||
+        { grep -m 30 -A 6 -E 'error|Error' "$build/build.log"; exit 1; }
+}
+
+# The DLLs a set of programs and plugins load, found in the dependency and
+# compiler folders; Windows' own DLLs are not among them and are skipped.
+dll_closure() {
+    local -A seen=()
+    local queue=("$@") file dll found dir
+    while [ ${#queue[@]} -gt 0 ]; do
+        file=${queue[0]}
+        queue=("${queue[@]:1}")
+        for dll in $($triplet-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+            [ -n "${seen[${dll,,}]:-}" ] && continue
+            seen[${dll,,}]=1
+            for dir in "$deps/bin" "$gcc_runtime" "/usr/$triplet/lib"; do
+                found=$dir/$dll
+                if [ -f "$found" ]; then
+                    echo "$found"
+                    queue+=("$found")
+                    break
+                fi
+            done
+        done
+    done
+}
+
+package() {
+    local version stage name
+    version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+    name=quillon-$version-win64
+    stage=$build/stage/$name
+    rm -rf "$build/stage" && mkdir -p "$stage/platforms" "$stage/styles"
+    cp "$build/app/quillon.exe" "$build/app/quillon-extract.exe" "$stage/"
+    # The native platform, and the style that draws Windows' own controls.
+    cp "$deps/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    cp "$deps/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+    dll_closure "$stage"/*.exe "$stage"/platforms/*.dll "$stage"/styles/*.dll |
+        sort -u | xargs -r cp -t "$stage/"
+    # Symbols stay in the build; the release carries code only.
+    find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $triplet-strip --strip-unneeded {} +
+    cp samples/ma_cross.txt samples/ma_cross.target "$stage/"
+    # The uninstaller removes exactly the files of the release.
+    (cd "$stage" && find . -type f | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|' &&
+        find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|') \
+        >"$build/stage/uninstall-files.nsh"
+    rm -f "$build/$name.zip"
+    (cd "$build/stage" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
+        -DOUTFILE="$build/quillon-$version-setup.exe" -DICON="$root/packaging/windows/quillon.ico" \
+        packaging/windows/quillon.nsi
+    echo "$build/$name.zip"
+    echo "$build/quillon-$version-setup.exe"
+}
+
+mkdir -p "$build"
+case "$action" in
+    build) configure_and_build ;;
+    test)
+        configure_and_build
+        ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+        package >/dev/null
+        QUILLON_WINDOWS_STAGE=$build/stage bash tests/windows/release_test.sh \
+            "$build" "$root/build/app/quillon-extract"
+        ;;
+    package) configure_and_build && package ;;
+    run) configure_and_build && exec wine "$build/app/quillon.exe" "$@" ;;
+    *) echo "usage: $0 build|test|package|run" >&2; exit 2 ;;
+esac

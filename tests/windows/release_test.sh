@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# The Windows release as a user gets it, run under Wine and held against the
+# Linux build:
+#   1. the portable zip carries everything it loads: its quillon-extract.exe,
+#      run with nothing but the zip's own DLLs, gives the Linux program's
+#      bytes on the samples and on generated formulas (UTF-8 and GBK, CR LF
+#      and LF, with and without a byte order mark, single and batch);
+#   2. the installer installs silently for the current user with its
+#      Start-menu entry and uninstall entry, the installed program works, and
+#      the uninstaller takes it all away again;
+#   3. the real window on the Windows platform under Xvfb (window_test.sh).
+# Expects the Wine environment of scripts/windows.sh (WINEPREFIX, WINEPATH).
+#   release_test.sh BUILD_WIN_DIR LINUX_QUILLON_EXTRACT
+set -euo pipefail
+build=$1
+linux_extract=$2
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
+work=$(mktemp -d)
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+failures=0
+checks=0
+
+pass() { checks=$((checks + 1)); }
+fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL: $*"; }
+windows_path() { echo "Z:${1//\//\\}"; }
+
+echo "== portable zip"
+(cd "$work" && cmake -E tar xf "$build/quillon-$version-win64.zip")
+portable=$work/quillon-$version-win64
+for file in quillon.exe quillon-extract.exe platforms/qwindows.dll Qt6Core.dll icuuc72.dll; do
+    [ -f "$portable/$file" ] && pass || fail "the zip lacks $file"
+done
+
+# Runs the zip's quillon-extract.exe with only the zip's DLLs in reach.
+windows_extract() { WINEPATH= wine "$portable/quillon-extract.exe" "$@"; }
+
+# Cases: the samples, the fuzz seeds (target, NUL, source), and formulas
+# made here from a small grammar, each as UTF-8 and GBK with CR LF and LF.
+cases=$work/cases
+mkdir -p "$cases"
+cp "$source_dir/samples/ma_cross.txt" "$cases/sample.src"
+cp "$source_dir/samples/ma_cross.target" "$cases/sample.tgt"
+for seed in "$source_dir"/fuzz/corpus/extract_fuzzer/*.txt; do
+    name=$(basename "$seed" .txt)
+    awk 'BEGIN { RS = "\0" } NR == 1 { printf "%s", $0 }' "$seed" >"$cases/seed-$name.tgt"
+    awk 'BEGIN { RS = "\0"; ORS = "" } NR > 1 { if (NR > 2) print "\0"; print }' "$seed" \
+        >"$cases/seed-$name.src"
+done
+awk -v dir="$cases" 'BEGIN {
+    srand(17)
+    for (f = 0; f < 24; f++) {
+        n = 4 + int(rand() * 10); text = ""
+        if (rand() < 0.5) text = "INPUT:N(12,1,100,1),M(26,2,200,1),P(9,1,50,1);\r\n"
+        for (i = 0; i < n; i++) {
+            a = int(rand() * i); b = int(rand() * (i + 1)); r = rand()
+            name = "V" i
+            if (r < 0.15) text = text "IF V" a ">0 THEN " name ":=V" b "+N;\r\n"
+            else if (r < 0.25) text = text "IF V" a ">1 THEN BEGIN\r\n\t" name ":=M;\r\nEND\r\nELSE " name ":=P;\r\n"
+            else if (r < 0.35) text = text "FOR I=1 TO 5 DO BEGIN\r\n\t" name ":=V" a "+I;\r\nEND;\r\n"
+            else if (r < 0.42) text = text "{均线 " i "}" name ":=MA(CLOSE,N)+V" a ";\r\n"
+            else if (r < 0.5) text = text name "[1]:=REF(V" a ",1); // 注释\r\n"
+            else text = text name ":=V" a "*" (i + 1) "+V" b ";\r\n"
+        }
+        target = "OUT:V" int(rand() * n) "+V" int(rand() * n) ";"
+        printf "%s", text > (dir "/gen" f ".src")
+        printf "%s", target > (dir "/gen" f ".tgt")
+    }
+}'
+for src in "$cases"/*.src; do
+    stem=${src%.src}
+    tr -d '\r' <"$src" >"$stem-lf.src" && cp "$stem.tgt" "$stem-lf.tgt"
+    if iconv -f UTF-8 -t GBK <"$src" >"$stem-gbk.src" 2>/dev/null &&
+        iconv -f UTF-8 -t GBK <"$stem.tgt" >"$stem-gbk.tgt" 2>/dev/null; then
+        :
+    else
+        rm -f "$stem-gbk.src" "$stem-gbk.tgt"
+    fi
+done
+printf '\xEF\xBB\xBF' | cat - "$cases/sample.src" >"$cases/sample-bom.src"
+cp "$cases/sample.tgt" "$cases/sample-bom.tgt"
+
+batch=$work/batch.jsonl
+: >"$batch"
+for src in "$cases"/*.src; do
+    stem=${src%.src}
+    # The target given to the programs is UTF-8; the file is GBK or UTF-8.
+    target_file=$stem.tgt
+    [[ $stem == *-gbk ]] && target_file=${stem%-gbk}.tgt
+    expected=$work/linux.out
+    actual=$work/windows.out
+    linux_status=0
+    "$linux_extract" --target-file "$target_file" "$src" >"$expected" 2>"$work/linux.err" ||
+        linux_status=$?
+    windows_status=0
+    windows_extract --target-file "$(windows_path "$target_file")" "$(windows_path "$src")" \
+        >"$actual" 2>"$work/windows.err" || windows_status=$?
+    if [ "$linux_status" != "$windows_status" ]; then
+        fail "$(basename "$stem"): exit $windows_status on Windows, $linux_status on Linux"
+    elif ! cmp -s "$expected" "$actual"; then
+        fail "$(basename "$stem"): the Windows bytes differ from the Linux bytes"
+        cmp "$expected" "$actual" | head -1 || true
+    else
+        pass
+    fi
+    if [[ $stem != *-gbk ]]; then
+        printf '{"source": %s, "target": %s}\n' \
+            "$(jq -Rs . <"$src")" "$(jq -Rs . <"$target_file")" >>"$batch"
+    fi
+done
+"$linux_extract" --batch <"$batch" >"$work/linux-batch.out" || true
+windows_extract --batch <"$batch" >"$work/windows-batch.out" || true
+if [ -s "$work/linux-batch.out" ] && cmp -s "$work/linux-batch.out" "$work/windows-batch.out"; then
+    pass
+else
+    fail "--batch: the Windows lines differ from the Linux lines"
+fi
+# Standard input and output pass bytes untouched: no CR LF translation.
+windows_extract --target-file "$(windows_path "$cases/sample.tgt")" <"$cases/sample-lf.src" \
+    >"$work/stdin.out"
+"$linux_extract" --target-file "$cases/sample.tgt" <"$cases/sample-lf.src" >"$work/stdin-linux.out"
+cmp -s "$work/stdin.out" "$work/stdin-linux.out" && pass || fail "standard input and output are not byte-exact"
+# A file name outside the ANSI code page.
+cp "$cases/sample.src" "$work/公式 ünï.txt"
+windows_extract --target-file "$(windows_path "$cases/sample.tgt")" "$(windows_path "$work/公式 ünï.txt")" \
+    >"$work/unicode.out" 2>"$work/unicode.err" &&
+    "$linux_extract" --target-file "$cases/sample.tgt" "$work/公式 ünï.txt" >"$work/unicode-linux.out" &&
+    cmp -s "$work/unicode.out" "$work/unicode-linux.out" &&
+    pass || fail "a file with a Unicode name is not read: $(cat "$work/unicode.err")"
+echo "compared $(ls "$cases"/*.src | wc -l) formulas and one batch of them"
+
+echo "== installer"
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
+wine "$build/quillon-$version-setup.exe" /S /CurrentUser
+wineserver --wait
+location=$(wine reg query "$key" /v InstallLocation 2>/dev/null | sed -n 's/.*REG_SZ *//p' | tr -d '\r')
+installed=$(winepath -u "${location:-C:\\nowhere}" 2>/dev/null)
+if [ -x "$installed/quillon.exe" ] || [ -f "$installed/quillon.exe" ]; then
+    pass
+    WINEPATH= wine "$installed/quillon-extract.exe" --target-file "$(windows_path "$cases/sample.tgt")" \
+        "$(windows_path "$cases/sample.src")" >"$work/installed.out"
+    cmp -s "$work/installed.out" "$work/unicode-linux.out" && pass || fail "the installed program gives other bytes"
+else
+    fail "the installer put no quillon.exe into $installed"
+fi
+wine reg query "$key" /v DisplayName 2>/dev/null | grep -q Quillon && pass || fail "no uninstall entry"
+start_menu=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs")
+ls "$start_menu" 2>/dev/null | grep -qE '^(Quillon|指标提取)\.lnk$' && pass || fail "no Start-menu entry in $start_menu"
+wine "$installed/uninstall.exe" /S /CurrentUser
+wineserver --wait
+[ ! -e "$installed/quillon.exe" ] && pass || fail "the uninstaller left quillon.exe"
+wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left the uninstall entry" || pass
+
+echo "== the real window"
+xvfb-run -a -s "-screen 0 1280x800x24" \
+    bash "$source_dir/tests/windows/window_test.sh" "$portable" "$build" >"$work/window.log" 2>&1 || true
+while IFS= read -r line; do
+    case $line in
+        PASS) pass ;;
+        FAIL*) fail "${line#FAIL: }" ;;
+        *) echo "$line" ;;
+    esac
+done <"$work/window.log"
+grep -q '^PASS' "$work/window.log" || fail "the window checks did not run"
+
+echo "windows release: $((checks - failures)) passed, $failures failed"
+[ "$failures" = 0 ]
