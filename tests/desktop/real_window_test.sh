@@ -3,7 +3,9 @@
 # and a notification area (trayer). Minimised into the tray and brought back
 # by a second start, ten rounds, the window must come back on top of
 # other windows and where the user left it; a second start after the socket
-# file was deleted must still reach it.
+# file was deleted must still reach it; and the Find and Replace dialog,
+# which offers no minimise button, must come back after the window manager
+# minimised it.
 #   real_window_test.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../packaging/common.sh"
@@ -111,4 +113,39 @@ for round in $(seq 10); do
     after=$(place)
     [ "$after" = "$before" ] || fail "round $round: the window came back at $after, it was at $before"
 done
-echo "window $window: on top and in place ($before) after 10 rounds through the tray"
+
+# The Find and Replace dialog (the program's other managed window): Ctrl+F
+# opens it, it offers no minimise button, and minimised by the window
+# manager all the same it comes back.
+dialog_shown() {
+    local candidate
+    for candidate in $(xdotool search --pid "$program_pid" 2>/dev/null); do
+        [ "$candidate" != "$window" ] || continue
+        if xprop -id "$candidate" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; then
+            dialog=$candidate
+            return 0
+        fi
+    done
+    return 1
+}
+open_find() {
+    xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+f
+}
+open_find
+wait_for dialog_shown || fail "Ctrl+F did not open the Find and Replace dialog"
+if xprop -id "$dialog" _MOTIF_WM_HINTS | grep -q '='; then
+    # Functions are the second number; bit 3 (8) is minimise.
+    functions=$(xprop -id "$dialog" _MOTIF_WM_HINTS | sed 's/.*= *//' | cut -d, -f2 | tr -d ' ')
+    [ $((functions & 8)) -eq 0 ] || fail "the Find and Replace dialog offers minimising: $functions"
+fi
+xdotool windowminimize "$dialog"
+wait_for bash -c "! xprop -id $dialog WM_STATE | grep -q 'window state: Normal'" ||
+    fail "the window manager did not minimise the dialog"
+# Openbox minimises the main window along with its dialog, and the main
+# window goes into the tray; a second start brings it back, then Ctrl+F.
+"${program_env[@]}" "$program" >"$SCRATCH/second.log" 2>&1 ||
+    { cat "$SCRATCH/second.log" >&2; fail "the second start ended with status $?"; }
+wait_for find_window || fail "the second start did not bring the window back"
+open_find
+wait_for dialog_shown || fail "Ctrl+F left the minimised Find and Replace dialog minimised"
+echo "window $window: on top and in place ($before) after 10 rounds through the tray; the Find dialog comes back"
