@@ -1,7 +1,6 @@
 #include "ui/form1.h"
 
 #include "desktop/text_box_hook.h"
-#include "desktop/topmost.h"
 #include "engine/extractor.h"
 #include "ui/captions.h"
 #include "ui/caret_position.h"
@@ -27,7 +26,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
-#include <QShowEvent>
 #include <QTextCursor>
 #include <QWindow>
 
@@ -47,10 +45,7 @@ const QColor kEditorBackground(224, 224, 224);
 
 }  // namespace
 
-Form1::Form1(QWidget* parent)
-    : QWidget(parent),
-      confirmDrop_([this] { return AskDropConfirmation(); }),
-      restateTopmost_(&desktop::RestateTopmost) {
+Form1::Form1(QWidget* parent) : QWidget(parent), confirmDrop_([this] { return AskDropConfirmation(); }) {
     CreateControls();
     ConnectControls();
     CreateShortcuts();
@@ -164,6 +159,7 @@ void Form1::Load() {
     EditorHeightGap = gaps.EditorHeightGap;
     TargetWidthGap = gaps.TargetWidthGap;
     SetTopmost(Check1->isChecked());
+    topmost_ = new desktop::TopmostKeeper(*this, [this] { return Check1->isChecked(); });  // owned by this
     tray_.AddTrayIcon(this, HiddenImage());
     desktop::HookTextBox(Text1);
     desktop::HookTextBox(Text2);
@@ -219,28 +215,6 @@ void Form1::ShowDate(const QString& text) {
     setMinimumSize(static_cast<int>(std::ceil(smallest.width() / kTwipsPerPixel)),
                    static_cast<int>(std::ceil(smallest.height() / kTwipsPerPixel)));
     LayOut();
-}
-
-void Form1::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // A window manager may drop the stay-on-top state of a window that was
-    // hidden (into the tray) or minimised; once the window is back on the
-    // screen it is asked again.
-    restateTopmostOnExpose_ = true;
-    if (QWindow* native = windowHandle()) {
-        native->installEventFilter(this);
-    }
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    QWindow* native = windowHandle();
-    if (watched == native && event->type() == QEvent::Expose && restateTopmostOnExpose_ && native->isExposed()) {
-        restateTopmostOnExpose_ = false;
-        if (Check1->isChecked()) {
-            restateTopmost_(*this);
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

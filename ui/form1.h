@@ -3,6 +3,7 @@
 // and the editor's buttons. It owns the two texts the engine works on and
 // hooks the desktop integration in at load and out at unload.
 
+#include "desktop/topmost.h"
 #include "desktop/tray_icon.h"
 #include "ui/layout.h"
 
@@ -27,16 +28,14 @@ class Form1 : public QWidget {
 public:
     // Answers whether a dropped selection without ';' goes into the target.
     using DropConfirmation = std::function<bool()>;
-    // Asks the window system to keep the window on top.
-    using TopmostRequest = std::function<void(QWidget&)>;
 
     explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
     // Replaces the message box that asks about a drop (for tests).
     void SetDropConfirmation(DropConfirmation confirm) { confirmDrop_ = std::move(confirm); }
-    // Replaces the request sent after every showing (for tests).
-    void SetTopmostRequest(TopmostRequest request) { restateTopmost_ = std::move(request); }
+    // Replaces the stay-on-top request sent after every showing (for tests).
+    void SetTopmostRequest(desktop::TopmostKeeper::Request request) { topmost_->SetRequest(std::move(request)); }
 
     // Shows `text` in the date label, which sizes itself and the window's
     // smallest size to it; the load shows the current date and time.
@@ -50,8 +49,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     template <typename Widget>
@@ -101,9 +98,9 @@ private:
 
     desktop::TrayIcon tray_;
     DropConfirmation confirmDrop_;
-    TopmostRequest restateTopmost_;
-    // Set by a showing; the request goes out once the window is on screen.
-    bool restateTopmostOnExpose_ = false;
+    // A window manager may drop the stay-on-top state of a window that was
+    // hidden (into the tray) or minimised; it is asked for again.
+    desktop::TopmostKeeper* topmost_ = nullptr;
     bool unloaded_ = false;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window in a real X session: an X server, a window manager (openbox)
 # and a notification area (trayer). Minimised into the tray and brought back
-# by a second start, ten rounds, the window must come back on top of
+# by a second start or a click on the tray icon, ten rounds, the window must come back on top of
 # other windows and where the user left it; a second start after the socket
 # file was deleted must still reach it; and the Find and Replace dialog,
 # which offers no minimise button, must come back after the window manager
@@ -83,6 +83,20 @@ wait_for() {
     return 1
 }
 
+# The tray icon is the program's small window inside trayer's.
+click_tray_icon() {
+    local candidate
+    for candidate in $(xdotool search --pid "$program_pid" 2>/dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)" || continue
+        if [ "$candidate" != "$window" ] && [ "$WIDTH" -le 32 ] && [ "$HEIGHT" -le 32 ] &&
+            [ "$Y" -ge 700 ]; then
+            xdotool mousemove --window "$candidate" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+            return 0
+        fi
+    done
+    fail "no tray icon of the program in trayer"
+}
+
 wait_for on_top || fail "the window does not start on top: $(xprop -id "$window" _NET_WM_STATE)"
 # A size of its own, and dragged (Alt and the left button, as the window
 # manager takes it) to where a user might put it.
@@ -105,9 +119,14 @@ for round in $(seq 10); do
     if [ "$round" = 4 ]; then
         rm -f "$SCRATCH"/runtime/*.socket
     fi
-    "${program_env[@]}" "$program" >"$SCRATCH/second.log" 2>&1 ||
-        { cat "$SCRATCH/second.log" >&2; fail "round $round: the second start ended with status $?"; }
-    wait_for find_window || fail "round $round: the second start did not bring the window back"
+    if ((round % 2)); then
+        "${program_env[@]}" "$program" >"$SCRATCH/second.log" 2>&1 ||
+            { cat "$SCRATCH/second.log" >&2; fail "round $round: the second start ended with status $?"; }
+        wait_for find_window || fail "round $round: the second start did not bring the window back"
+    else
+        click_tray_icon
+        wait_for find_window || fail "round $round: a click on the tray icon did not bring the window back"
+    fi
     wait_for on_top || fail "round $round: the window came back without stay-on-top: $(xprop -id "$window" _NET_WM_STATE)"
     sleep 0.3
     after=$(place)
@@ -148,4 +167,13 @@ wait_for bash -c "! xprop -id $dialog WM_STATE | grep -q 'window state: Normal'"
 wait_for find_window || fail "the second start did not bring the window back"
 open_find
 wait_for dialog_shown || fail "Ctrl+F left the minimised Find and Replace dialog minimised"
+# Hidden with the window by a click on the tray icon and shown by another,
+# it stays above other windows too.
+click_tray_icon
+wait_for bash -c "! xprop -id $dialog WM_STATE 2>/dev/null | grep -q 'window state: Normal'" ||
+    fail "a click on the tray icon did not hide the dialog"
+click_tray_icon
+wait_for dialog_shown || fail "a second click on the tray icon did not bring the dialog back"
+dialog_on_top() { xprop -id "$dialog" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+wait_for dialog_on_top || fail "the dialog came back without stay-on-top: $(xprop -id "$dialog" _NET_WM_STATE)"
 echo "window $window: on top and in place ($before) after 10 rounds through the tray; the Find dialog comes back"
