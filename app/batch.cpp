@@ -1,16 +1,21 @@
 #include "app/batch.h"
 
+#include "app/output_writing.h"
 #include "app/text_codec.h"
-#include "engine/extractor.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <array>
 #include <optional>
+#include <vector>
 
 namespace quillon::cli {
 namespace {
 
 using nlohmann::json;
+
+constexpr std::array<std::string_view, 3> kKeys{"source", "target", "output"};
 
 // nlohmann's message without its "[json.exception.<kind>.<id>] " tag.
 std::string ExceptionText(const json::exception& error) {
@@ -35,40 +40,68 @@ std::string ParseErrorText(const json::parse_error& error) {
     return "not valid JSON at byte " + std::to_string(error.byte) + ": " + text;
 }
 
-std::variant<std::u16string, std::string> StringMember(const json& object, const char* name) {
-    const std::string quoted = std::string("\"") + name + "\"";
+std::string Quoted(std::string_view name) { return "\"" + std::string(name) + "\""; }
+
+// A member that must be a string of text: the parser has checked the UTF-8
+// already; a control character would hide a statement, as in a file.
+std::variant<std::u16string, std::string> StringMember(const json& object, std::string_view name) {
     const auto member = object.find(name);
-    if (member == object.end()) {
-        return "missing " + quoted;
-    }
     if (!member->is_string()) {
-        return quoted + " is not a string";
+        return Quoted(name) + " is not a string";
     }
-    // The parser has checked the UTF-8 already; this only converts.
     std::optional<std::u16string> text = Utf8ToUtf16(member->get_ref<const std::string&>());
     if (!text) {
-        return quoted + " is not valid UTF-8";
+        return Quoted(name) + " is not valid UTF-8";
+    }
+    if (const std::optional<std::size_t> control = FirstControlCharacter(*text)) {
+        return Quoted(name) + " holds the control character " + CodePointText((*text)[*control]) +
+               " at character " + std::to_string(*control);
     }
     return std::move(*text);
 }
 
-bool IsBlankTarget(std::u16string_view target) {
-    return target.find_first_not_of(u' ') == std::u16string_view::npos;
+// The keys of the top-level object that are doubled or unknown, in order.
+struct KeyCheck {
+    std::vector<std::string> seen;
+    std::vector<std::string> doubled;
+    std::vector<std::string> unknown;
+};
+
+std::string KeyList(const std::vector<std::string>& keys) {
+    std::string list;
+    for (const std::string& key : keys) {
+        list += (list.empty() ? "" : ", ") + json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+    }
+    return list;
 }
 
-void AddError(BatchOutcome& outcome, std::size_t lineNumber, const std::string& message) {
-    std::string error = "line " + std::to_string(lineNumber) + ": " + message;
-    outcome.output += json{{"error", error}}.dump(-1, ' ', false, json::error_handler_t::replace);
-    outcome.output += '\n';
-    outcome.errors.push_back(std::move(error));
+void WriteErrorLine(std::ostream& out, std::ostream& err, std::size_t lineNumber,
+                    const std::string& message) {
+    const std::string error = "line " + std::to_string(lineNumber) + ": " + message;
+    WriteOutput(out, json{{"error", error}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
+    out.flush();
+    err << "quillon-extract: " << error << '\n';
 }
 
 }  // namespace
 
 std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
+    KeyCheck keys;
+    const json::parser_callback_t checkKeys = [&keys](int depth, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::key && depth == 1) {
+            std::string key = parsed.get<std::string>();
+            if (std::find(keys.seen.begin(), keys.seen.end(), key) != keys.seen.end()) {
+                keys.doubled.push_back(key);
+            } else if (std::find(kKeys.begin(), kKeys.end(), key) == kKeys.end()) {
+                keys.unknown.push_back(key);
+            }
+            keys.seen.push_back(std::move(key));
+        }
+        return true;
+    };
     json value;
     try {
-        value = json::parse(line);
+        value = json::parse(line, checkKeys);
     } catch (const json::parse_error& error) {
         return ParseErrorText(error);
     } catch (const json::exception& error) {
@@ -78,33 +111,64 @@ std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
     if (!value.is_object()) {
         return std::string("not a JSON object");
     }
+    if (!keys.doubled.empty()) {
+        return (keys.doubled.size() == 1 ? "key " : "keys ") + KeyList(keys.doubled) + " given twice";
+    }
+    if (!keys.unknown.empty()) {
+        return (keys.unknown.size() == 1 ? "unknown key " : "unknown keys ") + KeyList(keys.unknown) +
+               " (the keys are \"source\", and \"target\" or \"output\")";
+    }
+    if (!value.contains("source")) {
+        return std::string("missing \"source\"");
+    }
+    const bool hasTarget = value.contains("target");
+    if (hasTarget == value.contains("output")) {
+        return std::string(hasTarget ? "give \"target\" or \"output\", not both"
+                                     : "missing \"target\" (or \"output\")");
+    }
     auto source = StringMember(value, "source");
     if (auto* error = std::get_if<std::string>(&source)) {
         return std::move(*error);
     }
-    auto target = StringMember(value, "target");
+    auto target = StringMember(value, hasTarget ? "target" : "output");
     if (auto* error = std::get_if<std::string>(&target)) {
         return std::move(*error);
     }
-    if (IsBlankTarget(std::get<std::u16string>(target))) {
-        return std::string("\"target\" is empty or only spaces");
+    std::u16string& text = std::get<std::u16string>(target);
+    if (IsBlankTarget(text)) {
+        return std::string(hasTarget ? "\"target\" is empty or only spaces"
+                                     : "\"output\" is empty or only spaces");
     }
-    return BatchRequest{std::move(std::get<std::u16string>(source)),
-                        std::move(std::get<std::u16string>(target))};
+    TargetChoice choice = hasTarget ? TargetChoice(TargetText{std::move(text)})
+                                    : TargetChoice(OutputName{std::move(text)});
+    return BatchRequest{std::move(std::get<std::u16string>(source)), std::move(choice)};
 }
 
 bool IsBlankBatchLine(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-BatchOutcome RunBatch(std::string_view input) {
-    BatchOutcome outcome;
+int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ostream& err) {
+    LineReader reader(input);
+    bool allDone = true;
     std::size_t lineNumber = 0;
-    while (!input.empty()) {
-        const std::size_t end = input.find('\n');
-        std::string_view line = input.substr(0, end);
-        input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
+    std::string_view line;
+    while (true) {
+        const LineReader::Status status = reader.Next(line);
+        if (status == LineReader::Status::End) {
+            break;
+        }
         ++lineNumber;
+        if (status == LineReader::Status::TooLong) {
+            WriteErrorLine(out, err, lineNumber,
+                           "longer than " + std::string(kInputLimitText) +
+                               ", the most quillon-extract reads; the rest of the input is not read");
+            return 1;
+        }
+        if (status == LineReader::Status::Failed) {
+            err << "quillon-extract: " << input.Failure()->message << '\n';
+            return 1;
+        }
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
@@ -113,18 +177,40 @@ BatchOutcome RunBatch(std::string_view input) {
         }
         auto request = ParseBatchLine(line);
         if (auto* error = std::get_if<std::string>(&request)) {
-            AddError(outcome, lineNumber, *error);
+            WriteErrorLine(out, err, lineNumber, *error);
+            allDone = false;
             continue;
         }
-        const auto& [source, target] = std::get<BatchRequest>(request);
-        const std::optional<std::string> result = Utf16ToUtf8(ExtractIndicator(source, target));
-        if (!result) {
-            AddError(outcome, lineNumber, "the result is not valid Unicode text");
+        BatchRequest& texts = std::get<BatchRequest>(request);
+        auto prepared = PrepareCase(std::move(texts.source), texts.choice, exact);
+        if (auto* error = std::get_if<std::string>(&prepared)) {
+            WriteErrorLine(out, err, lineNumber, *error);
+            allDone = false;
             continue;
         }
-        outcome.output += json{{"result", *result}}.dump() + "\n";
+        if (explain) {
+            const std::optional<std::string> explained = ExplainedCaseJson(std::get<PreparedCase>(prepared));
+            if (!explained) {
+                WriteErrorLine(out, err, lineNumber, "the result is not valid Unicode text");
+                allDone = false;
+            } else if (!WriteOutput(out, *explained + "\n") || !out.flush()) {
+                err << "quillon-extract: cannot write to standard output\n";
+                return 1;
+            }
+            continue;
+        }
+        // The texts came as valid Unicode, so the result encodes as UTF-8.
+        TextEncoder encoder(Encoding::Utf8, false);
+        const bool written = WriteOutput(out, "{\"result\":\"") &&
+                             !WriteResult(out, std::get<PreparedCase>(prepared), encoder,
+                                          TextForm::JsonString, false) &&
+                             !FinishText(out, encoder) && WriteOutput(out, "\"}\n") && out.flush();
+        if (!written) {
+            err << "quillon-extract: cannot write to standard output\n";
+            return 1;
+        }
     }
-    return outcome;
+    return allDone ? 0 : 1;
 }
 
 }  // namespace quillon::cli

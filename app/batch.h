@@ -1,34 +1,38 @@
 #pragma once
 // Batch mode: JSON Lines in, one {"result": ...} or {"error": ...} line out
-// per request, in order. Texts go to the engine exactly as the JSON strings
-// hold them.
+// per request, in order, each written as soon as it is done. A request
+// holds "source" and either "target" or "output" (the name of the output
+// whose statement is cut out of the source); the texts go through the same
+// line-break rule as a single run, or exactly with --exact.
 
+#include "app/extraction_case.h"
+#include "app/input_reading.h"
+
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace quillon::cli {
 
 struct BatchRequest {
     std::u16string source;
-    std::u16string target;
+    TargetChoice choice;
 };
 
-// Reads one line (without its line break) as {"source": "...", "target":
-// "..."}; other members are ignored. The error says what is wrong, without
-// a line number.
+// Reads one line (without its line break). The error says what is wrong,
+// without a line number: bad JSON, a missing, doubled or unknown key, a
+// blank target, a control character in a text.
 std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line);
 
 // True for a line of spaces, tabs and CRs only; such lines are skipped.
 bool IsBlankBatchLine(std::string_view line);
 
-struct BatchOutcome {
-    std::string output;               // one JSON object and LF per request line
-    std::vector<std::string> errors;  // "line N: ...", as in the {"error": ...} lines
-};
-
-// Runs every line of `input` (LF or CR LF separated).
-BatchOutcome RunBatch(std::string_view input);
+// Runs every line of `input`, writing to `out` and saying on `err`
+// ("quillon-extract: line N: ...") what failed. A line longer than the
+// input limit ends the run. With `explain`, each result line also carries
+// the reasons (explain_output.h). Returns the exit status: 0 when every
+// line gave a result, 1 otherwise.
+int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ostream& err);
 
 }  // namespace quillon::cli

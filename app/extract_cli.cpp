@@ -1,11 +1,12 @@
 #include "app/extract_cli.h"
 
 #include "app/batch.h"
+#include "app/extraction_case.h"
 #include "app/extract_options.h"
 #include "app/input_reading.h"
-#include "app/line_breaks.h"
+#include "app/output_writing.h"
+#include "app/text_bridge.h"
 #include "app/text_codec.h"
-#include "engine/extractor.h"
 
 #include <istream>
 #include <ostream>
@@ -18,33 +19,51 @@ constexpr int kFailure = 1;
 constexpr int kUsageFailure = 2;
 
 constexpr std::string_view kSynopsis =
-    "Usage: quillon-extract --target TEXT [--encoding ENC] [--exact] [FILE]\n"
-    "       quillon-extract --target-file TARGET [--encoding ENC] [--exact] [FILE]\n"
-    "       quillon-extract --batch [FILE]\n";
+    "Usage: quillon-extract --output NAME [--encoding ENC] [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --target TEXT [--encoding ENC] [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --target-file TARGET [--encoding ENC] [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --batch [--exact] [--explain] [FILE]\n";
 
 constexpr std::string_view kDescription =
     "\n"
     "Reduces the indicator formula in FILE (standard input when FILE is absent\n"
-    "or \"-\") to the statements the target needs and writes it to standard output.\n"
+    "or \"-\") to the statements one output needs and writes it to standard output.\n"
     "\n"
-    "  --target TEXT         the target statement or statements (UTF-8)\n"
+    "  --output NAME         the output wanted: the last statement named NAME (letter\n"
+    "                        case ignored) is cut out of FILE and becomes the target\n"
+    "  --target TEXT         the target statement or statements (UTF-8); TEXT must\n"
+    "                        already be cut out of FILE, or it comes out twice\n"
     "  --target-file TARGET  read the target from a file (\"-\": standard input, then\n"
-    "                        FILE is needed), decoded like the source\n"
-    "  --encoding ENC        read the files as utf-8 or gbk; without it, bytes that\n"
-    "                        are valid UTF-8 are UTF-8 and others are GBK (code page 936)\n"
-    "  --exact               hand line breaks to the engine unchanged (it knows only CR LF)\n"
-    "  --batch               read JSON Lines {\"source\": ..., \"target\": ...} and write one\n"
-    "                        {\"result\": ...} or {\"error\": ...} line for each, texts exact\n"
+    "                        FILE is needed), decoded like the source; cut out of FILE\n"
+    "  --encoding ENC        read files without a byte order mark as utf-8 or gbk;\n"
+    "                        without it, valid UTF-8 is UTF-8 and anything else GBK\n"
+    "  --exact               hand the text to the engine unchanged (it knows only CR LF\n"
+    "                        as a line break) and the result back unchanged\n"
+    "  --explain             after the result, a line \"--- why each line stays ---\", one\n"
+    "                        \"N: reason\" line per result line, then \"--- dropped ---\" and\n"
+    "                        each dropped statement with its reason; with --batch, each\n"
+    "                        output object also holds \"lines\" and \"dropped\" arrays\n"
+    "  --batch               read JSON Lines {\"source\": ..., \"target\": ...} or\n"
+    "                        {\"source\": ..., \"output\": NAME} and write one\n"
+    "                        {\"result\": ...} or {\"error\": ...} line for each at once\n"
     "  -h, --help            show this text\n"
     "  --version             show the version\n"
     "\n"
-    "The result is written in the source's encoding, with a UTF-8 byte order mark\n"
-    "when the source had one. Bare LF line breaks become CR LF for the engine; the\n"
-    "result uses LF when every line break of the source was a bare LF, and CR LF\n"
-    "when the source had any CR LF. A source without line breaks follows the\n"
-    "target's, and CR LF when neither has any. The target is used as given, so a\n"
-    "line break at the end of a target file ends the result too. Blank lines in\n"
-    "batch input are skipped.\n"
+    "Input: UTF-8 with or without a byte order mark, UTF-16LE or UTF-16BE with a\n"
+    "byte order mark, and GBK (code page 936). Input with NUL bytes or other\n"
+    "control characters (below U+0020 but TAB, LF and CR, and U+007F to U+009F),\n"
+    "text that looks like UTF-16 without a byte order mark, and input over 64 MiB\n"
+    "are refused.\n"
+    "\n"
+    "Line breaks: CR LF, LF and a lone CR are all line breaks, as in the window.\n"
+    "The result is written in the source's encoding (with its byte order mark) and\n"
+    "with the source's line breaks when they are all of one kind; a source without\n"
+    "any follows the target, and otherwise the result uses this system's (@BREAK@).\n"
+    "On a terminal the result ends with a line break; files and pipes get it exact.\n"
+    "\n"
+    "With --batch, --exact applies to every line; --target, --target-file, --output\n"
+    "and --encoding do not, since each JSON line holds its own texts, in UTF-8.\n"
+    "Blank lines are skipped; a line over 64 MiB ends the run.\n"
     "\n"
     "Exit status: 0 done, 1 failed (or a batch line failed), 2 wrong command line.\n";
 
@@ -56,109 +75,131 @@ void Complain(std::ostream& err, std::string_view message) {
     err << "quillon-extract: " << message << '\n';
 }
 
-// Writes the finished output in one go; a failed write (a full disk, a
-// closed pipe) still fails the run.
-int Emit(std::ostream& out, std::ostream& err, std::string_view bytes, int status) {
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
+int Emit(std::ostream& out, std::ostream& err, std::string_view bytes) {
+    if (!WriteOutput(out, bytes) || !out.flush()) {
         Complain(err, "cannot write to standard output");
         return kFailure;
     }
-    return status;
+    return 0;
 }
 
-bool IsBlankTarget(std::u16string_view target) {
-    return target.find_first_not_of(u' ') == std::u16string_view::npos;
+std::string HelpText() {
+    std::string help = std::string(kSynopsis) + std::string(kDescription);
+    const std::string_view placeholder = "@BREAK@";
+    help.replace(help.find(placeholder), placeholder.size(),
+                 kPlatformLineBreak == LineBreak::CrLf ? "CR LF" : "LF");
+    return help;
 }
 
-// The target as text: the argument is UTF-8 whatever --encoding says, since
-// it comes from the command line; a file is decoded like the source.
-std::variant<std::u16string, std::string> LoadTarget(const ExtractOptions& options,
-                                                     std::istream& in) {
-    if (options.targetText) {
-        std::optional<std::u16string> text = Utf8ToUtf16(*options.targetText);
-        if (!text) {
-            return std::string(
-                "--target is not valid UTF-8; put the target in a file and use --target-file");
-        }
-        return std::move(*text);
-    }
-    auto bytes = ReadInput(*options.targetFile, in);
+std::variant<DecodedText, std::string> LoadText(const std::string& path, std::istream& in,
+                                                std::optional<Encoding> encoding,
+                                                std::string_view what) {
+    auto bytes = ReadInput(path, in);
     if (auto* failure = std::get_if<ReadFailure>(&bytes)) {
         return std::move(failure->message);
     }
-    auto decoded = DecodeText(std::get<std::string>(bytes), options.encoding);
+    auto decoded = DecodeText(std::get<std::string>(bytes), encoding);
     if (auto* error = std::get_if<CodecError>(&decoded)) {
-        return "the target file " + InputName(*options.targetFile) + " " + error->message;
+        return std::string(what) + InputName(path) + " " + error->message;
     }
-    return std::move(std::get<DecodedText>(decoded).text);
+    return std::move(std::get<DecodedText>(decoded));
 }
 
-int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+// Where the target comes from. An argument is UTF-8 whatever --encoding
+// says, since it comes from the command line; a file is decoded like the
+// source.
+std::variant<TargetChoice, std::string> LoadTarget(const ExtractOptions& options, std::istream& in) {
+    const std::optional<std::string>& argument = options.outputName ? options.outputName : options.targetText;
+    if (argument) {
+        const std::string_view option = options.outputName ? "--output" : "--target";
+        std::optional<std::u16string> text = Utf8ToUtf16(*argument);
+        if (!text) {
+            return std::string(option) + " is not valid UTF-8" +
+                   (options.outputName ? "" : "; put the target in a file and use --target-file");
+        }
+        if (const std::optional<std::size_t> control = FirstControlCharacter(*text)) {
+            return std::string(option) + " holds the control character " +
+                   CodePointText((*text)[*control]);
+        }
+        if (IsBlankTarget(*text)) {
+            return std::string(options.outputName ? "the output name" : "the target") +
+                   " is empty or only spaces";
+        }
+        if (options.outputName) {
+            return TargetChoice(OutputName{std::move(*text)});
+        }
+        return TargetChoice(TargetText{std::move(*text)});
+    }
+    auto loaded = LoadText(*options.targetFile, in, options.encoding, "the target file ");
+    if (auto* message = std::get_if<std::string>(&loaded)) {
+        return std::move(*message);
+    }
+    std::u16string text = std::move(std::get<DecodedText>(loaded).text);
+    if (IsBlankTarget(text)) {
+        return std::string("the target is empty or only spaces");
+    }
+    return TargetChoice(TargetText{std::move(text)});
+}
+
+int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
+              OutputKind outputKind) {
     auto target = LoadTarget(options, in);
     if (auto* message = std::get_if<std::string>(&target)) {
         Complain(err, *message);
         return kFailure;
     }
-    std::u16string targetText = std::move(std::get<std::u16string>(target));
-    if (IsBlankTarget(targetText)) {
-        Complain(err, "the target is empty or only spaces");
-        return kFailure;
-    }
+    const TargetChoice& choice = std::get<TargetChoice>(target);
 
-    auto bytes = ReadInput(options.sourceFile, in);
-    if (auto* failure = std::get_if<ReadFailure>(&bytes)) {
-        Complain(err, failure->message);
+    auto loaded = LoadText(options.sourceFile, in, options.encoding, "");
+    if (auto* message = std::get_if<std::string>(&loaded)) {
+        Complain(err, *message);
         return kFailure;
     }
-    auto decoded = DecodeText(std::get<std::string>(bytes), options.encoding);
-    if (auto* error = std::get_if<CodecError>(&decoded)) {
-        Complain(err, InputName(options.sourceFile) + " " + error->message);
-        return kFailure;
-    }
-    DecodedText& source = std::get<DecodedText>(decoded);
-
-    std::u16string result;
-    if (options.exact) {
-        result = ExtractIndicator(source.text, targetText);
-    } else {
-        const LineBreaks style = DetectLineBreaks(source.text)
-                                     .value_or(DetectLineBreaks(targetText).value_or(LineBreaks::CrLf));
-        result = ExtractIndicator(BareLfToCrLf(source.text), BareLfToCrLf(targetText));
-        if (style == LineBreaks::Lf) {
-            result = CrLfToLf(result);
+    DecodedText& source = std::get<DecodedText>(loaded);
+    // The result holds only the source's and the target's characters and
+    // ASCII, so a target that fits the source's encoding makes a result
+    // that fits: checked before anything is written.
+    if (const auto* given = std::get_if<TargetText>(&choice)) {
+        auto encoded = EncodeText(given->text, source.encoding);
+        if (auto* error = std::get_if<CodecError>(&encoded)) {
+            Complain(err, "the target cannot be written in " + std::string(EncodingName(source.encoding)) +
+                              ", the source's encoding: " + error->message);
+            return kFailure;
         }
     }
 
-    auto encoded = EncodeText(result, source.encoding, source.byteOrderMark);
-    if (auto* error = std::get_if<CodecError>(&encoded)) {
-        Complain(err, "the result cannot be written in " + std::string(EncodingName(source.encoding)) +
-                          ", the source's encoding: " + error->message);
+    auto prepared = PrepareCase(std::move(source.text), choice, options.exact);
+    if (auto* message = std::get_if<std::string>(&prepared)) {
+        Complain(err, InputName(options.sourceFile) + ": " + *message);
         return kFailure;
     }
-    return Emit(out, err, std::get<std::string>(encoded), 0);
+    TextEncoder encoder(source.encoding, source.byteOrderMark);
+    auto error = WriteResult(out, std::get<PreparedCase>(prepared), encoder, TextForm::Plain,
+                             outputKind == OutputKind::Terminal, options.explain);
+    if (!error) {
+        error = FinishText(out, encoder);
+    }
+    if (error) {
+        Complain(err, error->message);
+        return kFailure;
+    }
+    return 0;
 }
 
 int RunBatchMode(const ExtractOptions& options, std::istream& in, std::ostream& out,
                  std::ostream& err) {
-    auto bytes = ReadInput(options.sourceFile, in);
-    if (auto* failure = std::get_if<ReadFailure>(&bytes)) {
+    auto opened = Input::Open(options.sourceFile, in);
+    if (auto* failure = std::get_if<ReadFailure>(&opened)) {
         Complain(err, failure->message);
         return kFailure;
     }
-    const BatchOutcome outcome = RunBatch(std::get<std::string>(bytes));
-    for (const std::string& error : outcome.errors) {
-        Complain(err, error);
-    }
-    return Emit(out, err, outcome.output, outcome.errors.empty() ? 0 : kFailure);
+    return RunBatch(std::get<Input>(opened), options.exact, options.explain, out, err);
 }
 
 }  // namespace
 
 int RunExtract(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-               std::ostream& err) {
+               std::ostream& err, OutputKind outputKind) {
     auto parsed = ParseExtractOptions(args);
     if (auto* usage = std::get_if<UsageError>(&parsed)) {
         Complain(err, usage->message);
@@ -168,15 +209,15 @@ int RunExtract(const std::vector<std::string>& args, std::istream& in, std::ostr
     const ExtractOptions& options = std::get<ExtractOptions>(parsed);
     switch (options.action) {
         case Action::Help:
-            return Emit(out, err, std::string(kSynopsis) + std::string(kDescription), 0);
+            return Emit(out, err, HelpText());
         case Action::Version:
-            return Emit(out, err, "quillon-extract " QUILLON_VERSION "\n", 0);
+            return Emit(out, err, "quillon-extract " QUILLON_VERSION "\n");
         case Action::Batch:
             return RunBatchMode(options, in, out, err);
         case Action::Extract:
             break;
     }
-    return RunSingle(options, in, out, err);
+    return RunSingle(options, in, out, err, outputKind);
 }
 
 }  // namespace quillon::cli

@@ -7,9 +7,13 @@
 
 namespace quillon::cli {
 
+// Where standard output goes: a terminal gets a line break after a result
+// that lacks one; files and pipes get the exact bytes.
+enum class OutputKind { FileOrPipe, Terminal };
+
 // Runs quillon-extract with `args` (without the program name); returns the
 // exit status.
 int RunExtract(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-               std::ostream& err);
+               std::ostream& err, OutputKind outputKind = OutputKind::FileOrPipe);
 
 }  // namespace quillon::cli

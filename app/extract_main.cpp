@@ -1,4 +1,5 @@
 #include "app/extract_cli.h"
+#include "app/output_writing.h"
 #include "app/platform_io.h"
 
 #include <exception>
@@ -7,9 +8,11 @@
 int main(int argc, char** argv) {
     quillon::cli::UseBinaryStandardStreams();
     std::ios::sync_with_stdio(false);
+    const auto outputKind = quillon::cli::StandardOutputIsTerminal() ? quillon::cli::OutputKind::Terminal
+                                                                     : quillon::cli::OutputKind::FileOrPipe;
     try {
         return quillon::cli::RunExtract(quillon::cli::CommandLineArguments(argc, argv), std::cin,
-                                        std::cout, std::cerr);
+                                        std::cout, std::cerr, outputKind);
     } catch (const std::exception& error) {
         // Only running out of memory gets here; say so rather than abort.
         std::cerr << "quillon-extract: " << error.what() << '\n';

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace quillon::cli {
 namespace {
@@ -22,13 +23,15 @@ Error SetOnce(std::optional<std::string>& slot, std::string_view name, const std
     return std::nullopt;
 }
 
-constexpr std::array<OptionRow, 8> kOptions{{
+constexpr std::array<OptionRow, 10> kOptions{{
     {"--target", true,
      [](ExtractOptions& o, const std::string& v) { return SetOnce(o.targetText, "--target", v); }},
     {"--target-file", true,
      [](ExtractOptions& o, const std::string& v) {
          return SetOnce(o.targetFile, "--target-file", v);
      }},
+    {"--output", true,
+     [](ExtractOptions& o, const std::string& v) { return SetOnce(o.outputName, "--output", v); }},
     {"--encoding", true,
      [](ExtractOptions& o, const std::string& v) -> Error {
          if (o.encoding) {
@@ -43,6 +46,11 @@ constexpr std::array<OptionRow, 8> kOptions{{
     {"--exact", false,
      [](ExtractOptions& o, const std::string&) -> Error {
          o.exact = true;
+         return std::nullopt;
+     }},
+    {"--explain", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.explain = true;
          return std::nullopt;
      }},
     {"--batch", false,
@@ -82,19 +90,26 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
         return std::string("more than one source file given");
     }
     if (options.action == Action::Batch) {
-        if (options.targetText || options.targetFile) {
-            return std::string("--batch takes its targets from the JSON lines, not from --target or --target-file");
-        }
-        if (options.encoding) {
-            return std::string("--batch reads JSON, which is always UTF-8; --encoding does not apply");
+        // Each JSON line brings its own texts, and JSON is always UTF-8: only
+        // what says how texts are treated applies.
+        for (const auto& [given, name] : {std::pair{options.targetText.has_value(), "--target"},
+                                          std::pair{options.targetFile.has_value(), "--target-file"},
+                                          std::pair{options.outputName.has_value(), "--output"},
+                                          std::pair{options.encoding.has_value(), "--encoding"}}) {
+            if (given) {
+                return std::string(name) +
+                       " does not apply to --batch: each JSON line holds its own texts, in UTF-8";
+            }
         }
         return std::nullopt;
     }
-    if (options.targetText && options.targetFile) {
-        return std::string("give the target once: --target or --target-file");
+    const int targets = int{options.targetText.has_value()} + int{options.targetFile.has_value()} +
+                        int{options.outputName.has_value()};
+    if (targets > 1) {
+        return std::string("give the target once: --target, --target-file or --output");
     }
-    if (!options.targetText && !options.targetFile) {
-        return std::string("no target given: use --target TEXT or --target-file FILE");
+    if (targets == 0) {
+        return std::string("no target given: use --output NAME, --target TEXT or --target-file FILE");
     }
     if (options.targetFile == "-" && options.sourceFile == "-") {
         return std::string("standard input cannot hold both the source and the target");

@@ -16,9 +16,11 @@ struct ExtractOptions {
     Action action = Action::Extract;
     std::optional<std::string> targetText;  // --target, UTF-8 from the command line
     std::optional<std::string> targetFile;  // --target-file; "-" is standard input
+    std::optional<std::string> outputName;  // --output, UTF-8 from the command line
     std::string sourceFile = "-";           // "-" is standard input
     std::optional<Encoding> encoding;       // --encoding; detection when absent
     bool exact = false;                     // --exact
+    bool explain = false;                   // --explain
 };
 
 struct UsageError {

@@ -2,62 +2,131 @@
 
 #include "app/platform_io.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <memory>
 #include <system_error>
 
 namespace quillon::cli {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
+constexpr std::size_t kChunk = std::size_t{1} << 16;
 
-ReadFailure Failure(const std::string& path, int error) {
-    return {"cannot read " + InputName(path) + ": " +
-            std::generic_category().message(error)};
+ReadFailure FailureOf(const std::string& path, int error) {
+    return {"cannot read " + InputName(path) + ": " + std::generic_category().message(error)};
 }
 
-std::variant<std::string, ReadFailure> ReadStream(std::istream& in) {
-    std::string bytes;
-    char chunk[1 << 16];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+}  // namespace
+
+Input::Input(std::string path, std::FILE* file, std::istream* stream)
+    : path_(std::move(path)), file_(file), stream_(stream) {}
+
+std::variant<Input, ReadFailure> Input::Open(const std::string& path, std::istream& standardInput) {
+    if (path == "-") {
+        return Input(path, nullptr, &standardInput);
     }
-    if (in.bad()) {
-        return ReadFailure{"cannot read standard input"};
+    errno = 0;
+    std::FILE* file = OpenForReading(path);
+    if (!file) {
+        return FailureOf(path, errno);
+    }
+    return Input(path, file, nullptr);
+}
+
+std::size_t Input::Read(char* into, std::size_t size) {
+    if (failure_) {
+        return 0;
+    }
+    if (stream_) {
+        // What is there, without waiting for a whole buffer: a batch line
+        // that arrives alone through a pipe is answered before the next.
+        std::streambuf* buffer = stream_->rdbuf();
+        std::streamsize ready = buffer->in_avail();
+        if (ready <= 0) {
+            if (std::istream::traits_type::eq_int_type(buffer->sgetc(), std::istream::traits_type::eof())) {
+                return 0;
+            }
+            ready = std::max<std::streamsize>(buffer->in_avail(), 1);
+        }
+        return static_cast<std::size_t>(
+            buffer->sgetn(into, std::min(ready, static_cast<std::streamsize>(size))));
+    }
+    errno = 0;
+    const std::size_t got = std::fread(into, 1, size, file_.get());
+    // A directory opens fine and fails only here, with EISDIR.
+    if (got == 0 && std::ferror(file_.get())) {
+        failure_ = FailureOf(path_, errno);
+    }
+    return got;
+}
+
+std::variant<std::string, ReadFailure> ReadInput(const std::string& path, std::istream& standardInput,
+                                                 std::size_t limit) {
+    auto opened = Input::Open(path, standardInput);
+    if (auto* failure = std::get_if<ReadFailure>(&opened)) {
+        return std::move(*failure);
+    }
+    Input& input = std::get<Input>(opened);
+    std::string bytes;
+    char chunk[kChunk];
+    // One byte beyond the limit tells a full input from a longer one; it is
+    // never stored, so the text never takes more room than the limit.
+    while (true) {
+        const std::size_t got = input.Read(chunk, std::min(sizeof chunk, limit + 1 - bytes.size()));
+        if (got == 0) {
+            break;
+        }
+        if (bytes.size() + got > limit) {
+            return ReadFailure{TooLargeMessage(path)};
+        }
+        bytes.append(chunk, got);
+    }
+    if (input.Failure()) {
+        return *input.Failure();
     }
     return bytes;
 }
 
-}  // namespace
+LineReader::LineReader(Input& input, std::size_t limit) : input_(input), limit_(limit) {}
+
+LineReader::Status LineReader::Next(std::string_view& line) {
+    std::size_t searchFrom = start_;
+    while (true) {
+        const std::size_t end = buffer_.find('\n', searchFrom);
+        if (end != std::string::npos && end - start_ <= limit_) {
+            line = std::string_view(buffer_).substr(start_, end - start_);
+            start_ = end + 1;
+            return Status::Line;
+        }
+        if (buffer_.size() - start_ > limit_) {
+            return Status::TooLong;
+        }
+        if (ended_) {
+            if (start_ == buffer_.size()) {
+                return input_.Failure() ? Status::Failed : Status::End;
+            }
+            line = std::string_view(buffer_).substr(start_);
+            start_ = buffer_.size();
+            return Status::Line;
+        }
+        // The lines handed out are done with: drop them before reading on.
+        buffer_.erase(0, start_);
+        start_ = 0;
+        searchFrom = buffer_.size();
+        const std::size_t old = buffer_.size();
+        buffer_.resize(old + kChunk);
+        const std::size_t got = input_.Read(buffer_.data() + old, kChunk);
+        buffer_.resize(old + got);
+        ended_ = got == 0;
+    }
+}
 
 std::string InputName(const std::string& path) {
     return path == "-" ? std::string("standard input") : "'" + path + "'";
 }
 
-std::variant<std::string, ReadFailure> ReadInput(const std::string& path,
-                                                 std::istream& standardInput) {
-    if (path == "-") {
-        return ReadStream(standardInput);
-    }
-    errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> file(OpenForReading(path));
-    if (!file) {
-        return Failure(path, errno);
-    }
-    std::string bytes;
-    char chunk[1 << 16];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        bytes.append(chunk, got);
-    }
-    // A directory opens fine and fails only here, with EISDIR.
-    if (std::ferror(file.get())) {
-        return Failure(path, errno);
-    }
-    return bytes;
+std::string TooLargeMessage(const std::string& path) {
+    return InputName(path) + " is larger than " + std::string(kInputLimitText) +
+           ", the most quillon-extract reads";
 }
 
 }  // namespace quillon::cli

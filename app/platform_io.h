@@ -16,6 +16,9 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // would otherwise translate line breaks.
 void UseBinaryStandardStreams();
 
+// Whether standard output is a terminal (a console on Windows).
+bool StandardOutputIsTerminal();
+
 // Opens the file named by the UTF-8 `path` for reading bytes; nullptr with
 // errno set when it cannot.
 std::FILE* OpenForReading(const std::string& path);

@@ -2,6 +2,8 @@
 // streams never translate line breaks.
 #include "app/platform_io.h"
 
+#include <unistd.h>
+
 namespace quillon::cli {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
@@ -9,6 +11,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 }
 
 void UseBinaryStandardStreams() {}
+
+bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 

@@ -61,6 +61,8 @@ void UseBinaryStandardStreams() {
     ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+bool StandardOutputIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }
+
 std::FILE* OpenForReading(const std::string& path) {
     const std::wstring name = ToWide(path);
     std::FILE* file = ::_wfopen(name.c_str(), L"rb");

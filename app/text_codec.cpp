@@ -5,12 +5,54 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace quillon::cli {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+struct ByteOrderMark {
+    std::string_view bytes;
+    Encoding encoding;
+};
+
+constexpr ByteOrderMark kByteOrderMarks[] = {
+    {"\xEF\xBB\xBF", Encoding::Utf8},
+    {"\xFF\xFE", Encoding::Utf16Le},
+    {"\xFE\xFF", Encoding::Utf16Be},
+};
+
+std::optional<ByteOrderMark> MarkOf(std::string_view bytes) {
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (bytes.starts_with(mark.bytes)) {
+            return mark;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string_view MarkBytes(Encoding encoding) {
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (mark.encoding == encoding) {
+            return mark.bytes;
+        }
+    }
+    return {};
+}
+
+const char* IcuName(Encoding encoding) {
+    switch (encoding) {
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Gbk:
+            return "windows-936";
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+    }
+    return "UTF-8";
+}
 
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -21,7 +63,7 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 // substituting, so no text is ever silently lost.
 Converter OpenStrictConverter(Encoding encoding) {
     UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(encoding == Encoding::Utf8 ? "UTF-8" : "windows-936", &status));
+    Converter converter(ucnv_open(IcuName(encoding), &status));
     if (U_FAILURE(status)) {
         return nullptr;
     }
@@ -104,19 +146,55 @@ std::size_t LineAt(std::u16string_view text, std::size_t offset) {
     return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + offset, u'\n'));
 }
 
-std::string CodePointText(char32_t codePoint) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string digits;
-    for (char32_t rest = codePoint; rest != 0 || digits.size() < 4; rest >>= 4) {
-        digits.insert(digits.begin(), kHex[rest & 0xF]);
+// NUL bytes in text without a byte order mark: UTF-16 when they are the
+// high bytes of at least half the byte pairs (formulas are mostly ASCII),
+// all on one side; nothing for a text that is simply not text.
+std::optional<Encoding> LooksLikeUtf16(std::string_view bytes) {
+    const std::string_view sample = bytes.substr(0, 4096);
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < sample.size(); ++i) {
+        if (sample[i] == '\0') {
+            ++(i % 2 == 0 ? even : odd);
+        }
     }
-    return "U+" + digits;
+    const std::size_t pairs = sample.size() / 2;
+    if (odd >= 2 && odd * 2 >= pairs && even * 8 <= odd) {
+        return Encoding::Utf16Le;
+    }
+    if (even >= 2 && even * 2 >= pairs && odd * 8 <= even) {
+        return Encoding::Utf16Be;
+    }
+    return std::nullopt;
+}
+
+// The byte offset, in `encoding` after a mark of `markLength` bytes, of the
+// character at `index` of `text`; only used to report an error.
+std::size_t ByteOffset(std::u16string_view text, std::size_t index, Encoding encoding,
+                       std::size_t markLength) {
+    const std::u16string_view before = text.substr(0, index);
+    if (encoding == Encoding::Utf16Le || encoding == Encoding::Utf16Be) {
+        return markLength + 2 * index;
+    }
+    const auto encoded = EncodeText(before, encoding);
+    const auto* bytes = std::get_if<std::string>(&encoded);
+    return markLength + (bytes ? bytes->size() : index);
 }
 
 }  // namespace
 
 std::string_view EncodingName(Encoding encoding) {
-    return encoding == Encoding::Utf8 ? "UTF-8" : "GBK";
+    switch (encoding) {
+        case Encoding::Utf8:
+            return "UTF-8";
+        case Encoding::Gbk:
+            return "GBK";
+        case Encoding::Utf16Le:
+            return "UTF-16LE";
+        case Encoding::Utf16Be:
+            return "UTF-16BE";
+    }
+    return "UTF-8";
 }
 
 std::optional<Encoding> ParseEncodingName(std::string_view name) {
@@ -132,27 +210,68 @@ std::optional<Encoding> ParseEncodingName(std::string_view name) {
     return std::nullopt;
 }
 
-std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
-                                                 std::optional<Encoding> forced) {
-    const bool byteOrderMark = forced != Encoding::Gbk && bytes.starts_with(kByteOrderMark);
-    // A byte order mark declares UTF-8: reading such bytes as GBK would only
-    // turn broken UTF-8 into wrong Chinese text.
+std::string CodePointText(char32_t codePoint) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (char32_t rest = codePoint; rest != 0 || digits.size() < 4; rest >>= 4) {
+        digits.insert(digits.begin(), kHex[rest & 0xF]);
+    }
+    return "U+" + digits;
+}
+
+std::optional<std::size_t> FirstControlCharacter(std::u16string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        const bool c0 = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+        if (c0 || (c >= 0x7F && c <= 0x9F)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes,
+                                                          std::optional<Encoding> forced) {
+    if (const std::optional<ByteOrderMark> mark = MarkOf(bytes)) {
+        if (forced && *forced != mark->encoding) {
+            return CodecError{"starts with a " + std::string(EncodingName(mark->encoding)) +
+                              " byte order mark, but --encoding says " +
+                              std::string(EncodingName(*forced))};
+        }
+        auto decoded = DecodeAs(mark->encoding, bytes.substr(mark->bytes.size()));
+        if (auto* text = std::get_if<std::u16string>(&decoded)) {
+            return DecodedText{std::move(*text), mark->encoding, true};
+        }
+        const std::optional<std::size_t> offset = std::get<std::optional<std::size_t>>(decoded);
+        if (!offset) {
+            return ConverterMissing(mark->encoding);
+        }
+        return CodecError{NotValid(mark->encoding, *offset + mark->bytes.size()) + " (it starts with a " +
+                          std::string(EncodingName(mark->encoding)) + " byte order mark)"};
+    }
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        if (const std::optional<Encoding> utf16 = LooksLikeUtf16(bytes)) {
+            return CodecError{"looks like " + std::string(EncodingName(*utf16)) +
+                              " without a byte order mark (a NUL byte at byte offset " +
+                              std::to_string(nul) +
+                              "); save it as UTF-8, or as UTF-16 with a byte order mark"};
+        }
+        return CodecError{"holds a NUL byte at byte offset " + std::to_string(nul) +
+                          ", so it is not a text file"};
+    }
     const Encoding first = forced.value_or(Encoding::Utf8);
-    const std::string_view body = byteOrderMark ? bytes.substr(kByteOrderMark.size()) : bytes;
-    auto decoded = DecodeAs(first, body);
+    auto decoded = DecodeAs(first, bytes);
     if (auto* text = std::get_if<std::u16string>(&decoded)) {
-        return DecodedText{std::move(*text), first, byteOrderMark};
+        return DecodedText{std::move(*text), first, false};
     }
     const std::optional<std::size_t> firstOffset = std::get<std::optional<std::size_t>>(decoded);
     if (!firstOffset) {
         return ConverterMissing(first);
     }
-    if (forced || byteOrderMark) {
-        std::string message = NotValid(first, *firstOffset + (bytes.size() - body.size()));
-        if (byteOrderMark) {
-            message += " (it starts with a UTF-8 byte order mark)";
-        }
-        return CodecError{message};
+    if (forced) {
+        return CodecError{NotValid(first, *firstOffset)};
     }
     auto asGbk = DecodeAs(Encoding::Gbk, bytes);
     if (auto* text = std::get_if<std::u16string>(&asGbk)) {
@@ -166,13 +285,157 @@ std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                       ") nor valid GBK (byte offset " + std::to_string(*gbkOffset) + ")"};
 }
 
+}  // namespace
+
+std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
+                                                 std::optional<Encoding> forced) {
+    auto decoded = DecodeWithoutChecks(bytes, forced);
+    if (auto* text = std::get_if<DecodedText>(&decoded)) {
+        if (const std::optional<std::size_t> control = FirstControlCharacter(text->text)) {
+            const std::size_t markLength = text->byteOrderMark ? MarkBytes(text->encoding).size() : 0;
+            return CodecError{"holds the control character " + CodePointText(text->text[*control]) +
+                              " at byte offset " +
+                              std::to_string(ByteOffset(text->text, *control, text->encoding, markLength)) +
+                              ", so it is not a text file"};
+        }
+    }
+    return decoded;
+}
+
+void TextEncoder::ConverterCloser::operator()(UConverter* converter) const {
+    ucnv_close(converter);
+}
+
+TextEncoder::TextEncoder(Encoding encoding, bool byteOrderMark)
+    : converter_(OpenStrictConverter(encoding).release()),
+      encoding_(encoding),
+      markPending_(byteOrderMark) {}
+
+TextEncoder::~TextEncoder() = default;
+TextEncoder::TextEncoder(TextEncoder&&) noexcept = default;
+TextEncoder& TextEncoder::operator=(TextEncoder&&) noexcept = default;
+
+std::optional<CodecError> TextEncoder::EncodeUtf8(std::u16string_view text, bool last,
+                                                   std::string& out) {
+    const auto noForm = [this](char32_t codePoint) {
+        failed_ = true;
+        return CodecError{CodePointText(codePoint) + " has no UTF-8 form"};
+    };
+    std::size_t written = out.size();
+    out.resize(written + 3 * text.size() + 4);
+    char* const start = out.data();
+    char* to = start + written;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // Runs of ASCII, eight units at a time (GCC and Clang vectors).
+        while (pendingLead_ == 0 && i + 8 <= text.size()) {
+            using Units8 = std::uint16_t __attribute__((vector_size(16)));
+            using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+            Units8 block;
+            std::memcpy(&block, text.data() + i, sizeof block);
+            std::uint64_t high[2];
+            constexpr std::uint16_t kNotAscii = 0xFF80;
+            const Units8 highBits = block & kNotAscii;
+            std::memcpy(high, &highBits, sizeof high);
+            if ((high[0] | high[1]) != 0) {
+                break;
+            }
+            const Bytes8 bytes = __builtin_convertvector(block, Bytes8);
+            std::memcpy(to, &bytes, sizeof bytes);
+            to += 8;
+            i += 8;
+        }
+        if (i == text.size()) {
+            break;
+        }
+        const char16_t c = text[i];
+        if (pendingLead_ != 0) {
+            if (!U16_IS_TRAIL(c)) {
+                out.resize(static_cast<std::size_t>(to - start));
+                return noForm(pendingLead_);
+            }
+            const char32_t codePoint = U16_GET_SUPPLEMENTARY(pendingLead_, c);
+            pendingLead_ = 0;
+            *to++ = static_cast<char>(0xF0 | (codePoint >> 18));
+            *to++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+            *to++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (codePoint & 0x3F));
+        } else if (c < 0x80) {
+            *to++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *to++ = static_cast<char>(0xC0 | (c >> 6));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (U16_IS_LEAD(c)) {
+            pendingLead_ = c;
+        } else if (U16_IS_TRAIL(c)) {
+            out.resize(static_cast<std::size_t>(to - start));
+            return noForm(c);
+        } else {
+            *to++ = static_cast<char>(0xE0 | (c >> 12));
+            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *to++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    out.resize(static_cast<std::size_t>(to - start));
+    if (last && pendingLead_ != 0) {
+        return noForm(pendingLead_);
+    }
+    return std::nullopt;
+}
+
+std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool last, std::string& out) {
+    if (failed_) {
+        return CodecError{"the text could not be encoded"};
+    }
+    if (markPending_) {
+        out += MarkBytes(encoding_);
+        markPending_ = false;
+    }
+    if (encoding_ == Encoding::Utf8) {
+        return EncodeUtf8(text, last, out);
+    }
+    if (!converter_) {
+        return ConverterMissing(encoding_);
+    }
+    const UChar* source = text.data();
+    const UChar* const sourceEnd = text.data() + text.size();
+    std::size_t written = out.size();
+    // At most four bytes for a character (two units) and three for a unit.
+    out.resize(written + 3 * text.size() + 8);
+    while (true) {
+        UErrorCode status = U_ZERO_ERROR;
+        char* target = out.data() + written;
+        ucnv_fromUnicode(converter_.get(), &target, out.data() + out.size(), &source, sourceEnd,
+                         nullptr, last, &status);
+        written = static_cast<std::size_t>(target - out.data());
+        if (status == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        out.resize(written);
+        if (U_SUCCESS(status)) {
+            return std::nullopt;
+        }
+        UChar invalid[4];
+        int8_t invalidLength = 4;
+        UErrorCode ignored = U_ZERO_ERROR;
+        ucnv_getInvalidUChars(converter_.get(), invalid, &invalidLength, &ignored);
+        char32_t codePoint = U_SUCCESS(ignored) && invalidLength > 0 ? invalid[0] : 0;
+        if (U16_IS_LEAD(codePoint) && invalidLength > 1 && U16_IS_TRAIL(invalid[1])) {
+            codePoint = U16_GET_SUPPLEMENTARY(codePoint, invalid[1]);
+        }
+        failed_ = true;
+        return CodecError{CodePointText(codePoint) + " has no " + std::string(EncodingName(encoding_)) +
+                          " form"};
+    }
+}
+
 std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encoding encoding,
                                                  bool byteOrderMark) {
     const Converter converter = OpenStrictConverter(encoding);
     if (!converter) {
         return ConverterMissing(encoding);
     }
-    const std::string_view prefix = encoding == Encoding::Utf8 && byteOrderMark ? kByteOrderMark : "";
+    const std::string_view prefix = byteOrderMark ? MarkBytes(encoding) : "";
     std::string out(prefix.size() + text.size() * 3 + 1, '\0');
     std::copy(prefix.begin(), prefix.end(), out.begin());
     const auto failedAt =

@@ -1,42 +1,85 @@
 #pragma once
-// Bytes to UTF-16 and back for the command-line extractor: UTF-8 (with an
-// optional byte order mark) and code page 936, the two encodings formula
-// files come in. Nothing is ever substituted: a byte sequence or character
-// that does not convert is reported.
+// Bytes to UTF-16 and back for the command-line extractor: UTF-8 (with or
+// without a byte order mark), UTF-16 with a byte order mark, and code page
+// 936. Nothing is ever substituted or guessed in silence: a byte sequence
+// or character that does not convert, a NUL byte, a control character and
+// text that looks like UTF-16 without its mark are all reported.
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
+struct UConverter;
+
 namespace quillon::cli {
 
-enum class Encoding { Utf8, Gbk };
+enum class Encoding { Utf8, Gbk, Utf16Le, Utf16Be };
 
-// "UTF-8" or "GBK", for messages.
+// "UTF-8", "GBK", "UTF-16LE" or "UTF-16BE", for messages.
 std::string_view EncodingName(Encoding encoding);
 
 // utf-8, utf8, gbk or cp936 in any letter case; nullopt for anything else.
+// UTF-16 is known by its byte order mark only.
 std::optional<Encoding> ParseEncodingName(std::string_view name);
 
 struct DecodedText {
     std::u16string text;
     Encoding encoding = Encoding::Utf8;
-    bool byteOrderMark = false;  // the bytes began with a UTF-8 BOM (not in `text`)
+    bool byteOrderMark = false;  // the bytes began with one (not in `text`)
 };
 
 struct CodecError {
     std::string message;  // "is not valid GBK at byte offset 7": reads after the input's name
 };
 
-// Decodes `bytes` in the `forced` encoding, or detects it: a leading UTF-8
-// byte order mark or valid UTF-8 means UTF-8, anything else is read as GBK.
+// Decodes `bytes` in the encoding its byte order mark names, else in the
+// `forced` one, else by detection: valid UTF-8 is UTF-8, anything else is
+// read as GBK. A mark that contradicts `forced` is an error.
 std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                                                  std::optional<Encoding> forced);
 
-// Encodes `text`, with a byte order mark in front when asked and the
-// encoding is UTF-8. The error names the first character that has no form
-// in `encoding` and its line.
+// The first character that has no place in a formula's text: a C0 control
+// other than TAB, LF and CR, DEL, or a C1 control. Stuck to a name, such a
+// character would hide its statement from the reduction.
+std::optional<std::size_t> FirstControlCharacter(std::u16string_view text);
+
+// "U+0041".
+std::string CodePointText(char32_t codePoint);
+
+// Encodes text piece by piece, so that a long result never exists whole in
+// its encoded form; a surrogate pair split between two pieces is fine.
+class TextEncoder {
+public:
+    TextEncoder(Encoding encoding, bool byteOrderMark);
+    ~TextEncoder();
+    TextEncoder(TextEncoder&&) noexcept;
+    TextEncoder& operator=(TextEncoder&&) noexcept;
+
+    // Appends the bytes of `text` to `out` (the byte order mark in front of
+    // the first piece); `last` ends the text. On a character without a form
+    // in the encoding the error names it, and the encoder is done.
+    std::optional<CodecError> Encode(std::u16string_view text, bool last, std::string& out);
+
+private:
+    struct ConverterCloser {
+        void operator()(UConverter* converter) const;
+    };
+    // UTF-8, the common case, is written here without ICU: a result is
+    // mostly ASCII and indentation, and this is its one pass.
+    std::optional<CodecError> EncodeUtf8(std::u16string_view text, bool last, std::string& out);
+
+    std::unique_ptr<UConverter, ConverterCloser> converter_;
+    Encoding encoding_;
+    bool markPending_;
+    char16_t pendingLead_ = 0;  // a lead surrogate at the end of the last piece
+    bool failed_ = false;
+};
+
+// Encodes `text` whole. The error names the first character that has no
+// form in `encoding` and its line.
 std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encoding encoding,
                                                  bool byteOrderMark = false);
 

@@ -8,6 +8,7 @@
 // (UTF-8, CR LF) for timing the command-line extractor on the same inputs.
 
 #include "bench/formula_shapes.h"
+#include "engine/explanation.h"
 #include "engine/extractor.h"
 #include "engine/word_search.h"
 
@@ -57,6 +58,15 @@ void BM_Extract(benchmark::State& state, const Shape* shape, std::size_t size) {
     state.counters["x_scan"] = total / static_cast<double>(state.iterations()) / BaselineSeconds(formula.source);
 }
 
+// The window's call: the same result with every line's reason.
+void BM_Explain(benchmark::State& state, const Shape* shape, std::size_t size) {
+    const Formula formula = shape->make(size);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target));
+    }
+    state.counters["chars"] = static_cast<double>(formula.source.size());
+}
+
 void BM_Baseline(benchmark::State& state, const Shape* shape, std::size_t size) {
     const Formula formula = shape->make(size);
     for (auto _ : state) {
@@ -97,6 +107,8 @@ int main(int argc, char** argv) {
         for (const std::size_t size : kSizes) {
             const std::string suffix = std::string(shape.name) + "/" + std::to_string(size);
             benchmark::RegisterBenchmark(("extract/" + suffix).c_str(), BM_Extract, &shape, size)
+                ->Unit(benchmark::kMicrosecond);
+            benchmark::RegisterBenchmark(("explain/" + suffix).c_str(), BM_Explain, &shape, size)
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("scan/" + suffix).c_str(), BM_Baseline, &shape, size)
                 ->Unit(benchmark::kMicrosecond);

@@ -23,12 +23,23 @@ void KeepTarget(StatementList& list, std::u16string_view target) {
 }  // namespace
 
 std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view target) {
+    return WriteFormula(ReduceFormula(source, target));
+}
+
+StatementList ReduceFormula(std::u16string_view source, std::u16string_view target,
+                            ExtractionStages* stages) {
     std::u16string text = StripComments(source);
     text = WrapConditionals(text);
     text = ToggleKeywordSemicolons(text, true, true);
 
     StatementList list = CollectStatements(text, target);
+    if (stages != nullptr) {
+        stages->collected = list;
+    }
     list = JoinControlLines(list);
+    if (stages != nullptr) {
+        stages->joined = list;
+    }
 
     if (FindWord(1, text, u"begin") != 0) {
         list = ResolveLoops(std::move(list));
@@ -41,8 +52,10 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
     list = PruneInputs(std::move(list));
     CompactStatements(list);
     KeepTarget(list, target);
-
-    return WriteFormula(list);
+    if (stages != nullptr) {
+        stages->prepared = std::move(text);
+    }
+    return list;
 }
 
 }  // namespace quillon

@@ -11,11 +11,6 @@
 namespace quillon {
 namespace {
 
-bool IsInputDeclaration(std::u16string_view line) {
-    const std::size_t colon = line.find(u':');
-    return colon != kNotFound && EqualsUpper(TrimSpaces(line.substr(0, colon)), u"INPUT");
-}
-
 // The parameter text cut at every "),", which takes those two characters.
 std::vector<std::u16string_view> ParameterPieces(std::u16string_view parameters) {
     std::vector<std::u16string_view> pieces;
@@ -158,6 +153,26 @@ std::optional<std::u16string> Rebuilt(std::u16string_view declaration, UsageInde
 }
 
 }  // namespace
+
+bool IsInputDeclaration(std::u16string_view line) {
+    const std::size_t colon = line.find(u':');
+    return colon != kNotFound && EqualsUpper(TrimSpaces(line.substr(0, colon)), u"INPUT");
+}
+
+std::vector<std::u16string_view> InputParameterNames(std::u16string_view declaration) {
+    const std::u16string_view statement = TrimSpaces(declaration);
+    const std::size_t colon = statement.find(u':');
+    std::vector<std::u16string_view> names;
+    if (colon == kNotFound) {
+        return names;
+    }
+    for (const std::u16string_view piece : ParameterPieces(TrimSpaces(statement.substr(colon + 1)))) {
+        if (const std::size_t paren = piece.find(u'('); paren != kNotFound) {
+            names.push_back(TrimSpaces(piece.substr(0, paren)));
+        }
+    }
+    return names;
+}
 
 StatementList PruneInputs(StatementList list) {
     std::vector<std::size_t> declarations;

@@ -2,10 +2,20 @@
 
 #include "engine/statement_list.h"
 
+#include <string_view>
+#include <vector>
+
 namespace quillon {
 
 // Drops INPUT parameters that nothing else uses; empties declarations left
 // without parameters.
 StatementList PruneInputs(StatementList list);
+
+// A line whose text before the first ':', trimmed, is INPUT in any case.
+bool IsInputDeclaration(std::u16string_view line);
+
+// The names of a declaration's parameters as the pruning reads them, in
+// order; pieces without '(' have none and are left out.
+std::vector<std::u16string_view> InputParameterNames(std::u16string_view declaration);
 
 }  // namespace quillon

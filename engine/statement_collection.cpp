@@ -24,6 +24,10 @@ std::u16string_view StatementHead(std::u16string_view statement, std::size_t col
 
 }  // namespace
 
+bool IsControlLineWord(std::u16string_view lastWord) {
+    return !lastWord.empty() && ContainsIgnoreCase(kBlockKeywordText, lastWord);
+}
+
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {
     StatementList list{std::u16string(target)};
     UsageIndex used;
@@ -42,7 +46,7 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
         }
         const std::u16string_view lastWord = EdgeWord(joined, 1);
         bool collect = false;
-        if (!lastWord.empty() && ContainsIgnoreCase(kBlockKeywordText, lastWord)) {
+        if (IsControlLineWord(lastWord)) {
             collect = !(nextDropped && EqualsUpper(lastWord, u"DO"));
         } else if (const std::size_t colon = statement.find(u':'); colon != kNotFound) {
             const std::u16string_view head = StatementHead(statement, colon);

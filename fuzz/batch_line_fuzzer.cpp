@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <sstream>
 #include <string_view>
 #include <variant>
 
@@ -19,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     if (size <= 4096) {
-        const BatchOutcome outcome = RunBatch(input);
+        std::istringstream in{std::string(input)};
+        std::ostringstream out;
+        std::ostringstream err;
+        auto opened = Input::Open("-", in);
+        RunBatch(std::get<Input>(opened), false, false, out, err);
+        const std::string output = out.str();
         std::size_t requests = 0;
         std::size_t begin = 0;
         while (begin <= input.size()) {
@@ -37,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             begin = end + 1;
         }
         std::size_t outputLines = 0;
-        for (const char c : outcome.output) {
+        for (const char c : output) {
             outputLines += c == '\n';
         }
         if (outputLines != requests) {

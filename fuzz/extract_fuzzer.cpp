@@ -1,3 +1,4 @@
+#include "engine/explanation.h"
 #include "engine/extractor.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
@@ -30,6 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (source.empty() && !HasBlockKeyword(target) && !IsInputDeclaration(target)) {
         fuzz::Check(result == target, "an empty source gives back the target");
     }
+    const quillon::Explanation explained = ExplainExtraction(source, target);
+    fuzz::Check(explained.result == result, "the explaining call gives the same text");
+    std::u16string rejoined;
+    for (const quillon::ExplainedLine& line : explained.lines) {
+        rejoined += line.text + u"\r\n";
+        for (const std::size_t at : {line.reason.line, line.reason.lastLine}) {
+            fuzz::Check(at == kNoLine || at < explained.lines.size(), "a reason points at a line of the result");
+        }
+    }
+    fuzz::Check(rejoined.compare(0, result.size(), result) == 0, "the explained lines are the result's lines");
     if (size <= 2048) {
         fuzz::Check(result == reference::ExtractIndicator(source, target),
                     "same as the step-by-step passes");

@@ -17,17 +17,8 @@ scripts/bootstrap.sh windows
 deps=$(scripts/windows-deps.sh)
 build=$root/build-win
 triplet=x86_64-w64-mingw32
-gcc_runtime=$(dirname "$($triplet-g++-posix -print-libgcc-file-name)")
 
-# Wine: a private prefix beside the dependency cache, no Mono or Gecko
-# installer prompts, and the DLL folders on the Windows PATH.
-windows_path() { echo "Z:${1//\//\\}"; }
-export WINEPREFIX=${QUILLON_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quillon/wineprefix}
-export WINEDEBUG=-all
-# Wine turns arguments into UTF-16 by the locale: UTF-8 keeps every name.
-export LC_ALL=C.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPATH="$(windows_path "$deps/bin");$(windows_path "$gcc_runtime");$(windows_path /usr/$triplet/lib)"
+source scripts/wine-env.sh
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 || true
@@ -38,6 +29,7 @@ configure_and_build() {
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
         -DQUILLON_WINDOWS_DEPS="$deps" -DCMAKE_PREFIX_PATH="$deps" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
         -DQUILLON_BUILD_BENCH=OFF >/dev/null
     cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 ||
@@ -55,7 +47,7 @@ dll_closure() {
         for dll in $($triplet-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
             [ -n "${seen[${dll,,}]:-}" ] && continue
             seen[${dll,,}]=1
-            for dir in "$deps/bin" "$gcc_runtime" "/usr/$triplet/lib"; do
+            for dir in "$deps/bin" "$quillon_gcc_runtime" "/usr/$triplet/lib"; do
                 found=$dir/$dll
                 if [ -f "$found" ]; then
                     echo "$found"

@@ -2,7 +2,7 @@
 // The main window's own texts besides the control captions of the layout
 // table: its messages and the confirmation box of a drop.
 
-#include <QString>
+#include "ui/line_breaks.h"
 
 #include <string_view>
 
@@ -13,14 +13,15 @@ namespace quillon::ui {
 inline constexpr std::u16string_view kLimitMessage = u"超长，未插入";
 inline constexpr std::u16string_view kLimitDetail = u"插入后编辑区将超过 65530 个字符，文本未插入";
 
+// After Extract: how many lines the result kept and how many statements
+// went, short enough for Label2, and in full as its tool tip.
+inline constexpr std::u16string_view kKeptDroppedMessage = u"保留%1 删去%2";
+inline constexpr std::u16string_view kKeptDroppedDetail = u"结果保留 %1 行，删去 %2 条语句；指向结果的一行可看保留它的原因";
+
 inline constexpr std::u16string_view kDropQuestionTitle = u"提示！！！";
 inline constexpr std::u16string_view kDropQuestionText =
     u"选取的语句可能出错！是否继续操作？\n\n按“确定”继续";
 inline constexpr std::u16string_view kOkCaption = u"确定";
 inline constexpr std::u16string_view kCancelCaption = u"取消";
-
-inline QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace quillon::ui

@@ -3,6 +3,7 @@
 // places in twips and fonts, and the colours of its label and check box.
 
 #include "ui/find_search.h"
+#include "ui/line_breaks.h"
 
 #include <QColor>
 #include <QFont>
@@ -65,8 +66,6 @@ QColor LabelColourValue(LabelColour colour);
 // Magenta while whole-word matching is on, blue while it is off.
 QColor WholeWordColour(bool checked);
 
-inline QString ToQString(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
+using ui::ToQString;
 
 }  // namespace quillon::ui::find_layout

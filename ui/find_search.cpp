@@ -1,5 +1,6 @@
 #include "ui/find_search.h"
 
+#include "app/text_bridge.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -56,19 +57,7 @@ bool HasNonSpace(std::u16string_view text) { return text.find_first_not_of(u' ')
 }  // namespace
 
 std::u16string ToEditorLineBreaks(std::u16string_view text) {
-    std::u16string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'\r') {
-            result.push_back(text[i]);
-            continue;
-        }
-        result.push_back(u'\n');
-        if (i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-        }
-    }
-    return result;
+    return WithLineBreaks(text, LineBreak::Lf);
 }
 
 std::optional<std::u16string> PrefillText(const EditorState& editor) {

@@ -54,9 +54,9 @@ struct ActionResult {
     std::vector<std::size_t> replacedAt;
 };
 
-// Line breaks as the editor holds them: CR LF and a lone CR become '\n'.
-// Text pasted into the one-line boxes may carry CR LF, which the editor
-// never holds.
+// Line breaks as the editor holds them, one '\n' each (the text bridge's
+// rule). Text pasted into the one-line boxes may carry CR LF, which the
+// editor never holds.
 std::u16string ToEditorLineBreaks(std::u16string_view text);
 
 // The selected text when it may fill the search box: not empty and shorter

@@ -1,7 +1,7 @@
 #include "ui/form1.h"
 
 #include "desktop/text_box_hook.h"
-#include "engine/extractor.h"
+#include "engine/explanation.h"
 #include "ui/captions.h"
 #include "ui/caret_position.h"
 #include "ui/date_label.h"
@@ -9,8 +9,11 @@
 #include "ui/find_dialog.h"
 #include "ui/fonts.h"
 #include "ui/formula_editor.h"
+#include "ui/formula_highlighter.h"
 #include "ui/images.h"
 #include "ui/line_breaks.h"
+#include "ui/line_reasons.h"
+#include "ui/result_tips.h"
 #include "ui/target_box.h"
 #include "ui/target_drop.h"
 
@@ -93,6 +96,8 @@ void Form1::CreateControls() {
     colours.setColor(QPalette::Base, kEditorBackground);
     Text2->setPalette(colours);
     Text2->SetMarginPointer(MarginPointer());
+    new FormulaHighlighter(Text2->document());  // owned by the document
+    resultTips_ = new ResultTips(Text2);        // owned by the editor
 
     Frame2 = Make<QWidget>(Control::Frame2);
     // Label2 first: a long caption slides under the buttons, not over them.
@@ -266,8 +271,10 @@ void Form1::DropSelectionIntoTarget() {
 }
 
 void Form1::Extract() {
-    const std::u16string result = ExtractIndicator(ToEngineText(Text2->Text()), ToEngineText(Text1->text()));
-    Text2->SetText(result);
+    const Explanation explanation = ExplainExtraction(FromQString(Text2->Text()), FromQString(Text1->text()));
+    Text2->SetText(explanation.result);
+    resultTips_->Show(Text2->Text(), LineReasonTexts(explanation));
+    ShowMessage(KeptDroppedMessage(explanation), KeptDroppedDetail(explanation));
     Text1->clear();
     Text2->setFocus();
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -317,9 +324,11 @@ void Form1::SelectClickedLine() {
     }
 }
 
-void Form1::ShowLimitMessage() {
-    Label2->setText(ToQString(kLimitMessage));
-    Label2->setToolTip(ToQString(kLimitDetail));
+void Form1::ShowLimitMessage() { ShowMessage(ToQString(kLimitMessage), ToQString(kLimitDetail)); }
+
+void Form1::ShowMessage(const QString& message, const QString& detail) {
+    Label2->setText(message);
+    Label2->setToolTip(detail);
     Label2->adjustSize();
 }
 

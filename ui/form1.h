@@ -20,6 +20,7 @@ class QPushButton;
 namespace quillon::ui {
 
 class FormulaEditor;
+class ResultTips;
 class TargetBox;
 
 class Form1 : public QWidget {
@@ -74,6 +75,7 @@ private:
     void RememberClickPosition();
     void SelectClickedLine();
     void ShowLimitMessage();
+    void ShowMessage(const QString& message, const QString& detail);
     bool AskDropConfirmation();
 
     std::array<QWidget*, kControlCount> controls_{};
@@ -83,6 +85,7 @@ private:
     QPushButton* Command1 = nullptr;
     QCheckBox* Check1 = nullptr;
     FormulaEditor* Text2 = nullptr;
+    ResultTips* resultTips_ = nullptr;
     QWidget* Frame2 = nullptr;
     std::array<QPushButton*, 4> Command2{};
     QLabel* Label2 = nullptr;

@@ -1,19 +1,33 @@
 #pragma once
-// Line breaks between the engine and the rest: the engine knows only CR LF,
-// while the editor, the target box and the clipboard hold one "\n" per break,
-// as Qt does on every platform (its clipboard converts on Windows).
+// The window's and the Find dialog's side of the text bridge: Qt text to the
+// engine and back. Qt's widgets and clipboard hold one "\n" per line break
+// on every platform (Qt's Windows clipboard writes CR LF itself), so that is
+// the convention a text takes on its way out.
+
+#include "app/text_bridge.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <string>
+#include <string_view>
 
 namespace quillon::ui {
 
-// Every line break (CR LF, a lone CR or LF, U+2028, U+2029) becomes CR LF.
-std::u16string ToEngineText(QStringView text);
+inline constexpr LineBreak kQtLineBreak = LineBreak::Lf;
 
-// Every line break (CR LF, a lone CR or LF, U+2028, U+2029) becomes "\n".
+inline std::u16string_view View(QStringView text) {
+    return {text.utf16(), static_cast<std::size_t>(text.size())};
+}
+
+// Qt text for the engine: every line break CR LF.
+std::u16string FromQString(QStringView text);
+
+// Any text for Qt: every line break "\n".
+QString ToQString(std::u16string_view text);
+
+// Qt text (pasted, dropped, selected) as the editor holds it: every line
+// break "\n", U+2029 from a selection included.
 QString ToEditorText(QStringView text);
 
 }  // namespace quillon::ui

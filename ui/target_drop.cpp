@@ -1,15 +1,11 @@
 #include "ui/target_drop.h"
 
-#include "engine/text_utils.h"
-
-#include <string_view>
+#include "app/text_bridge.h"
+#include "ui/line_breaks.h"
 
 namespace quillon::ui {
 
-bool ExtractEnabled(QStringView target) {
-    return !TrimSpaces(std::u16string_view(target.utf16(), static_cast<std::size_t>(target.size())))
-                .empty();
-}
+bool ExtractEnabled(QStringView target) { return !IsBlankTarget(View(target)); }
 
 bool DropNeedsConfirmation(QStringView selection) { return !selection.contains(u';'); }
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
+#include <streambuf>
+
 namespace quillon::cli {
 namespace {
 
@@ -17,8 +20,34 @@ constexpr char kTarget[] = "SIG:IF(DIFF>0,1,0);";
 constexpr char kResultCrLf[] =
     "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);";
 
+constexpr char kResultLf[] = "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nSIG:IF(DIFF>0,1,0);";
+
 std::string RequestLine(const std::string& source, const std::string& target) {
     return json{{"source", source}, {"target", target}}.dump();
+}
+
+std::string WithoutCr(std::string text) {
+    std::erase(text, '\r');
+    return text;
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunLines(std::istream& in, bool exact = false) {
+    std::ostringstream out;
+    std::ostringstream err;
+    auto input = Input::Open("-", in);
+    const int status = RunBatch(std::get<Input>(input), exact, false, out, err);
+    return {status, out.str(), err.str()};
+}
+
+Outcome RunLines(const std::string& lines, bool exact = false) {
+    std::istringstream in(lines);
+    return RunLines(in, exact);
 }
 
 std::vector<json> OutputLines(const std::string& output) {
@@ -33,16 +62,20 @@ std::vector<json> OutputLines(const std::string& output) {
     return lines;
 }
 
-TEST(ParseBatchLine, ReadsSourceAndTargetExactly) {
-    const auto parsed = ParseBatchLine(
-        R"( {"target": "X:\u5747\u7EBF;\n", "source": "\u5747\u7EBF:=1;\r\n", "id": 7} )");
+TEST(ParseBatchLine, ReadsSourceAndTargetOrOutput) {
+    const auto parsed =
+        ParseBatchLine(R"( {"target": "X:\u5747\u7EBF;\n", "source": "\u5747\u7EBF:=1;\r\n"} )");
     ASSERT_TRUE(std::holds_alternative<BatchRequest>(parsed)) << std::get<std::string>(parsed);
     EXPECT_EQ(std::get<BatchRequest>(parsed).source, u"均线:=1;\r\n");
-    EXPECT_EQ(std::get<BatchRequest>(parsed).target, u"X:均线;\n");
+    EXPECT_EQ(std::get<TargetText>(std::get<BatchRequest>(parsed).choice).text, u"X:均线;\n");
 
     const auto emptySource = ParseBatchLine(R"({"source": "", "target": " X "})");
     ASSERT_TRUE(std::holds_alternative<BatchRequest>(emptySource));
-    EXPECT_EQ(std::get<BatchRequest>(emptySource).target, u" X ");
+    EXPECT_EQ(std::get<TargetText>(std::get<BatchRequest>(emptySource).choice).text, u" X ");
+
+    const auto byName = ParseBatchLine(R"({"output": "SIG", "source": "SIG:1;"})");
+    ASSERT_TRUE(std::holds_alternative<BatchRequest>(byName));
+    EXPECT_EQ(std::get<OutputName>(std::get<BatchRequest>(byName).choice).name, u"SIG");
 }
 
 TEST(ParseBatchLine, SaysWhatIsWrong) {
@@ -65,12 +98,25 @@ TEST(ParseBatchLine, SaysWhatIsWrong) {
         {R"(["A", "X"])", "not a JSON object"},
         {R"("A")", "not a JSON object"},
         {R"({"target": "X"})", "missing \"source\""},
-        {R"({"source": "A"})", "missing \"target\""},
+        {R"({"source": "A"})", "missing \"target\" (or \"output\")"},
+        {R"({"source": "A", "target": "X:1;", "output": "X"})", "give \"target\" or \"output\", not both"},
+        {R"({"source": "A", "target": "X", "source": "B"})", "key \"source\" given twice"},
+        {R"({"source": "A", "target": "X", "target": "Y", "source": "B"})",
+         "keys \"target\", \"source\" given twice"},
+        {R"({"source": "A", "target": "X", "id": 7})",
+         "unknown key \"id\" (the keys are \"source\", and \"target\" or \"output\")"},
+        {R"({"Source": "A", "target": "X", "tag": {"source": 1}})",
+         "unknown keys \"Source\", \"tag\" (the keys are \"source\", and \"target\" or \"output\")"},
         {R"({"source": 1, "target": "X"})", "\"source\" is not a string"},
         {R"({"source": null, "target": "X"})", "\"source\" is not a string"},
         {R"({"source": "A", "target": ["X"]})", "\"target\" is not a string"},
         {R"({"source": "A", "target": ""})", "\"target\" is empty or only spaces"},
         {R"({"source": "A", "target": "   "})", "\"target\" is empty or only spaces"},
+        {R"({"source": "A", "output": " "})", "\"output\" is empty or only spaces"},
+        {R"({"source": "A:=1;\u0000B:=A;", "target": "X:B;"})",
+         "\"source\" holds the control character U+0000 at character 5"},
+        {R"({"source": "A", "target": "X:\u001bB;"})",
+         "\"target\" holds the control character U+001B at character 2"},
         {R"({"source": "A", "target": "X"} {})",
          "not valid JSON at byte 32: syntax error while parsing value - unexpected '{'; expected end "
          "of input"},
@@ -90,33 +136,43 @@ TEST(RunBatch, AnswersEveryRequestInOrderWithErrorsInPlace) {
                               "  \t \r\n" +                               // skipped
                               RequestLine("", "X:1;") + "\r\n" +          // CR LF framing
                               R"({"source": "A:=1;", "target": " "})" + "\n" +
+                              R"({"source": "A:=1;", "output": "Y"})" + "\n" +
+                              R"({"source": "A:=1;\r\nX:A;", "output": "x"})" + "\n" +
                               RequestLine("A:=1;B:=2;", "X:A;");          // no final LF
-    const BatchOutcome outcome = RunBatch(input);
-    const std::vector<json> lines = OutputLines(outcome.output);
-    ASSERT_EQ(lines.size(), 5u);
+    const Outcome run = RunLines(input);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<json> lines = OutputLines(run.out);
+    ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], json({{"result", kResultCrLf}}));
     EXPECT_EQ(lines[1]["error"].get<std::string>().substr(0, 23), "line 2: not valid JSON ");
     EXPECT_EQ(lines[2], json({{"result", "X:1;"}}));
     EXPECT_EQ(lines[3], json({{"error", "line 6: \"target\" is empty or only spaces"}}));
-    EXPECT_EQ(lines[4], json({{"result", "A:=1;\r\nX:A;"}}));
-    ASSERT_EQ(outcome.errors.size(), 2u);
-    EXPECT_EQ(outcome.errors[1], "line 6: \"target\" is empty or only spaces");
+    EXPECT_EQ(lines[4], json({{"error", "line 7: no statement defines output 'Y'"}}));
+    EXPECT_EQ(lines[5], json({{"result", "A:=1;\r\nX:A;"}}));
+    // Without line breaks of its own the result takes the platform's.
+    EXPECT_EQ(lines[6], json({{"result", kPlatformLineBreak == LineBreak::Lf ? "A:=1;\nX:A;"
+                                                                             : "A:=1;\r\nX:A;"}}));
+    EXPECT_NE(run.err.find("quillon-extract: line 6: \"target\" is empty or only spaces\n"),
+              std::string::npos)
+        << run.err;
 }
 
-TEST(RunBatch, HandsLineBreaksToTheEngineUnchanged) {
-    // With bare LF the LF stays glued to each head, so no statement's name is
-    // found in the target and only the target is left.
-    std::string sourceLf = kSourceCrLf;
-    for (std::size_t at = sourceLf.find("\r\n"); at != std::string::npos; at = sourceLf.find("\r\n")) {
-        sourceLf.erase(at, 1);
-    }
-    const BatchOutcome outcome =
-        RunBatch(RequestLine(kSourceCrLf, kTarget) + "\n" + RequestLine(sourceLf, kTarget) + "\n");
-    const std::vector<json> lines = OutputLines(outcome.output);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], json({{"result", kResultCrLf}}));
-    EXPECT_EQ(lines[1], json({{"result", kTarget}}));
-    EXPECT_TRUE(outcome.errors.empty());
+TEST(RunBatch, LineBreaksFollowTheOneRuleUnlessExact) {
+    // With --exact a bare LF stays glued to each head, so no statement's
+    // name is found in the target and only the target is left.
+    const std::string lines = RequestLine(kSourceCrLf, kTarget) + "\n" +
+                              RequestLine(WithoutCr(kSourceCrLf), kTarget) + "\n";
+    const std::vector<json> bridged = OutputLines(RunLines(lines).out);
+    ASSERT_EQ(bridged.size(), 2u);
+    EXPECT_EQ(bridged[0], json({{"result", kResultCrLf}}));
+    EXPECT_EQ(bridged[1], json({{"result", kResultLf}}));
+
+    const Outcome exact = RunLines(lines, true);
+    EXPECT_EQ(exact.status, 0);
+    const std::vector<json> exactLines = OutputLines(exact.out);
+    ASSERT_EQ(exactLines.size(), 2u);
+    EXPECT_EQ(exactLines[0], json({{"result", kResultCrLf}}));
+    EXPECT_EQ(exactLines[1], json({{"result", kTarget}}));
 }
 
 TEST(RunBatch, TakesLinesFarLongerThanAFormula) {
@@ -125,16 +181,78 @@ TEST(RunBatch, TakesLinesFarLongerThanAFormula) {
         source += "VOL5:=MA(VOL,5);\r\n";
     }
     source += "均线:=MA(CLOSE,5);";
-    const BatchOutcome outcome = RunBatch(RequestLine(source, "X:均线;") + "\n");
-    const std::vector<json> lines = OutputLines(outcome.output);
+    const Outcome run = RunLines(RequestLine(source, "X:均线;") + "\n");
+    const std::vector<json> lines = OutputLines(run.out);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], json({{"result", "均线:=MA(CLOSE,5);\r\nX:均线;"}}));
 }
 
+// Standard input that, each time it is asked for more, notes how much
+// output there is by then.
+class WatchingInput : public std::streambuf {
+public:
+    WatchingInput(std::vector<std::string> pieces, const std::ostringstream& out)
+        : pieces_(std::move(pieces)), out_(out) {}
+    std::vector<std::size_t> outputSizes;
+
+protected:
+    int_type underflow() override {
+        outputSizes.push_back(out_.str().size());
+        if (next_ == pieces_.size()) {
+            return traits_type::eof();
+        }
+        std::string& piece = pieces_[next_++];
+        setg(piece.data(), piece.data(), piece.data() + piece.size());
+        return traits_type::to_int_type(piece[0]);
+    }
+
+private:
+    std::vector<std::string> pieces_;
+    std::size_t next_ = 0;
+    const std::ostringstream& out_;
+};
+
+TEST(RunBatch, WritesEachResultBeforeReadingOn) {
+    std::ostringstream out;
+    std::ostringstream err;
+    WatchingInput watching({RequestLine(kSourceCrLf, kTarget) + "\n", "{}\n"}, out);
+    std::istream in(&watching);
+    auto input = Input::Open("-", in);
+    EXPECT_EQ(RunBatch(std::get<Input>(input), false, false, out, err), 1);
+    ASSERT_GE(watching.outputSizes.size(), 3u);
+    EXPECT_EQ(watching.outputSizes[0], 0u);
+    const std::string firstLine = json({{"result", kResultCrLf}}).dump() + "\n";
+    EXPECT_EQ(watching.outputSizes[1], firstLine.size());
+    EXPECT_EQ(out.str().substr(0, firstLine.size()), firstLine);
+}
+
 TEST(RunBatch, EmptyInputGivesNoOutput) {
-    EXPECT_EQ(RunBatch("").output, "");
-    EXPECT_EQ(RunBatch("\n\n").output, "");
-    EXPECT_TRUE(RunBatch("\n").errors.empty());
+    EXPECT_EQ(RunLines("").out, "");
+    EXPECT_EQ(RunLines("\n\n").out, "");
+    EXPECT_EQ(RunLines("\n").status, 0);
+}
+
+TEST(LineReader, StopsAtALineOverTheLimit) {
+    std::istringstream in("abcd\nabcde\nabc\n");
+    auto input = Input::Open("-", in);
+    LineReader reader(std::get<Input>(input), 4);
+    std::string_view line;
+    ASSERT_EQ(reader.Next(line), LineReader::Status::Line);
+    EXPECT_EQ(line, "abcd");
+    EXPECT_EQ(reader.Next(line), LineReader::Status::TooLong);
+
+    std::istringstream endless(std::string(100, '\0'));
+    auto endlessInput = Input::Open("-", endless);
+    LineReader endlessReader(std::get<Input>(endlessInput), 10);
+    EXPECT_EQ(endlessReader.Next(line), LineReader::Status::TooLong);
+
+    std::istringstream unended("a\nb");
+    auto unendedInput = Input::Open("-", unended);
+    LineReader unendedReader(std::get<Input>(unendedInput), 10);
+    ASSERT_EQ(unendedReader.Next(line), LineReader::Status::Line);
+    ASSERT_EQ(unendedReader.Next(line), LineReader::Status::Line);
+    EXPECT_EQ(line, "b");
+    EXPECT_EQ(unendedReader.Next(line), LineReader::Status::End);
 }
 
 }  // namespace

@@ -60,6 +60,15 @@ protected:
                 ReadBytes(dir_ / "stderr")};
     }
 
+    // Runs `pipeline` (a shell command that feeds the program) as it is.
+    Outcome Shell(const std::string& pipeline) const {
+        const std::string command = pipeline + " >" + Quoted((dir_ / "stdout").string()) + " 2>" +
+                                    Quoted((dir_ / "stderr").string());
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadBytes(dir_ / "stdout"),
+                ReadBytes(dir_ / "stderr")};
+    }
+
     fs::path dir_;
 };
 
@@ -95,6 +104,43 @@ TEST_F(ExtractBinary, BatchTakesVeryLongLines) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "{\"result\":\"A:=1;\\r\\nX:A;\"}\n{\"error\":\"line 2: missing \\\"source\\\"\"}\n");
+}
+
+TEST_F(ExtractBinary, EndlessInputEndsAtTheLimit) {
+    const std::string program = Quoted(QUILLON_EXTRACT_BINARY);
+    const struct {
+        const char* name;
+        std::string pipeline;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"a pipe", "cat /dev/zero | " + program + " --target 'X:A;'", "",
+         "quillon-extract: standard input is larger than 64 MiB, the most quillon-extract reads\n"},
+        {"a named endless file", program + " --target 'X:A;' /dev/zero", "",
+         "quillon-extract: '/dev/zero' is larger than 64 MiB, the most quillon-extract reads\n"},
+        {"one endless batch line", "cat /dev/zero | " + program + " --batch",
+         "{\"error\":\"line 1: longer than 64 MiB, the most quillon-extract reads; the rest of the "
+         "input is not read\"}\n",
+         "quillon-extract: line 1: longer than 64 MiB, the most quillon-extract reads; the rest of "
+         "the input is not read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Shell(c.pipeline);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+TEST_F(ExtractBinary, OutputNameWorksOnTheWholeSample) {
+    const std::string samples = QUILLON_SAMPLES_DIR;
+    const Outcome run = Extract({"--output", "SIG", samples + "/ma_cross_whole.txt"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, ReadBytes(fs::path(samples) / "ma_cross_sig.txt"));
+    // The window's way, with the target already cut out, gives the same.
+    const Outcome cut = Extract({"--target-file", samples + "/ma_cross.target", samples + "/ma_cross.txt"});
+    EXPECT_EQ(cut.out, "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);");
 }
 
 TEST_F(ExtractBinary, StatusAndMessagesReachTheShell) {

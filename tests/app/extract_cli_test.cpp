@@ -1,4 +1,5 @@
 #include "app/extract_cli.h"
+#include "app/text_bridge.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,14 @@ constexpr char kResultCrLf[] =
     "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);";
 constexpr char kResultLf[] =
     "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nSIG:IF(DIFF>0,1,0);";
+constexpr char kSourceCr[] =
+    "MA5:=MA(CLOSE,5);\rMA10:=MA(CLOSE,10);\rDIFF:=MA5-MA10;\rVOL5:=MA(VOL,5);\r"
+    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
+constexpr char kResultCr[] =
+    "MA5:=MA(CLOSE,5);\rMA10:=MA(CLOSE,10);\rDIFF:=MA5-MA10;\rSIG:IF(DIFF>0,1,0);";
+// A result without line breaks of the source's own takes the platform's.
+const std::string kResultPlatform = kPlatformLineBreak == LineBreak::Lf ? kResultLf : kResultCrLf;
+const std::string kPlatformBreak = kPlatformLineBreak == LineBreak::Lf ? "\n" : "\r\n";
 
 // 均线:=MA(CLOSE,5); in code page 936, and the UTF-8 byte order mark.
 constexpr char kJunXianGbk[] = "\xBE\xF9\xCF\xDF";
@@ -58,11 +67,12 @@ protected:
     }
     std::string Missing(const std::string& name) const { return (dir_ / name).string(); }
 
-    static Outcome Extract(const std::vector<std::string>& args, const std::string& input = "") {
+    static Outcome Extract(const std::vector<std::string>& args, const std::string& input = "",
+                           OutputKind outputKind = OutputKind::FileOrPipe) {
         std::istringstream in(input);
         std::ostringstream out;
         std::ostringstream err;
-        const int status = RunExtract(args, in, out, err);
+        const int status = RunExtract(args, in, out, err, outputKind);
         return {status, out.str(), err.str()};
     }
 
@@ -78,8 +88,9 @@ TEST_F(ExtractCli, ResultFollowsTheSourcesLineBreaks) {
     } cases[] = {
         {"CR LF stays CR LF", kSourceCrLf, kTarget, kResultCrLf},
         {"LF comes back as LF", kSourceLf, kTarget, kResultLf},
-        {"mixed comes back as CR LF", kSourceMixed, kTarget, kResultCrLf},
-        {"one line gives CR LF", kSourceOneLine, kTarget, kResultCrLf},
+        {"CR only keeps its statements and comes back as CR", kSourceCr, kTarget, kResultCr},
+        {"mixed takes the platform's", kSourceMixed, kTarget, kResultPlatform},
+        {"one line takes the platform's", kSourceOneLine, kTarget, kResultPlatform},
         {"one line follows an LF target", kSourceOneLine, std::string(kTarget) + "\nX:SIG;",
          std::string(kResultLf) + "\nX:SIG;"},
         {"an LF target goes out as CR LF", kSourceCrLf, std::string(kTarget) + "\n",
@@ -163,9 +174,19 @@ TEST_F(ExtractCli, FailuresExplainAndWriteNothing) {
          "standard input is neither valid UTF-8 (byte offset 1) nor valid GBK (byte offset 2)"},
         {"target argument not UTF-8", {"--target", kJunXianGbk}, kSourceCrLf,
          "--target is not valid UTF-8; put the target in a file and use --target-file"},
-        {"result outside GBK", {"--target", "A:=1;\nX:'😀';", gbkSource}, "",
-         "the result cannot be written in GBK, the source's encoding: U+1F600 on line 2 has no GBK "
+        {"target outside GBK", {"--target", "A:=1;\nX:'😀';", gbkSource}, "",
+         "the target cannot be written in GBK, the source's encoding: U+1F600 on line 2 has no GBK "
          "form"},
+        {"control character in the target", {"--target", "X:\x1B;"}, kSourceCrLf,
+         "--target holds the control character U+001B"},
+        // Not "nul.target": NUL with any extension is a device on Windows.
+        {"NUL in the target file", {"--target-file", File("zero-byte.target", std::string("X:A\0;", 5))},
+         kSourceCrLf,
+         "the target file '" + (dir_ / "zero-byte.target").string() +
+             "' holds a NUL byte at byte offset 3, so it is not a text file"},
+        {"unknown output", {"--output", "SIGNAL"}, kSourceCrLf,
+         "standard input: no statement defines output 'SIGNAL'"},
+        {"blank output name", {"--output", " "}, kSourceCrLf, "the output name is empty or only spaces"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,15 +205,20 @@ TEST_F(ExtractCli, WrongCommandLinesGetTheUsage) {
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.starts_with("quillon-extract: ")) << run.err;
-        EXPECT_NE(run.err.find("\nUsage: quillon-extract --target TEXT"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("\nUsage: quillon-extract --output NAME"), std::string::npos) << run.err;
     }
 }
 
 TEST_F(ExtractCli, HelpAndVersionGoToStandardOutput) {
     const Outcome help = Extract({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("Usage: quillon-extract --target TEXT")) << help.out;
-    EXPECT_NE(help.out.find("--batch"), std::string::npos);
+    EXPECT_TRUE(help.out.starts_with("Usage: quillon-extract --output NAME")) << help.out;
+    for (const char* said : {"--batch", "UTF-16LE", "GBK", "64 MiB", "already be cut out of FILE",
+                             "--exact applies to every line"}) {
+        EXPECT_NE(help.out.find(said), std::string::npos) << said;
+    }
+    EXPECT_NE(help.out.find(kPlatformLineBreak == LineBreak::Lf ? "system's (LF)" : "system's (CR LF)"),
+              std::string::npos);
     EXPECT_EQ(help.err, "");
 
     const Outcome version = Extract({"--version"});
@@ -204,15 +230,54 @@ TEST_F(ExtractCli, BatchFailsWhenALineFails) {
     const std::string good = R"({"source": "A:=1;B:=2;", "target": "X:A;"})";
     const Outcome ok = Extract({"--batch"}, good + "\n" + good + "\n");
     EXPECT_EQ(ok.status, 0);
-    EXPECT_EQ(ok.out, "{\"result\":\"A:=1;\\r\\nX:A;\"}\n{\"result\":\"A:=1;\\r\\nX:A;\"}\n");
+    const std::string result = "{\"result\":\"A:=1;" +
+                               std::string(kPlatformLineBreak == LineBreak::Lf ? "\\n" : "\\r\\n") +
+                               "X:A;\"}\n";
+    EXPECT_EQ(ok.out, result + result);
     EXPECT_EQ(ok.err, "");
 
     const Outcome bad = Extract({"--batch", File("lines.jsonl", "[]\n" + good)});
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.out, "{\"error\":\"line 1: not a JSON object\"}\n{\"result\":\"A:=1;\\r\\nX:A;\"}\n");
+    EXPECT_EQ(bad.out, "{\"error\":\"line 1: not a JSON object\"}\n" + result);
     EXPECT_EQ(bad.err, "quillon-extract: line 1: not a JSON object\n");
 
     EXPECT_EQ(Extract({"--batch", Missing("none.jsonl")}).status, 1);
+}
+
+TEST_F(ExtractCli, OutputNameCutsTheStatementOutOfTheSource) {
+    const std::string whole = std::string(kSourceLf) + "\n{the signal}\nsig : IF(DIFF>0,1,0);\n";
+    const Outcome run = Extract({"--output", "SIG"}, whole);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nsig : IF(DIFF>0,1,0);");
+    // The same with --target and the whole formula gives the target twice.
+    EXPECT_NE(Extract({"--target", kTarget}, std::string(kSourceLf) + "\n" + kTarget).out, kResultLf);
+}
+
+TEST_F(ExtractCli, TerminalGetsALineBreakAfterTheResult) {
+    EXPECT_EQ(Extract({"--target", kTarget}, kSourceLf, OutputKind::Terminal).out,
+              std::string(kResultLf) + "\n");
+    EXPECT_EQ(Extract({"--target", kTarget}, kSourceCrLf, OutputKind::Terminal).out,
+              std::string(kResultCrLf) + "\r\n");
+    // One that ends in a line break already gets no second.
+    EXPECT_EQ(Extract({"--target", std::string(kTarget) + "\n"}, kSourceLf, OutputKind::Terminal).out,
+              std::string(kResultLf) + "\n");
+    EXPECT_EQ(Extract({"--target", kTarget}, kSourceOneLine, OutputKind::Terminal).out,
+              "MA5:=MA(CLOSE,5);" + kPlatformBreak + "MA10:=MA(CLOSE,10);" + kPlatformBreak +
+                  "DIFF:=MA5-MA10;" + kPlatformBreak + kTarget + kPlatformBreak);
+    EXPECT_EQ(Extract({"--target", kTarget}, kSourceLf).out, kResultLf);
+}
+
+TEST_F(ExtractCli, LongResultsStreamOutWhole) {
+    // Far more than one piece of output; the engine's CR LF at 65,535 and
+    // 65,536 straddles the first seam and must still become one LF.
+    std::string source = "A:=11;\n";
+    for (int i = 0; i < 20000; ++i) {
+        source += "A:=A+1;\n";
+    }
+    const Outcome run = Extract({"--target", "X:A;"}, source);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.size(), source.size() + 4);
+    EXPECT_TRUE(run.out == source + "X:A;");
 }
 
 TEST_F(ExtractCli, FailedWriteIsAFailure) {

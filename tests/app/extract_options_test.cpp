@@ -57,8 +57,8 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
         Args args;
         std::string message;
     } cases[] = {
-        {{}, "no target given: use --target TEXT or --target-file FILE"},
-        {{"f.txt"}, "no target given: use --target TEXT or --target-file FILE"},
+        {{}, "no target given: use --output NAME, --target TEXT or --target-file FILE"},
+        {{"f.txt"}, "no target given: use --output NAME, --target TEXT or --target-file FILE"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--target=X", "-x"}, "unknown option '-x'"},
         {{"--target"}, "--target needs a value"},
@@ -66,15 +66,24 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
         {{"--target", "X", "--encoding", "latin1"}, "unknown encoding 'latin1' (use utf-8 or gbk)"},
         {{"--target", "X", "--encoding=gbk", "--encoding=gbk"}, "--encoding given twice"},
         {{"--target", "X", "--target", "Y"}, "--target given twice"},
-        {{"--target", "X", "--target-file", "t"}, "give the target once: --target or --target-file"},
+        {{"--target", "X", "--target-file", "t"},
+         "give the target once: --target, --target-file or --output"},
+        {{"--output", "SIG", "--target", "X"},
+         "give the target once: --target, --target-file or --output"},
+        {{"--output", "SIG", "--output", "X"}, "--output given twice"},
         {{"--target", "X", "--exact=yes"}, "--exact takes no value"},
         {{"--target", "X", "a.txt", "b.txt"}, "more than one source file given"},
         {{"--target-file", "-"}, "standard input cannot hold both the source and the target"},
         {{"--target-file", "-", "-"}, "standard input cannot hold both the source and the target"},
+        // One rule for --batch: what names or decodes the one input is refused.
         {{"--batch", "--target", "X"},
-         "--batch takes its targets from the JSON lines, not from --target or --target-file"},
+         "--target does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
+        {{"--batch", "--target-file", "t"},
+         "--target-file does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
+        {{"--batch", "--output", "SIG"},
+         "--output does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
         {{"--batch", "--encoding", "gbk"},
-         "--batch reads JSON, which is always UTF-8; --encoding does not apply"},
+         "--encoding does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -35,7 +35,13 @@ TEST(DecodeText, DetectsOrObeysTheEncoding) {
         {"a later U+FEFF is text", "A\xEF\xBB\xBF", std::nullopt, u"A\uFEFF", Encoding::Utf8, false},
         {"forced gbk on ascii", "A:=1;", Encoding::Gbk, u"A:=1;", Encoding::Gbk, false},
         {"forced gbk", std::string(kJunXianGbk), Encoding::Gbk, u"均线", Encoding::Gbk, false},
-        {"nul bytes are kept", std::string("A\0B", 3), std::nullopt, std::u16string(u"A\0B", 3),
+        {"utf-16le with its mark", std::string("\xFF\xFE" "A\0:\0\x47\x57\n\0", 10), std::nullopt,
+         u"A:均\n", Encoding::Utf16Le, true},
+        {"utf-16be with its mark", std::string("\xFE\xFF\0A\0:\x57\x47\0\n", 10), std::nullopt,
+         u"A:均\n", Encoding::Utf16Be, true},
+        {"utf-16 outside the BMP", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), std::nullopt,
+         u"😀", Encoding::Utf16Le, true},
+        {"tab, CR and LF are text", "A\t:\r\n=\r1\n", std::nullopt, u"A\t:\r\n=\r1\n",
          Encoding::Utf8, false},
     };
     for (const DecodeCase& c : cases) {
@@ -68,6 +74,28 @@ TEST(DecodeText, ReportsTheFirstByteThatDoesNotDecode) {
          "is neither valid UTF-8 (byte offset 1) nor valid GBK (byte offset 2)"},
         {std::string(kBom) + "A" + std::string(kJunXianGbk), std::nullopt,
          "is not valid UTF-8 at byte offset 4 (it starts with a UTF-8 byte order mark)"},
+        {std::string(kBom) + "A", Encoding::Gbk,
+         "starts with a UTF-8 byte order mark, but --encoding says GBK"},
+        {std::string("\xFF\xFE" "A\0B", 5), std::nullopt,
+         "is not valid UTF-16LE at byte offset 4 (it starts with a UTF-16LE byte order mark)"},
+        {std::string("\xFF\xFE" "A\0\x00\xDC", 6), std::nullopt,
+         "is not valid UTF-16LE at byte offset 4 (it starts with a UTF-16LE byte order mark)"},
+        {std::string("A\0:\0=\0\x31\0", 8), std::nullopt,
+         "looks like UTF-16LE without a byte order mark (a NUL byte at byte offset 1); save it as "
+         "UTF-8, or as UTF-16 with a byte order mark"},
+        {std::string("\0A\0:\0=\0\x31", 8), Encoding::Utf8,
+         "looks like UTF-16BE without a byte order mark (a NUL byte at byte offset 0); save it as "
+         "UTF-8, or as UTF-16 with a byte order mark"},
+        {std::string("A:=1;\0B:=A;", 11), std::nullopt,
+         "holds a NUL byte at byte offset 5, so it is not a text file"},
+        {"均线\x1B:=1;", std::nullopt,
+         "holds the control character U+001B at byte offset 6, so it is not a text file"},
+        {std::string(kJunXianGbk) + "\x7F", std::nullopt,
+         "holds the control character U+007F at byte offset 4, so it is not a text file"},
+        {"A\xC2\x85", Encoding::Utf8,
+         "holds the control character U+0085 at byte offset 1, so it is not a text file"},
+        {std::string("\xFE\xFF\0A\0\x01", 6), std::nullopt,
+         "holds the control character U+0001 at byte offset 4, so it is not a text file"},
     };
     for (const DecodeErrorCase& c : cases) {
         SCOPED_TRACE(c.message);
@@ -116,6 +144,50 @@ TEST(EncodeText, NamesTheCharacterThatHasNoForm) {
         ASSERT_TRUE(std::holds_alternative<CodecError>(encoded));
         EXPECT_EQ(std::get<CodecError>(encoded).message, c.message);
     }
+}
+
+TEST(TextEncoder, EncodesPieceByPieceAsTheWholeText) {
+    // The split falls inside a surrogate pair, and the mark comes once.
+    const std::u16string text = u"均线:'😀';\r\n";
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Utf16Le, Encoding::Utf16Be}) {
+        SCOPED_TRACE(std::string(EncodingName(encoding)));
+        TextEncoder encoder(encoding, true);
+        std::string pieces;
+        ASSERT_FALSE(encoder.Encode(std::u16string_view(text).substr(0, 5), false, pieces));
+        ASSERT_FALSE(encoder.Encode(std::u16string_view(text).substr(5), false, pieces));
+        ASSERT_FALSE(encoder.Encode({}, true, pieces));
+        EXPECT_EQ(pieces, std::get<std::string>(EncodeText(text, encoding, true)));
+    }
+    // A long text in odd pieces, so that the pieces and the eight-unit
+    // steps over ASCII fall everywhere: the same bytes as ICU's.
+    std::u16string longText;
+    for (int i = 0; i < 300; ++i) {
+        longText += u"\tABCDEFG均线😀;\r\n\u00e9";
+    }
+    for (const std::size_t pieceSize : {std::size_t{1}, std::size_t{7}, std::size_t{13}, std::size_t{4096}}) {
+        SCOPED_TRACE(pieceSize);
+        TextEncoder encoder(Encoding::Utf8, false);
+        std::string pieces;
+        for (std::size_t at = 0; at < longText.size(); at += pieceSize) {
+            ASSERT_FALSE(encoder.Encode(std::u16string_view(longText).substr(at, pieceSize), false, pieces));
+        }
+        ASSERT_FALSE(encoder.Encode({}, true, pieces));
+        EXPECT_TRUE(pieces == std::get<std::string>(EncodeText(longText, Encoding::Utf8)));
+    }
+    for (const std::u16string& broken : {std::u16string(u"ABCDEFGHIJ\xD800"), std::u16string(u"AB\xDC00" u"CD")}) {
+        TextEncoder encoder(Encoding::Utf8, false);
+        std::string bytes;
+        const auto error = encoder.Encode(broken, true, bytes);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, CodePointText(broken.find(u'\xD800') != std::u16string::npos ? 0xD800 : 0xDC00) +
+                                      " has no UTF-8 form");
+    }
+
+    TextEncoder gbk(Encoding::Gbk, false);
+    std::string bytes;
+    const auto error = gbk.Encode(u"A한", true, bytes);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message, "U+D55C has no GBK form");
 }
 
 TEST(ParseEncodingName, KnowsTheTwoEncodingsAndTheirAliases) {

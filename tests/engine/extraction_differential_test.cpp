@@ -6,10 +6,12 @@
 
 #include "engine/block_cleanup.h"
 #include "engine/dependency_slice.h"
+#include "engine/explanation.h"
 #include "engine/extractor.h"
 #include "engine/input_pruning.h"
 #include "engine/loop_blocks.h"
 #include "engine/reduction_loop.h"
+#include "engine/word_search.h"
 #include "tests/engine/reference/extract_reference.h"
 #include "tests/engine/reference/list_passes_reference.h"
 #include "tests/engine/reference/word_search_reference.h"
@@ -307,9 +309,27 @@ TEST(ExtractionDifferentialTest, EngineMatchesTheLiteralPassSequence) {
     for (const Generator generate : {Chain, Wide, Blocks, Garbage}) {
         for (std::size_t i = 0; i < 1200; ++i) {
             const Formula f = generate(random);
-            ASSERT_PRED_FORMAT2(test::SameText, ExtractIndicator(f.source, f.target),
-                                reference::ExtractIndicator(f.source, f.target))
+            const std::u16string expected = reference::ExtractIndicator(f.source, f.target);
+            ASSERT_PRED_FORMAT2(test::SameText, ExtractIndicator(f.source, f.target), expected)
                 << "source: " << test::Shown(f.source) << "\ntarget: " << test::Shown(f.target);
+            // The explaining call gives the same text, and its lines are that text's lines.
+            const Explanation explained = ExplainExtraction(f.source, f.target);
+            ASSERT_PRED_FORMAT2(test::SameText, explained.result, expected) << "source: " << test::Shown(f.source);
+            std::u16string rejoined;
+            for (std::size_t i = 0; i < explained.lines.size(); ++i) {
+                const ExplainedLine& line = explained.lines[i];
+                rejoined += line.text + u"\r\n";
+                // "Needed by" names the first later line that holds the name.
+                if (line.reason.kind == KeptBecause::NeededBy) {
+                    ASSERT_GT(line.reason.line, i) << "source: " << test::Shown(f.source);
+                    ASSERT_LT(line.reason.line, explained.lines.size());
+                    for (std::size_t j = i + 1; j <= line.reason.line; ++j) {
+                        ASSERT_EQ(FindWord(1, explained.lines[j].text, line.reason.name) != 0, j == line.reason.line)
+                            << "source: " << test::Shown(f.source) << "\nline " << i << " name " << test::Shown(line.reason.name);
+                    }
+                }
+            }
+            ASSERT_EQ(rejoined.substr(0, expected.size()), expected) << "source: " << test::Shown(f.source);
         }
     }
 }

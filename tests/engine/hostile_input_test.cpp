@@ -5,6 +5,7 @@
 // size the rules explain. The big inputs are as long as the editor holds,
 // so that a pass that is quadratic in the text makes this program crawl.
 
+#include "engine/explanation.h"
 #include "engine/extractor.h"
 
 #include "tests/engine/text_assertions.h"
@@ -105,6 +106,10 @@ TEST_P(BigSourceTest, FinishesWithTheTargetLast) {
     EXPECT_TRUE(EndsWith(result, kTarget)) << "the result ends with "
                                            << test::Shown(result.substr(result.size() - std::min<std::size_t>(40, result.size())));
     EXPECT_TRUE(WithinSaneBounds(result, c.source, kTarget));
+    // The explaining call gives the same text, and a reason for every line.
+    const Explanation explained = ExplainExtraction(c.source, kTarget);
+    EXPECT_TRUE(explained.result == result);
+    EXPECT_EQ(explained.lines.back().reason.kind, KeptBecause::Target);
 }
 
 std::u16string HalfClosed() {

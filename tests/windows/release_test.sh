@@ -9,12 +9,12 @@
 #      Start-menu entry and uninstall entry, the installed program works, and
 #      the uninstaller takes it all away again;
 #   3. the real window on the Windows platform under Xvfb (window_test.sh).
-# Expects the Wine environment of scripts/windows.sh (WINEPREFIX, WINEPATH).
 #   release_test.sh BUILD_WIN_DIR LINUX_QUILLON_EXTRACT
 set -euo pipefail
 build=$1
 linux_extract=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+source "$source_dir/scripts/wine-env.sh"
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 work=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -23,7 +23,6 @@ checks=0
 
 pass() { checks=$((checks + 1)); }
 fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL: $*"; }
-windows_path() { echo "Z:${1//\//\\}"; }
 
 echo "== portable zip"
 (cd "$work" && cmake -E tar xf "$build/quillon-$version-win64.zip")
@@ -31,6 +30,20 @@ portable=$work/quillon-$version-win64
 for file in quillon.exe quillon-extract.exe platforms/qwindows.dll Qt6Core.dll icuuc72.dll; do
     [ -f "$portable/$file" ] && pass || fail "the zip lacks $file"
 done
+
+# True when neither text has line breaks all of one kind: the result then
+# takes the platform's (LF on Linux, CR LF on Windows), the one difference
+# allowed between the two builds.
+takes_platform_breaks() {
+    local file breaks
+    for file in "$@"; do
+        # x for CR LF, c for a lone CR, l for a lone LF.
+        breaks=$(LC_ALL=C tr -dc '\r\n' <"$file" | LC_ALL=C sed -z 's/\r\n/x/g' | LC_ALL=C tr '\r\n' 'cl')
+        [[ $breaks =~ ^(x+|c+|l+)$ ]] && return 1
+    done
+    return 0
+}
+crlf_of() { LC_ALL=C sed -z 's/\r\n/\n/g; s/\n/\r\n/g' "$1"; }
 
 # Runs the zip's quillon-extract.exe with only the zip's DLLs in reach.
 windows_extract() { WINEPATH= wine "$portable/quillon-extract.exe" "$@"; }
@@ -97,11 +110,13 @@ for src in "$cases"/*.src; do
         >"$actual" 2>"$work/windows.err" || windows_status=$?
     if [ "$linux_status" != "$windows_status" ]; then
         fail "$(basename "$stem"): exit $windows_status on Windows, $linux_status on Linux"
-    elif ! cmp -s "$expected" "$actual"; then
+    elif cmp -s "$expected" "$actual"; then
+        pass
+    elif takes_platform_breaks "$src" "$target_file" && cmp -s <(crlf_of "$expected") "$actual"; then
+        pass
+    else
         fail "$(basename "$stem"): the Windows bytes differ from the Linux bytes"
         cmp "$expected" "$actual" | head -1 || true
-    else
-        pass
     fi
     if [[ $stem != *-gbk ]]; then
         printf '{"source": %s, "target": %s}\n' \
@@ -110,7 +125,11 @@ for src in "$cases"/*.src; do
 done
 "$linux_extract" --batch <"$batch" >"$work/linux-batch.out" || true
 windows_extract --batch <"$batch" >"$work/windows-batch.out" || true
-if [ -s "$work/linux-batch.out" ] && cmp -s "$work/linux-batch.out" "$work/windows-batch.out"; then
+# Batch results of texts without a line-break style of their own come in
+# the platform's, so line breaks are left out of this comparison (the
+# single runs above hold them to the rule).
+if [ -s "$work/linux-batch.out" ] && cmp -s <(sed 's/\\r\\n/\\n/g' "$work/linux-batch.out") \
+    <(sed 's/\\r\\n/\\n/g' "$work/windows-batch.out"); then
     pass
 else
     fail "--batch: the Windows lines differ from the Linux lines"

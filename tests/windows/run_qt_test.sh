@@ -5,11 +5,11 @@
 # debugger when it finds no console, so the log goes to a file.
 #   run_qt_test.sh PROGRAM.exe [test function…]
 set -uo pipefail
+source "$(dirname "$0")/../../scripts/wine-env.sh"
 program=$1
 shift
 log=$(mktemp --suffix=.txt)
 trap 'rm -f "$log"' EXIT
-windows_path() { echo "Z:${1//\//\\}"; }
 wine cmd /c "set QT_QPA_PLATFORM=${QUILLON_QT_PLATFORM:-offscreen}&& $(windows_path "$program")" \
     -o "$(windows_path "$log"),txt" "$@"
 status=$?

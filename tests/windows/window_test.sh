@@ -9,15 +9,18 @@ set -uo pipefail
 portable=$1
 build=$2
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/wine-env.sh"
 log=$(mktemp -d)
 trap 'wineserver -k 2>/dev/null; rm -rf "$log"' EXIT
 
 check() { if "$@"; then echo PASS; else echo "FAIL: $description"; fi; }
 windows_of_quillon() { xdotool search --name '^ Quillon$' 2>/dev/null; }
 
-# A Wine session started without this display would keep its windows off it.
+# A Wine session started without this display would keep its windows off it;
+# and instances killed with the last session leave their lock behind.
 wineserver -k 2>/dev/null
 wineserver --wait 2>/dev/null
+rm -rf "$(winepath -u "$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')")/Quillon"
 WINEPATH= wine "$portable/quillon.exe" >"$log/first" 2>&1 &
 first=$!
 window=""

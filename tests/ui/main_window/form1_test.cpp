@@ -2,6 +2,7 @@
 // editor's buttons and keys, clicks in the editor, drops on the target box,
 // the length limit, resizing and the stay-on-top switch.
 
+#include "ui/captions.h"
 #include "ui/caret_position.h"
 #include "ui/editor_box.h"
 #include "ui/editor_limit.h"
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
@@ -613,10 +615,27 @@ void Form1Test::caretLabelFollowsTheCaret() {
     QTest::keyClick(Text2(), Qt::Key_Right);
     QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 2 列"));
 
+    const auto caretText = [this] {
+        const QTextCursor cursor = Text2()->textCursor();
+        return CaretLabelText(CaretAt(Text2()->Text(), cursor.selectionStart(), cursor.position()));
+    };
+    // A search moves the caret to what it found.
+    QTest::keyClick(Text2(), Qt::Key_F, Qt::ControlModifier);
+    Find* dialog = OpenFindDialog(form_.get());
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("SIG"));
+    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCOMPARE(Text2()->textCursor().selectedText(), QStringLiteral("SIG"));
+    QCOMPARE(Label2()->text(), caretText());
+    dialog->close();
+
+    // Extract reports its counts there; the next move of the caret shows it again.
     Text1()->setText(QStringLiteral("SIG:B;"));
     Click("Command1");
-    const QTextCursor cursor = Text2()->textCursor();
-    QCOMPARE(Label2()->text(), CaretLabelText(CaretAt(Text2()->Text(), cursor.selectionStart(), cursor.position())));
+    Text2()->setFocus();
+    QTest::keyClick(Text2(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Label2()->text(), caretText());
 
     // Clearing leaves the caret label at the top and the focus in the editor.
     Text1()->setFocus();

@@ -39,13 +39,9 @@ QString Filled(const QString& unit, qsizetype length) {
     return text;
 }
 
-QString FromUtf16(std::u16string_view text) {
-    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // What Extract should leave in the editor for this editor text and target.
 QString EngineResult(const QString& source, const QString& target) {
-    return ToEditorText(FromUtf16(ExtractIndicator(ToEngineText(source), ToEngineText(target))));
+    return ToQString(ExtractIndicator(FromQString(source), FromQString(target)));
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ class TextLogicTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void toEngineText_data();
-    void toEngineText();
+    void fromQString_data();
+    void fromQString();
     void toEditorText_data();
     void toEditorText();
     void limit_data();
@@ -38,7 +38,7 @@ private Q_SLOTS:
     void wholeLineSelection();
 };
 
-void TextLogicTest::toEngineText_data() {
+void TextLogicTest::fromQString_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::u16string>("engine");
     QTest::addRow("editor break") << QStringLiteral("A;\nB;") << std::u16string(u"A;\r\nB;");
@@ -54,9 +54,9 @@ void TextLogicTest::toEngineText_data() {
         << QStringLiteral("\t均线\u00a0A;") << std::u16string(u"\t均线\u00a0A;");
 }
 
-void TextLogicTest::toEngineText() {
+void TextLogicTest::fromQString() {
     QFETCH(QString, text);
-    QTEST(ToEngineText(text), "engine");
+    QTEST(FromQString(text), "engine");
 }
 
 void TextLogicTest::toEditorText_data() {
@@ -74,7 +74,7 @@ void TextLogicTest::toEditorText() {
     QFETCH(QString, editor);
     QCOMPARE(ToEditorText(text), editor);
     // Editor text goes to the engine and comes back as it was.
-    const std::u16string engine = ToEngineText(editor);
+    const std::u16string engine = FromQString(editor);
     QCOMPARE(ToEditorText(QStringView(engine)), editor);
 }
 

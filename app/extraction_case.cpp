@@ -1,0 +1,76 @@
+#include "app/extraction_case.h"
+
+#include "app/explain_output.h"
+#include "app/output_statement.h"
+#include "app/output_writing.h"
+#include "engine/explanation.h"
+#include "engine/extractor.h"
+
+namespace quillon::cli {
+namespace {
+
+std::string Quoted(std::u16string_view name) {
+    return "'" + Utf16ToUtf8(name).value_or("?") + "'";
+}
+
+}  // namespace
+
+std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const TargetChoice& choice,
+                                                    bool exact) {
+    PreparedCase prepared;
+    if (const auto* given = std::get_if<TargetText>(&choice)) {
+        if (!exact) {
+            prepared.style = ResultLineBreak(source, given->text);
+            prepared.source = ToEngineText(source);
+            prepared.target = ToEngineText(given->text);
+        } else {
+            prepared.source = std::move(source);
+            prepared.target = given->text;
+        }
+        return prepared;
+    }
+    const std::u16string& name = std::get<OutputName>(choice).name;
+    if (!exact) {
+        prepared.style = ResultLineBreak(source, u"");
+        source = ToEngineText(source);
+    }
+    std::optional<CutStatement> cut = CutOutputStatement(source, name);
+    if (!cut) {
+        return "no statement defines output " + Quoted(name);
+    }
+    prepared.source = std::move(cut->source);
+    prepared.target = std::move(cut->target);
+    return prepared;
+}
+
+std::optional<WriteError> WriteResult(std::ostream& out, const PreparedCase& prepared,
+                                      TextEncoder& encoder, TextForm form, bool endWithLineBreak,
+                                      bool explain) {
+    std::u16string result;
+    if (explain) {
+        const Explanation explanation = ExplainExtraction(prepared.source, prepared.target);
+        result = explanation.result + ExplanationText(explanation);
+    } else {
+        result = ExtractIndicator(prepared.source, prepared.target);
+    }
+    if (auto error = WriteText(out, result, prepared.style, encoder, form)) {
+        return error;
+    }
+    if (endWithLineBreak && !HasLineBreak(std::u16string_view(result).substr(result.empty() ? 0 : result.size() - 1))) {
+        const std::u16string_view lineBreak = LineBreakText(prepared.style.value_or(kPlatformLineBreak));
+        if (auto error = WriteText(out, lineBreak, std::nullopt, encoder, form)) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ExplainedCaseJson(const PreparedCase& prepared) {
+    Explanation explanation = ExplainExtraction(prepared.source, prepared.target);
+    if (prepared.style) {
+        explanation.result = WithLineBreaks(explanation.result, *prepared.style);
+    }
+    return ExplanationJson(explanation);
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,52 @@
+#pragma once
+// The one bridge between outside text and the engine, which knows line
+// breaks only as CR LF: the window, the Find dialog and quillon-extract all
+// convert through these functions, so the same text gives the same result
+// wherever it comes from. No Qt here: the command line links it too.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quillon {
+
+enum class LineBreak { CrLf, Lf, Cr };
+
+// The convention of text files on this platform, and what a result without
+// a line-break style of its own is written with.
+#ifdef _WIN32
+inline constexpr LineBreak kPlatformLineBreak = LineBreak::CrLf;
+#else
+inline constexpr LineBreak kPlatformLineBreak = LineBreak::Lf;
+#endif
+
+std::u16string_view LineBreakText(LineBreak style);
+
+// A line break is CR LF, a lone CR, a lone LF, U+2028 or U+2029; every one
+// becomes `style`. Nothing else changes.
+std::u16string WithLineBreaks(std::u16string_view text, LineBreak style);
+// The same, appended to `out`, for writing a long text piece by piece.
+void AppendWithLineBreaks(std::u16string& out, std::u16string_view text, LineBreak style);
+
+// The text as the engine takes it: every line break CR LF.
+inline std::u16string ToEngineText(std::u16string_view text) {
+    return WithLineBreaks(text, LineBreak::CrLf);
+}
+
+// The style of the text's line breaks when they are all of one kind (CR LF,
+// LF or CR); nothing when there are none, when they are mixed, or when one
+// is a Unicode separator.
+std::optional<LineBreak> UniformLineBreak(std::u16string_view text);
+
+// True when the text holds any line break at all.
+bool HasLineBreak(std::u16string_view text);
+
+// How a result goes back out: in the source's own style; a source without
+// line breaks follows the target's; otherwise the platform's.
+LineBreak ResultLineBreak(std::u16string_view source, std::u16string_view target);
+
+// A target of nothing but spaces asks for nothing: Extract stays disabled
+// and the command line refuses it.
+bool IsBlankTarget(std::u16string_view target);
+
+}  // namespace quillon

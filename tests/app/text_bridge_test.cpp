@@ -1,0 +1,94 @@
+#include "app/text_bridge.h"
+
+#include <gtest/gtest.h>
+
+namespace quillon {
+namespace {
+
+TEST(WithLineBreaks, EveryKindOfBreakBecomesTheOneAsked) {
+    const struct {
+        const char* name;
+        std::u16string text;
+        std::u16string crLf;  // ToEngineText
+        std::u16string lf;
+        std::u16string cr;
+    } cases[] = {
+        {"CR LF stays one break", u"A;\r\nB;", u"A;\r\nB;", u"A;\nB;", u"A;\rB;"},
+        {"bare LF", u"A;\nB;", u"A;\r\nB;", u"A;\nB;", u"A;\rB;"},
+        {"lone CR", u"A;\rB;", u"A;\r\nB;", u"A;\nB;", u"A;\rB;"},
+        {"CR before CR LF is two", u"A\r\r\nB", u"A\r\n\r\nB", u"A\n\nB", u"A\r\rB"},
+        {"LF CR is two", u"A\n\rB", u"A\r\n\r\nB", u"A\n\nB", u"A\r\rB"},
+        {"breaks at both ends", u"\rA\n", u"\r\nA\r\n", u"\nA\n", u"\rA\r"},
+        {"Unicode separators", u"A\u2028B\u2029", u"A\r\nB\r\n", u"A\nB\n", u"A\rB\r"},
+        {"nothing else changes", u"\t均线\u00a0A;\v\f", u"\t均线\u00a0A;\v\f", u"\t均线\u00a0A;\v\f",
+         u"\t均线\u00a0A;\v\f"},
+        {"empty", u"", u"", u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToEngineText(c.text), c.crLf);
+        EXPECT_EQ(WithLineBreaks(c.text, LineBreak::CrLf), c.crLf);
+        EXPECT_EQ(WithLineBreaks(c.text, LineBreak::Lf), c.lf);
+        EXPECT_EQ(WithLineBreaks(c.text, LineBreak::Cr), c.cr);
+        // Any style goes to the engine and back unchanged.
+        for (const LineBreak style : {LineBreak::CrLf, LineBreak::Lf, LineBreak::Cr}) {
+            const std::u16string out = WithLineBreaks(c.text, style);
+            EXPECT_EQ(WithLineBreaks(ToEngineText(out), style), out);
+        }
+    }
+}
+
+TEST(WithLineBreaks, FindsABreakAtEveryPlaceOfALongText) {
+    // The scan goes four characters at a time; a break may sit anywhere.
+    for (const std::u16string_view lineBreak : {u"\r\n", u"\r", u"\n", u"\u2028", u"\u2029"}) {
+        for (std::size_t at = 0; at <= 13; ++at) {
+            std::u16string text(13, u'\t');
+            text.insert(at, lineBreak);
+            std::u16string expected(13, u'\t');
+            expected.insert(at, u"\n");
+            SCOPED_TRACE(at);
+            EXPECT_EQ(WithLineBreaks(text, LineBreak::Lf), expected);
+        }
+    }
+    // Characters next to the break units in value are no breaks.
+    const std::u16string near = u"\x0B\x0C\x0E\u2027\u202A\u200D\u280D\u0A0D";
+    EXPECT_EQ(WithLineBreaks(near + near, LineBreak::CrLf), near + near);
+}
+
+TEST(ResultLineBreak, TheSourcesOwnElseTheTargetsElseThePlatforms) {
+    const struct {
+        const char* name;
+        std::u16string source;
+        std::u16string target;
+        LineBreak style;
+    } cases[] = {
+        {"CR LF source", u"A;\r\nB;\r\n", u"X;\n", LineBreak::CrLf},
+        {"LF source", u"A;\nB;", u"X;\r\n", LineBreak::Lf},
+        {"CR source", u"A;\rB;\r", u"X;", LineBreak::Cr},
+        {"mixed source", u"A;\r\nB;\nC;", u"X;\n", kPlatformLineBreak},
+        {"CR and CR LF are mixed", u"A;\rB;\r\n", u"X;", kPlatformLineBreak},
+        {"a separator is not a file's style", u"A;\u2028B;", u"X;\n", kPlatformLineBreak},
+        {"one-line source follows the target", u"A;B;", u"X;\rY;", LineBreak::Cr},
+        {"nothing anywhere", u"A;", u"X;", kPlatformLineBreak},
+        {"empty source, mixed target", u"", u"X;\nY;\r\n", kPlatformLineBreak},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ResultLineBreak(c.source, c.target), c.style);
+    }
+    EXPECT_EQ(UniformLineBreak(u"A"), std::nullopt);
+    EXPECT_FALSE(HasLineBreak(u"A;\t\v\f"));
+    EXPECT_TRUE(HasLineBreak(u"A\u2029"));
+}
+
+TEST(IsBlankTarget, OnlySpacesAreBlank) {
+    EXPECT_TRUE(IsBlankTarget(u""));
+    EXPECT_TRUE(IsBlankTarget(u"   "));
+    EXPECT_FALSE(IsBlankTarget(u" X "));
+    // Only spaces are trimmed, as everywhere: a line break or tab is text.
+    EXPECT_FALSE(IsBlankTarget(u"\t"));
+    EXPECT_FALSE(IsBlankTarget(u" \n"));
+}
+
+}  // namespace
+}  // namespace quillon
