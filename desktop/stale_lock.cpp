@@ -1,6 +1,17 @@
 #include "desktop/stale_lock.h"
 
 namespace quillon::desktop {
+namespace {
+
+// Windows names a program with or without ".exe", in any letter case.
+bool SameProgram(QStringView a, QStringView b) {
+    const auto bare = [](QStringView name) {
+        return name.endsWith(u".exe", Qt::CaseInsensitive) ? name.chopped(4) : name;
+    };
+    return bare(a).compare(bare(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
 
 bool IsStaleLock(const LockRecord& lock, const ProcessFacts& process, const LocalFacts& local) {
     if (lock.pid <= 0) {
@@ -12,7 +23,7 @@ bool IsStaleLock(const LockRecord& lock, const ProcessFacts& process, const Loca
     if (lock.pid == local.pid || !process.alive) {
         return true;
     }
-    if (!process.name.isEmpty() && !lock.appname.isEmpty() && process.name != lock.appname) {
+    if (!process.name.isEmpty() && !lock.appname.isEmpty() && !SameProgram(process.name, lock.appname)) {
         return true;
     }
     return process.started && lock.written.isValid() &&

@@ -40,6 +40,8 @@ private Q_SLOTS:
         QTest::addRow("holder running") << Lock(100) << Process(true) << false;
         QTest::addRow("holder gone") << Lock(100) << Process(false) << true;
         QTest::addRow("PID taken by another program") << Lock(100) << Process(true, QStringLiteral("bash")) << true;
+        QTest::addRow("program name with .exe") << Lock(100) << Process(true, QStringLiteral("Quillon.EXE")) << false;
+        QTest::addRow("another program with .exe") << Lock(100) << Process(true, QStringLiteral("cmd.exe")) << true;
         QTest::addRow("PID taken by a later quillon")
             << Lock(100) << Process(true, QStringLiteral("quillon"), kWritten.addSecs(60)) << true;
         QTest::addRow("start within the slack") << Lock(100) << Process(true, QStringLiteral("quillon"), kWritten.addSecs(1))
