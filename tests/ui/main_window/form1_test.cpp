@@ -523,11 +523,14 @@ void Form1Test::longExtractResultIsShownWhole() {
     QVERIFY(Text2()->Text().startsWith(statement));
     QCOMPARE(QGuiApplication::clipboard()->text(), Text2()->Text());
 
-    // Moving about in it and shortening it are not insertions.
+    // Moving about in it and shortening it are not insertions: Label2 keeps
+    // what Extract put there (the caret stays at the start).
+    const QString afterExtract = Label2()->text();
     QTest::keyClick(Text2(), Qt::Key_Home);
     QTest::keyClick(Text2(), Qt::Key_Delete);
-    QVERIFY(!ShowsLimitMessage(*form_));
+    QCOMPARE(Label2()->text(), afterExtract);
     QTest::keyClick(Text2(), Qt::Key_X);
+    QCOMPARE(Label2()->text(), ToQString(kLimitMessage));
     QVERIFY(ShowsLimitMessage(*form_));
 }
 
