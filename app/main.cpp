@@ -26,13 +26,12 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     quillon::desktop::SingleInstance instance;
-    if (!instance.Claim()) {
-        // The running instance brings its window forward; this one ends
-        // either way, saying why when the other could not be reached.
-        if (!instance.SendActivation()) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(instance.errorString()));
-        }
-        return 0;
+    const quillon::desktop::StartOutcome start = quillon::desktop::ClaimOrHandOver(instance);
+    if (!start.message.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(start.message));
+    }
+    if (!start.runsWindow) {
+        return start.exitStatus;
     }
 
     quillon::ui::Form1 form;

@@ -55,7 +55,7 @@ CommandServer::ListenResult CommandServer::Listen(const QString& path) {
             return ListenResult::Listening;
         }
     }
-    error_ = server_->errorString();
+    error_ = QStringLiteral("%1: %2").arg(path, server_->errorString());
     return ListenResult::Failed;
 }
 

@@ -3,9 +3,12 @@
 // running one to bring its window forward, then ends.
 //
 // The running instance holds a per-user lock file (a crashed instance's lock
-// is recognised by its dead process and taken over) and listens on a local
-// socket in a directory only the user may enter. The command travels as one
-// line; every complete line is answered as accepted.
+// is recognised by its record, see stale_lock.h, and taken over) and listens
+// on a local socket in a directory only the user may enter, listening again
+// should the socket file be deleted. The command travels as one line; every
+// complete line is answered as accepted.
+
+#include "desktop/command_server.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -15,10 +18,9 @@
 #include <memory>
 
 class QLockFile;
+class QTimer;
 
 namespace quillon::desktop {
-
-class CommandServer;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -32,6 +34,12 @@ public:
     // enough to outlast stalled clients holding every place the instance
     // serves at once, even on a busy machine.
     static constexpr std::chrono::milliseconds kAnswerTimeout{5000};
+    // How often the running instance looks whether its socket file is
+    // still there; a second start waits long enough to outlast one round.
+    static constexpr std::chrono::milliseconds kAddressCheckInterval{2000};
+    // A lock file whose record cannot be read is being written by a start
+    // at this moment, unless it is older than this.
+    static constexpr std::chrono::milliseconds kLockWritingTime{2000};
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -52,18 +60,45 @@ public:
 
     QString errorString() const { return error_; }
 
+    // Listens again when the socket file has gone (see kAddressCheckInterval);
+    // true when the instance listens at its address now.
+    bool KeepListening();
+
 Q_SIGNALS:
     // The running instance received the activation command.
     void activationRequested();
 
 private:
+    enum class LockState { Held, Stale, InTheWay };
+    LockState JudgeLock(const QString& lockPath) const;
+    bool TakeLock(const QString& lockPath);
+    CommandServer::ListenResult Listen();
     void OnCommand(const QByteArray& command);
 
     // Declared in this order so that the server closes (removing its socket
     // file) before the lock goes: a start in between then finds neither.
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<CommandServer> server_;
+    QString socketPath_;
+    QString listenError_;
+    QTimer* addressCheck_ = nullptr;
     QString error_;
 };
+
+// How a start of the program goes on after the single-instance check.
+struct StartOutcome {
+    // This process runs the window: it is the running instance now, or the
+    // check could not be made and it runs on alone.
+    bool runsWindow = true;
+    // Where it does not: 0 when the running instance took the activation,
+    // 1 when it could not be reached.
+    int exitStatus = 0;
+    // One line for standard error, or empty.
+    QString message;
+};
+
+// Claims the single instance, or hands the activation over to the running
+// one. Shared by main() and the tests' stand-in for it.
+StartOutcome ClaimOrHandOver(SingleInstance& instance);
 
 }  // namespace quillon::desktop

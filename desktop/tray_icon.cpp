@@ -5,6 +5,9 @@
 
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <string_view>
 
@@ -56,14 +59,14 @@ bool TrayIcon::MinimiseToTray() {
     if (trayHidden_ || !window_ || !icon_ || !trayAvailable_()) {
         return false;
     }
+    RememberHidden(window_);
     window_->hide();
-    hiddenWindows_.append(window_);
     SetTrayIcon(hiddenImage_);
     trayHidden_ = true;
     // Called from the window's state change, showMinimized() shows the
     // window again once the change is handled; hide it once more then.
     QTimer::singleShot(0, this, [this] {
-        if (trayHidden_ && window_ && hiddenWindows_.contains(window_)) {
+        if (trayHidden_ && window_ && WasHidden(window_)) {
             window_->hide();
         }
     });
@@ -72,11 +75,11 @@ bool TrayIcon::MinimiseToTray() {
 
 void TrayIcon::Activate() {
     if (window_) {
-        window_->showNormal();
+        ShowInPlace(window_);
         RestoreMinimisedWindows();
         window_->raise();
         window_->activateWindow();
-        hiddenWindows_.removeAll(window_);
+        Forget(window_);
     }
     SetTrayIcon(ShownImage());
     trayHidden_ = false;
@@ -106,19 +109,19 @@ void TrayIcon::HideWindows() {
     for (QWidget* window : ToolWindows()) {
         // Hiding a modal box would end it as if the user had refused it.
         if (window->isVisible() && window->windowModality() == Qt::NonModal) {
+            RememberHidden(window);
             window->hide();
-            hiddenWindows_.append(window);
         }
     }
 }
 
 void TrayIcon::ShowWindows() {
     if (window_) {
-        window_->showNormal();
+        ShowInPlace(window_);
     }
-    for (const QPointer<QWidget>& window : std::as_const(hiddenWindows_)) {
-        if (window && window != window_) {
-            window->showNormal();
+    for (const HiddenWindow& hidden : std::as_const(hiddenWindows_)) {
+        if (hidden.window && hidden.window != window_) {
+            ShowInPlace(hidden.window);
         }
     }
     hiddenWindows_.clear();
@@ -137,6 +140,57 @@ void TrayIcon::RestoreMinimisedWindows() {
             window->showNormal();
         }
     }
+}
+
+void TrayIcon::RememberHidden(QWidget* window) {
+    Forget(window);
+    // A minimised window's geometry is still its normal one.
+    hiddenWindows_.append({window, window->geometry()});
+}
+
+void TrayIcon::ShowInPlace(QWidget* window) {
+    for (const HiddenWindow& hidden : std::as_const(hiddenWindows_)) {
+        if (hidden.window == window && !window->isVisible()) {
+            // The inner geometry: the frame's size is not known again
+            // until the window manager has framed the window once more.
+            // Set on the native window too, even when unchanged: only a
+            // place set by the program goes to the window manager as the
+            // window's own, and without one it places the window afresh.
+            window->setGeometry(hidden.geometry);
+            if (QWindow* native = window->windowHandle()) {
+                native->setGeometry(hidden.geometry);
+                placing_.insert(native, hidden);
+                native->installEventFilter(this);
+            }
+            break;
+        }
+    }
+    window->showNormal();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {
+    auto* native = qobject_cast<QWindow*>(watched);
+    if (native != nullptr && event->type() == QEvent::Expose && native->isExposed()) {
+        const auto found = placing_.constFind(native);
+        if (found != placing_.cend()) {
+            const HiddenWindow hidden = *found;
+            placing_.erase(found);
+            native->removeEventFilter(this);
+            if (hidden.window && hidden.window->geometry() != hidden.geometry) {
+                hidden.window->setGeometry(hidden.geometry);
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool TrayIcon::WasHidden(const QWidget* window) const {
+    return std::any_of(hiddenWindows_.cbegin(), hiddenWindows_.cend(),
+                       [window](const HiddenWindow& hidden) { return hidden.window == window; });
+}
+
+void TrayIcon::Forget(const QWidget* window) {
+    hiddenWindows_.removeIf([window](const HiddenWindow& hidden) { return hidden.window == window; });
 }
 
 QIcon TrayIcon::ShownImage() const { return window_ ? window_->windowIcon() : QIcon(); }

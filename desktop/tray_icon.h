@@ -2,10 +2,12 @@
 // The tool's place in the notification area: one icon whose image tells
 // whether the tool's windows are shown or hidden, and whose click toggles them.
 
+#include <QHash>
 #include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <memory>
 
 class QMenu;
+class QWindow;
 
 namespace quillon::desktop {
 
@@ -65,6 +68,9 @@ public Q_SLOTS:
     // toggles twice; every other action on the icon changes nothing.
     void TrayFormProc(QSystemTrayIcon::ActivationReason reason);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ToggleWindows();
     void HideWindows();
@@ -77,8 +83,23 @@ private:
     QIcon hiddenImage_;
     QIcon currentImage_;
     bool trayHidden_ = false;
-    // The windows the tray put away, to bring back on the next toggle.
-    QList<QPointer<QWidget>> hiddenWindows_;
+    // The windows the tray put away, to bring back on the next toggle, each
+    // with the place and size it had: a window manager places a window
+    // that is mapped again afresh.
+    struct HiddenWindow {
+        QPointer<QWidget> window;
+        QRect geometry;
+    };
+    void RememberHidden(QWidget* window);
+    // Shows `window` in normal state where it was when the tray hid it.
+    void ShowInPlace(QWidget* window);
+    bool WasHidden(const QWidget* window) const;
+    void Forget(const QWidget* window);
+    QList<HiddenWindow> hiddenWindows_;
+    // Windows shown again whose place is set once more when they are on the
+    // screen: some window managers place a window mapped again afresh,
+    // whatever place it asks for.
+    QHash<QWindow*, HiddenWindow> placing_;
     // The menu outlives the icon that refers to it.
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;

@@ -5,12 +5,25 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillon)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Quillon developers")
-set(QUILLON_PACKAGE_CONTACT "Quillon developers <quillon@localhost>"
+# A publisher sets its own name and address (-DQUILLON_PACKAGE_CONTACT=...);
+# the default is a reserved example domain, which Debian's checks accept.
+set(QUILLON_PACKAGE_CONTACT "Quillon developers <quillon@example.org>"
     CACHE STRING "Maintainer field of the Debian package")
+# Build trees configured before keep the old default, which Debian rejects.
+if(QUILLON_PACKAGE_CONTACT STREQUAL "Quillon developers <quillon@localhost>")
+    set(QUILLON_PACKAGE_CONTACT "Quillon developers <quillon@example.org>" CACHE STRING
+        "Maintainer field of the Debian package" FORCE)
+endif()
 set(CPACK_PACKAGE_CONTACT ${QUILLON_PACKAGE_CONTACT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reduce an indicator formula to one of its outputs")
-# Release programs go out without their debugging sections.
-set(CPACK_STRIP_FILES ON)
+# deb_staging.cmake strips the programs, compresses the manual pages and
+# adds the copyright file and the changelog, as Debian's tools would.
+configure_file(copyright.in ${CMAKE_CURRENT_BINARY_DIR}/copyright @ONLY)
+configure_file(changelog.in ${CMAKE_CURRENT_BINARY_DIR}/changelog @ONLY)
+set(CPACK_QUILLON_STRIP ${CMAKE_STRIP})
+set(CPACK_QUILLON_COPYRIGHT ${CMAKE_CURRENT_BINARY_DIR}/copyright)
+set(CPACK_QUILLON_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/deb_staging.cmake)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -6,7 +6,7 @@
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_format=json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/bootstrap.sh run
+scripts/bootstrap.sh bench
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_GUI=OFF >/dev/null
 cmake --build build-release -j "$(nproc)" --target quillon-bench quillon-extract >/dev/null

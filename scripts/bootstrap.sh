@@ -2,6 +2,7 @@
 # Installs the Debian packages Quillon needs that are not there yet.
 #   scripts/bootstrap.sh run    what building and starting the tool needs
 #   scripts/bootstrap.sh test   that, plus what the test suite needs
+#   scripts/bootstrap.sh bench  that, plus GNU time for peak memory
 #   scripts/bootstrap.sh windows    what the Windows cross build, its
 #                                   dependencies' build and Wine need
 # Quiet when everything is installed; 'apt-get update' only when something
@@ -10,16 +11,19 @@ set -euo pipefail
 
 run_packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev
+    qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev libxcb1-dev
     libicu-dev nlohmann-json3-dev
     libgtest-dev libbenchmark-dev
     fonts-wqy-microhei
 )
+# The real-window tests run an X server with a window manager and a tray;
+# the packaging tests check the install, the package and its entries.
 test_packages=(
-    xvfb xauth openbox xdotool trayer x11-utils
+    xvfb openbox trayer xdotool x11-utils
     clang libclang-rt-14-dev
-    desktop-file-utils dpkg-dev file groff-base man-db
+    desktop-file-utils appstream dpkg-dev file groff-base man-db lintian
 )
+bench_packages=(time)
 # The host tools of Qt (moc, rcc, uic) come from the Linux packages above;
 # ICU and Qt for Windows are built from Debian's sources (dpkg-source).
 windows_packages=(
@@ -32,8 +36,9 @@ windows_packages=(
 case "${1:-run}" in
     run) wanted=("${run_packages[@]}") ;;
     test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
+    bench) wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
     windows) wanted=("${windows_packages[@]}") ;;
-    *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
+    *) echo "usage: $0 run|test|bench|windows" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -49,6 +54,7 @@ sudo=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo=(sudo)
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# On the command line, not exported: sudo would reset the environment.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null

@@ -1,6 +1,7 @@
 #include "ui/find_dialog.h"
 
 #include "desktop/text_box_hook.h"
+#include "desktop/topmost.h"
 #include "engine/text_utils.h"
 #include "ui/find_editor.h"
 #include "ui/find_layout.h"
@@ -80,6 +81,8 @@ Find::Find(QWidget* owner, QPlainTextEdit* editor) : QDialog(owner, kWindowFlags
     setObjectName(ToQString(find_layout::kDialogName));
     setWindowTitle(ToQString(find_layout::kDialogCaption));
     setFixedSize(find_layout::ClientPixelSize());
+    // Always on top, also after the tray hid and showed it.
+    new desktop::TopmostKeeper(*this, [] { return true; });  // owned by this
     CreateControls();
     ConnectControls();
     Load();
@@ -270,6 +273,9 @@ void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const QPoint& topLef
     }
     dialog->move(find_layout::KeepOnScreen(topLeft, FrameSize(*dialog, *owner->window()),
                                            screen->availableGeometry()));
+    // A window manager may have minimised the dialog along with the main
+    // window; it has no button of its own to come back with.
+    dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

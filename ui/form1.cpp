@@ -28,9 +28,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QWindow>
 
+#include <cmath>
 #include <type_traits>
 
 namespace quillon::ui {
@@ -49,6 +51,7 @@ const QColor kEditorBackground(224, 224, 224);
 Form1::Form1(QWidget* parent) : QWidget(parent), confirmDrop_([this] { return AskDropConfirmation(); }) {
     CreateControls();
     ConnectControls();
+    CreateShortcuts();
     Load();
 }
 
@@ -133,19 +136,35 @@ void Form1::ConnectControls() {
 
     connect(Text2, &FormulaEditor::restorePasteStarted, this,
             [this](const QString& pasted) { RestoreText = pasted; });
-    connect(Text2, &FormulaEditor::clicked, this, &Form1::ShowCaretPosition);
+    connect(Text2, &FormulaEditor::clicked, this, &Form1::RememberClickPosition);
+    // The caret label follows the caret however it moves: keys, Extract, Find.
+    connect(Text2, &QPlainTextEdit::cursorPositionChanged, this, &Form1::ShowCaretPosition);
     connect(Text2, &FormulaEditor::doubleClicked, this, &Form1::SelectClickedLine);
     connect(Text2, &FormulaEditor::insertionRefused, this, &Form1::ShowLimitMessage);
 }
 
+// What users of an editor expect: Ctrl+Enter extracts, Ctrl+F finds.
+void Form1::CreateShortcuts() {
+    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, [this] {
+            if (Command1->isEnabled()) {
+                Extract();
+            }
+        });
+    }
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
+            &Form1::OpenFindDialog);
+}
+
 void Form1::Load() {
-    Label1->setText(DateLabelText(QDateTime::currentDateTime(), QLocale::system()));
+    ShowDate(DateLabelText(QDateTime::currentDateTime(), QLocale()));
     SetEditorBox(Text2);
     const LayoutGaps gaps = GapsFromDesign();
     EditorWidthGap = gaps.EditorWidthGap;
     EditorHeightGap = gaps.EditorHeightGap;
     TargetWidthGap = gaps.TargetWidthGap;
     SetTopmost(Check1->isChecked());
+    topmost_ = new desktop::TopmostKeeper(*this, [this] { return Check1->isChecked(); });  // owned by this
     tray_.AddTrayIcon(this, HiddenImage());
     desktop::HookTextBox(Text1);
     desktop::HookTextBox(Text2);
@@ -187,8 +206,20 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::LayOut() {
     if (LaysOut(windowState())) {
         const LayoutGaps gaps{EditorWidthGap, EditorHeightGap, TargetWidthGap};
-        ApplyLayout(ResizeLayout(gaps, PixelsToTwips(width()), PixelsToTwips(height())));
+        ApplyLayout(ResizeLayout(gaps, PixelsToTwips(width()), PixelsToTwips(height()), dateLabelWidth_));
     }
+}
+
+// The date label never covers a button and never clips its text: it is as
+// wide as its text, and the window no narrower than the label and the
+// buttons beside it need.
+void Form1::ShowDate(const QString& text) {
+    Label1->setText(text);
+    dateLabelWidth_ = DateLabelWidth(PixelsToTwips(Label1->sizeHint().width()));
+    const QSizeF smallest = MinimumClientSize(GapsFromDesign(), dateLabelWidth_);
+    setMinimumSize(static_cast<int>(std::ceil(smallest.width() / kTwipsPerPixel)),
+                   static_cast<int>(std::ceil(smallest.height() / kTwipsPerPixel)));
+    LayOut();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
@@ -267,14 +298,21 @@ void Form1::PasteClipboard() {
     Text2->moveCursor(QTextCursor::End);
 }
 
-void Form1::ClearEditor() { Text2->SetText(QStringView()); }
+void Form1::ClearEditor() {
+    Text2->SetText(QStringView());
+    Text2->setFocus();
+}
 
 void Form1::ShowCaretPosition() {
     const QTextCursor cursor = Text2->textCursor();
     Label2->setText(CaretLabelText(CaretAt(Text2->Text(), cursor.selectionStart(), cursor.position())));
     Label2->setToolTip(QString());
     Label2->adjustSize();
-    ClickPos = cursor.selectionStart();
+}
+
+void Form1::RememberClickPosition() {
+    ShowCaretPosition();
+    ClickPos = Text2->textCursor().selectionStart();
 }
 
 void Form1::SelectClickedLine() {

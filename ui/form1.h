@@ -3,6 +3,7 @@
 // and the editor's buttons. It owns the two texts the engine works on and
 // hooks the desktop integration in at load and out at unload.
 
+#include "desktop/topmost.h"
 #include "desktop/tray_icon.h"
 #include "ui/layout.h"
 
@@ -34,6 +35,12 @@ public:
 
     // Replaces the message box that asks about a drop (for tests).
     void SetDropConfirmation(DropConfirmation confirm) { confirmDrop_ = std::move(confirm); }
+    // Replaces the stay-on-top request sent after every showing (for tests).
+    void SetTopmostRequest(desktop::TopmostKeeper::Request request) { topmost_->SetRequest(std::move(request)); }
+
+    // Shows `text` in the date label, which sizes itself and the window's
+    // smallest size to it; the load shows the current date and time.
+    void ShowDate(const QString& text);
 
 public Q_SLOTS:
     // A second start asked for the window.
@@ -50,6 +57,7 @@ private:
     QWidget* ControlWidget(Control control) const;
     void CreateControls();
     void ConnectControls();
+    void CreateShortcuts();
     void Load();
     void Unload();
     void LayOut();
@@ -64,6 +72,7 @@ private:
     void PasteClipboard();
     void ClearEditor();
     void ShowCaretPosition();
+    void RememberClickPosition();
     void SelectClickedLine();
     void ShowLimitMessage();
     void ShowMessage(const QString& message, const QString& detail);
@@ -87,9 +96,14 @@ private:
     float TargetWidthGap = 0;
     qsizetype ClickPos = 0;
     QString RestoreText;
+    // Label1's width in twips: its text's, at least the designed one.
+    double dateLabelWidth_ = 0;
 
     desktop::TrayIcon tray_;
     DropConfirmation confirmDrop_;
+    // A window manager may drop the stay-on-top state of a window that was
+    // hidden (into the tray) or minimised; it is asked for again.
+    desktop::TopmostKeeper* topmost_ = nullptr;
     bool unloaded_ = false;
 };
 

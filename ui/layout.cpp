@@ -35,6 +35,13 @@ static_assert(TableInControlOrder(), "the design table is indexed by Control");
 
 constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
 
+// The date label keeps this far from the window's right edge (the resize
+// rule), and at least this far from the last button before it.
+constexpr double kDateLabelRightGap = 200;
+constexpr double kDateLabelButtonGap = 60;
+// Three lines of the editor's font.
+constexpr double kMinimumEditorHeight = 900;
+
 }  // namespace
 
 int TwipsToPixels(double twips) { return static_cast<int>(std::lround(twips / kTwipsPerPixel)); }
@@ -71,7 +78,9 @@ LayoutGaps GapsFromDesign() {
             static_cast<float>(window.width - target.width)};
 }
 
-Layout ResizeLayout(const LayoutGaps& gaps, double width, double height) {
+double DateLabelWidth(double textWidth) { return std::max(Design(Control::Label1).rect.width, textWidth); }
+
+Layout ResizeLayout(const LayoutGaps& gaps, double width, double height, double dateLabelWidth) {
     const auto atLeastZero = [](double value) { return std::max(0.0, value); };
     Layout layout = DesignedLayout();
     At(layout, Control::Form1).width = width;
@@ -91,8 +100,21 @@ Layout ResizeLayout(const LayoutGaps& gaps, double width, double height) {
     bottomFrame.width = width;
 
     TwipsRect& dateLabel = At(layout, Control::Label1);
-    dateLabel.left = width - dateLabel.width - 200;
+    dateLabel.width = dateLabelWidth;
+    dateLabel.left = width - dateLabel.width - kDateLabelRightGap;
     return layout;
+}
+
+QSizeF MinimumClientSize(const LayoutGaps& gaps, double dateLabelWidth) {
+    // Label1 and the buttons share Frame2's coordinates.
+    double buttonsEnd = 0;
+    for (const ControlDesign& row : kDesign) {
+        if (row.parent == Control::Frame2 && row.control != Control::Label1 && row.control != Control::Label2) {
+            buttonsEnd = std::max(buttonsEnd, row.rect.left + row.rect.width);
+        }
+    }
+    const double width = buttonsEnd + kDateLabelButtonGap + dateLabelWidth + kDateLabelRightGap;
+    return {width, gaps.EditorHeightGap + kMinimumEditorHeight};
 }
 
 bool LaysOut(Qt::WindowStates states) { return !states.testFlag(Qt::WindowMinimized); }

@@ -5,6 +5,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSizeF>
 #include <Qt>
 
 #include <array>
@@ -81,9 +82,20 @@ struct LayoutGaps {
 
 LayoutGaps GapsFromDesign();
 
+// The date label's width: what its text needs (in twips), never less than
+// designed, so that it shows its whole text in any locale.
+double DateLabelWidth(double textWidth);
+
 // The designed layout stretched to a window client area of `width` x
-// `height` twips. Sizes that would go negative in a very small window stay 0.
-Layout ResizeLayout(const LayoutGaps& gaps, double width, double height);
+// `height` twips, with a date label `dateLabelWidth` wide. Sizes that would
+// go negative in a very small window stay 0.
+Layout ResizeLayout(const LayoutGaps& gaps, double width, double height,
+                    double dateLabelWidth = DateLabelWidth(0));
+
+// The smallest client area (twips) the window may be given: wide enough for
+// the date label, placed by the resize rules, to stay clear of the buttons
+// beside it, and tall enough to leave a few editor lines.
+QSizeF MinimumClientSize(const LayoutGaps& gaps, double dateLabelWidth);
 
 // A minimised window keeps its layout.
 bool LaysOut(Qt::WindowStates states);

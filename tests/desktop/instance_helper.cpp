@@ -48,16 +48,13 @@ int main(int argc, char** argv) {
     const bool realTray = app.arguments().contains(QStringLiteral("--real-tray"));
 
     SingleInstance instance;
-    if (!instance.Claim()) {
-        const bool sent = instance.SendActivation();
-        if (!sent) {
-            std::fprintf(stderr, "%s\n", qUtf8Printable(instance.errorString()));
-        }
-        std::printf("second %s\n", sent ? "sent" : "unreached");
-        return 0;
+    const quillon::desktop::StartOutcome start = quillon::desktop::ClaimOrHandOver(instance);
+    if (!start.message.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(start.message));
     }
-    if (!instance.errorString().isEmpty()) {
-        std::fprintf(stderr, "%s\n", qUtf8Printable(instance.errorString()));
+    if (!start.runsWindow) {
+        std::printf("second %s\n", start.exitStatus == 0 ? "sent" : "unreached");
+        return start.exitStatus;
     }
 
     QWidget window;

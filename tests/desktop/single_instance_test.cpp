@@ -9,9 +9,11 @@
 
 #include <QDeadlineTimer>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -198,26 +200,13 @@ private Q_SLOTS:
         QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
     }
 
-    void unreachableInstanceEndsTheSecondStartWithAMessage_data() {
-        QTest::addColumn<bool>("frozen");
-        QTest::addRow("instance does not answer") << true;
-        QTest::addRow("socket file gone") << false;
-    }
     void unreachableInstanceEndsTheSecondStartWithAMessage() {
-        QFETCH(bool, frozen);
         const auto first = StartFirst();
         const auto pid = first->Process().processId();
-        if (frozen) {
-            QCOMPARE(::kill(pid, SIGSTOP), 0);
-        } else {
-            QVERIFY(QFile::remove(address_.socketPath));
-        }
-
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
         const SecondStart second = RunSecond();
-        if (frozen) {
-            ::kill(pid, SIGCONT);
-        }
-        QCOMPARE(second.exitCode, 0);
+        ::kill(pid, SIGCONT);
+        QCOMPARE(second.exitCode, 1);
         QCOMPARE(second.output, QStringLiteral("second unreached"));
         QVERIFY(!second.errors.isEmpty());
         QVERIFY2(!second.errors.contains(QLatin1Char('\n')), qPrintable(second.errors));
@@ -227,6 +216,80 @@ private Q_SLOTS:
         QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=0 visible=1")));
     }
 
+    // A socket file deleted under the running instance (a cleaner of the
+    // runtime folder, say) is put back, and a second start finds it.
+    void deletedSocketIsListenedAgain() {
+        const auto first = StartFirst();
+        QVERIFY(QFile::remove(address_.socketPath));
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.errors, QString());
+        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
+        QVERIFY(QFile::exists(address_.socketPath));
+    }
+
+    // Where the lock or the socket cannot be set up, the start says so in
+    // one line and runs its window all the same.
+    void blockedLockOrSocketStartsWithAWord_data() {
+        QTest::addColumn<bool>("lockBlocked");
+        QTest::addRow("folder where the lock goes") << true;
+        QTest::addRow("folder where the socket goes") << false;
+    }
+    void blockedLockOrSocketStartsWithAWord() {
+        QFETCH(bool, lockBlocked);
+        QVERIFY(QDir().mkdir(lockBlocked ? address_.lockPath : address_.socketPath));
+        Helper first(environment_);
+        first.Process().setReadChannel(QProcess::StandardOutput);
+        first.Start();
+        QCOMPARE(first.NextLine(QStringLiteral("primary")), QStringLiteral("primary ready"));
+        // Qt's own warnings (the offscreen platform has no tray) aside.
+        const QString errors = QString::fromUtf8(first.Process().readAllStandardError());
+        const QStringList ours = errors.split(QLatin1Char('\n')).filter(QStringLiteral("Quillon"));
+        QCOMPARE(ours.size(), 1);
+        QVERIFY2(ours.front().contains(lockBlocked ? address_.lockPath : address_.socketPath), qPrintable(errors));
+        first.Quit();
+        QCOMPARE(first.Process().exitCode(), 0);
+    }
+
+    // A lock left by a crash whose PID another process has taken since, or
+    // whose record is unusable, is taken over at once: it must not turn
+    // every start into a second start that waits for nobody.
+    void staleLockOfALiveProcessIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<int>("ageSeconds");
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        const QByteArray ids = QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+        // PID is replaced by that of a process started just now.
+        QTest::addRow("PID taken by a later process") << "PID\nsleep\n" + host + '\n' + ids << 3600;
+        QTest::addRow("written on another host") << "PID\nsleep\nelsewhere.invalid\n" + ids << 0;
+        QTest::addRow("unreadable record") << QByteArray("not a lock\n") << 60;
+        QTest::addRow("empty record") << QByteArray() << 60;
+    }
+    void staleLockOfALiveProcessIsTakenOver() {
+        QFETCH(QByteArray, record);
+        QFETCH(int, ageSeconds);
+        QProcess sleeper;
+        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(sleeper.waitForStarted(kWaitMs));
+        record.replace("PID", QByteArray::number(sleeper.processId()));
+        {
+            QFile lock(address_.lockPath);
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(record);
+            QVERIFY(lock.flush());
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        const QDeadlineTimer quick(SingleInstance::kAnswerTimeout);
+        const auto first = StartFirst();
+        QVERIFY2(!quick.hasExpired(), "the start waited for the stale lock's holder");
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        sleeper.kill();
+        QVERIFY(sleeper.waitForFinished(kWaitMs));
+    }
     // Clients that are not a proper second start: each gets its answer or
     // is dropped, and the hidden window stays hidden.
     void strayClientsChangeNothing_data() {

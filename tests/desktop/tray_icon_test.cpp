@@ -120,6 +120,44 @@ private Q_SLOTS:
         QVERIFY(ShowsShownImage());
     }
 
+    // However the windows go into the tray and come back, they come back
+    // where the user left them and as large; a window manager would place
+    // a window shown again afresh unless told.
+    void windowsComeBackWhereTheUserLeftThem_data() {
+        QTest::addColumn<bool>("byMinimise");
+        QTest::addColumn<bool>("byActivation");
+        QTest::addRow("minimise, click") << true << false;
+        QTest::addRow("click, click") << false << false;
+        QTest::addRow("minimise, second start") << true << true;
+    }
+    void windowsComeBackWhereTheUserLeftThem() {
+        QFETCH(bool, byMinimise);
+        QFETCH(bool, byActivation);
+        main_->setGeometry(140, 90, 420, 260);
+        const QPoint place = main_->pos();
+        const auto dialog = OpenDialog();
+        dialog->move(300, 420);
+        const QPoint dialogPlace = dialog->pos();
+        if (byMinimise) {
+            main_->showMinimized();
+            QVERIFY(tray_->MinimiseToTray());
+        } else {
+            tray_->TrayFormProc(QSystemTrayIcon::Trigger);
+        }
+        QVERIFY(!main_->isVisible());
+        if (byActivation) {
+            tray_->Activate();
+        } else {
+            tray_->TrayFormProc(QSystemTrayIcon::Trigger);
+        }
+        QVERIFY(main_->isVisible());
+        QCOMPARE(main_->pos(), place);
+        QCOMPARE(main_->size(), QSize(420, 260));
+        if (!byMinimise) {
+            QCOMPARE(dialog->pos(), dialogPlace);
+        }
+    }
+
     void withoutTrayMinimiseStaysAnOrdinaryMinimise() {
         trayAvailable_ = false;
         main_->showMinimized();

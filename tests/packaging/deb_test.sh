@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package from the build and checks its control fields and
-# its files.
+# Builds the Debian package from the build and checks its control fields,
+# its files, and that Debian's own checker finds nothing to say about it.
 #   deb_test.sh BUILD_DIR VERSION WITH_GUI(ON|OFF)
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 build_dir=$1 version=$2 with_gui=$3
-need_tools cpack dpkg-deb dpkg-shlibdeps
+need_tools cpack dpkg-deb dpkg-shlibdeps lintian
 
 make_scratch
 cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$SCRATCH" >"$SCRATCH/cpack.log" 2>&1 ||
@@ -48,7 +48,12 @@ done
 grep -qE 'libc6 \(>= [0-9]' <<<"$depends" || fail "Depends is not from the library scan: $depends"
 
 files=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-wanted_files=(./usr/bin/quillon-extract ./usr/share/man/man1/quillon-extract.1)
+wanted_files=(
+    ./usr/bin/quillon-extract
+    ./usr/share/man/man1/quillon-extract.1.gz
+    ./usr/share/doc/quillon/copyright
+    ./usr/share/doc/quillon/changelog.gz
+)
 if [ "$with_gui" = ON ]; then
     recommends=$(field Recommends)
     names_package "$recommends" fonts-wqy-microhei || fail "Recommends lacks a CJK font: '$recommends'"
@@ -57,14 +62,27 @@ if [ "$with_gui" = ON ]; then
         ./usr/share/applications/quillon.desktop
         ./usr/share/icons/hicolor/48x48/apps/quillon.png
         ./usr/share/icons/hicolor/scalable/apps/quillon.svg
-        ./usr/share/man/man1/quillon.1
+        ./usr/share/man/man1/quillon.1.gz
     )
 fi
 for file in "${wanted_files[@]}"; do
     grep -qxF "$file" <<<"$files" || fail "the package lacks $file"
 done
+if [ "$with_gui" = ON ]; then
+    grep -qE '^\./usr/share/metainfo/[^/]+\.metainfo\.xml$' <<<"$files" ||
+        fail "the package lacks its AppStream entry in /usr/share/metainfo"
+fi
 # Nothing outside /usr: dpkg would refuse or clash with other packages.
 if grep -vE '^\./(usr/.*)?$' <<<"$files" | grep -q .; then
     fail "the package holds files outside /usr: $(grep -vE '^\./(usr/.*)?$' <<<"$files")"
 fi
-echo "$(basename "$deb"): Depends: $depends"
+
+# Every tag at every level, pedantic ones included, fails the test: the
+# package was clean when this was written, so anything new is a regression.
+lintian_log=$SCRATCH/lintian.log
+if ! lintian --pedantic --info --tag-display-limit 0 \
+    --fail-on error,warning,info,pedantic "$deb" >"$lintian_log" 2>&1; then
+    cat "$lintian_log" >&2
+    fail "lintian has complaints about $(basename "$deb")"
+fi
+echo "$(basename "$deb"): Depends: $depends; lintian: clean"

@@ -6,7 +6,7 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
 build_dir=$1 source_dir=$2 version=$3 with_gui=$4
-need_tools desktop-file-validate groff man readelf file
+need_tools desktop-file-validate appstreamcli groff man readelf file
 
 make_scratch
 prefix=$SCRATCH/prefix
@@ -70,6 +70,17 @@ exec_line=$(desktop_key "$entry" Exec)
 icon=$(desktop_key "$entry" Icon)
 [ -f "$prefix/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "Icon=$icon has no 48x48 picture"
 [ -f "$prefix/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "Icon=$icon has no scalable picture"
+
+# The software centres' entry: valid, and naming the menu entry it belongs to.
+shopt -s nullglob
+metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
+[ ${#metainfo[@]} -eq 1 ] || fail "expected one AppStream entry in share/metainfo, found: ${metainfo[*]:-none}"
+appstreamcli validate --no-net --pedantic "${metainfo[0]}" >"$SCRATCH/appstream.log" 2>&1 ||
+    { cat "$SCRATCH/appstream.log" >&2; fail "$(basename "${metainfo[0]}") does not validate"; }
+grep -qF "<launchable type=\"desktop-id\">$(basename "$entry")</launchable>" "${metainfo[0]}" ||
+    fail "the AppStream entry does not name $(basename "$entry")"
+grep -qF "<release version=\"$version\"" "${metainfo[0]}" ||
+    fail "the AppStream entry has no release $version"
 
 # Each bitmap must be the size of the folder it sits in.
 for png in "$prefix"/share/icons/hicolor/*x*/apps/*.png; do

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void replaceAllGivesFocusToMainWindow();
     void wholeWordSwitchColourAndEffect();
     void showingAgainOnlyMovesTheOpenDialog();
+    void showingAgainBringsAMinimisedDialogBack();
     void keepOnScreen_data();
     void keepOnScreen();
     void opensOnScreenBelowAMaximisedWindow();
@@ -499,6 +500,17 @@ void FindDialogTest::showingAgainOnlyMovesTheOpenDialog() {
     QCOMPARE(Box("T1")->text(), QStringLiteral("MA"));
     QCOMPARE(Caption(), u"查找到 1 处 "_qs);
     QCOMPARE(owner_->findChildren<Find*>().size(), 1);
+}
+
+// A window manager may minimise the dialog (with its owner, say); having no
+// button to come back with, it comes back when the main window asks for it.
+void FindDialogTest::showingAgainBringsAMinimisedDialogBack() {
+    Find* first = Open();
+    first->showMinimized();
+    QVERIFY(first->isMinimized());
+    QCOMPARE(Open(), first);
+    QVERIFY(!first->isMinimized());
+    QVERIFY(first->isVisible());
 }
 
 void FindDialogTest::keepOnScreen_data() {

@@ -3,6 +3,7 @@
 // the length limit, resizing and the stay-on-top switch.
 
 #include "ui/captions.h"
+#include "ui/caret_position.h"
 #include "ui/editor_box.h"
 #include "ui/editor_limit.h"
 #include "ui/find_dialog.h"
@@ -14,8 +15,10 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -78,6 +81,12 @@ private Q_SLOTS:
     void longExtractResultIsShownWhole();
 
     void stayOnTopSwitchKeepsTheWindowInPlace();
+    void stayOnTopIsToldAgainAfterEveryShow();
+
+    void dateLabelClearOfTheButtonsAtTheSmallestSize_data();
+    void dateLabelClearOfTheButtonsAtTheSmallestSize();
+    void caretLabelFollowsTheCaret();
+    void keyboardShortcuts();
 
 private:
     FormulaEditor* Text2() const { return Editor(*form_); }
@@ -95,6 +104,10 @@ private:
 void Form1Test::init() {
     QGuiApplication::clipboard()->clear();
     form_ = std::make_unique<Form1>();
+    // The designed places hold for a date that fits the designed label,
+    // whatever the locale and the fonts at hand.
+    form_->ShowDate(QStringLiteral("2026-12-24"));
+    form_->resize(ToPixels(Design(Control::Form1).rect).size());
     asked_ = 0;
     answer_ = true;
     form_->SetDropConfirmation([this] {
@@ -106,7 +119,10 @@ void Form1Test::init() {
     QVERIFY(QTest::qWaitForWindowActive(form_.get()));
 }
 
-void Form1Test::cleanup() { form_.reset(); }
+void Form1Test::cleanup() {
+    form_.reset();
+    QLocale::setDefault(QLocale::system());
+}
 
 void Form1Test::controlsAsDesigned_data() {
     QTest::addColumn<QString>("name");
@@ -164,10 +180,13 @@ void Form1Test::windowAtStart() {
     QVERIFY(!picture->pixmap().isNull());
 
     QCOMPARE(Child<QLabel>(*form_, "Label2")->pos(), QPoint(0, 20));
-    const QString weekday = QLocale::system().dayName(QDate::currentDate().dayOfWeek());
-    QVERIFY(Child<QLabel>(*form_, "Label1")->text().endsWith(u' ' + weekday));
 
     QCOMPARE(EditorBox(), static_cast<QPlainTextEdit*>(Text2()));
+
+    // The load shows the date (init put a short one in its place).
+    const Form1 loaded;
+    const QString weekday = QLocale().dayName(QDate::currentDate().dayOfWeek());
+    QVERIFY(Child<QLabel>(loaded, "Label1")->text().endsWith(u' ' + weekday));
 }
 
 void Form1Test::textBoxesLookAsDesigned() {
@@ -414,14 +433,13 @@ void Form1Test::typingStopsAtTheLimit() {
     Text2()->moveCursor(QTextCursor::End);
     QTest::keyClick(Text2(), Qt::Key_X);
     QCOMPARE(Text2()->Length(), kEditorMaxLength);
-    QVERIFY(Label2()->text().isEmpty());
+    QVERIFY(!ShowsLimitMessage(*form_));
 
     QTest::keyClick(Text2(), Qt::Key_Y);
     QTest::keyClick(Text2(), Qt::Key_Return);
     QCOMPARE(Text2()->Length(), kEditorMaxLength);
     QVERIFY(Text2()->Text().endsWith(u'x'));
-    QVERIFY(!Label2()->text().isEmpty());
-    QVERIFY(!Label2()->toolTip().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     // Moving and deleting still work; freed room can be typed into again.
     QTest::keyClick(Text2(), Qt::Key_Backspace);
@@ -449,7 +467,7 @@ void Form1Test::pastePastTheLimitIsRefused() {
         QTest::keyClick(Text2(), Qt::Key_V, Qt::ControlModifier);
     }
     QCOMPARE(Text2()->Text(), kFormula);
-    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     // The refused text did not become the restore text.
     Click("Command2_0");
@@ -472,7 +490,7 @@ void Form1Test::inputMethodTextCountsTowardsTheLimit() {
     tooLong.setCommitString(QStringLiteral("均线"));
     QCoreApplication::sendEvent(Text2(), &tooLong);
     QCOMPARE(Text2()->Length(), kEditorMaxLength - 1);
-    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     QInputMethodEvent fits;
     fits.setCommitString(QStringLiteral("均"));
@@ -487,7 +505,7 @@ void Form1Test::dropIntoTheEditorCountsTowardsTheLimit() {
     // Not even accepted, so a source that offered a move keeps its text.
     QVERIFY(!DropOn(Text2()->viewport(), *dropped));
     QCOMPARE(Text2()->Length(), kEditorMaxLength - 2);
-    QVERIFY(!Label2()->text().isEmpty());
+    QVERIFY(ShowsLimitMessage(*form_));
 
     FillEditor(kEditorMaxLength - 3);
     QVERIFY(DropOn(Text2()->viewport(), *dropped));
@@ -506,13 +524,14 @@ void Form1Test::longExtractResultIsShownWhole() {
     QCOMPARE(QGuiApplication::clipboard()->text(), Text2()->Text());
 
     // Moving about in it and shortening it are not insertions: Label2 keeps
-    // what Extract put there.
+    // what Extract put there (the caret stays at the start).
     const QString afterExtract = Label2()->text();
     QTest::keyClick(Text2(), Qt::Key_Home);
     QTest::keyClick(Text2(), Qt::Key_Delete);
     QCOMPARE(Label2()->text(), afterExtract);
     QTest::keyClick(Text2(), Qt::Key_X);
     QCOMPARE(Label2()->text(), ToQString(kLimitMessage));
+    QVERIFY(ShowsLimitMessage(*form_));
 }
 
 void Form1Test::stayOnTopSwitchKeepsTheWindowInPlace() {
@@ -529,6 +548,125 @@ void Form1Test::stayOnTopSwitchKeepsTheWindowInPlace() {
         QCOMPARE(form_->winId(), window);
         QVERIFY(Text2()->hasFocus());
     }
+}
+
+// The window manager may drop the state while the window is away; the
+// window asks for it again each time it is back on the screen.
+void Form1Test::stayOnTopIsToldAgainAfterEveryShow() {
+    int requests = 0;
+    form_->SetTopmostRequest([&](QWidget& window) {
+        QCOMPARE(&window, static_cast<QWidget*>(form_.get()));
+        QVERIFY(window.windowHandle()->isExposed());
+        ++requests;
+    });
+    for (int round = 1; round <= 3; ++round) {
+        form_->hide();
+        form_->showNormal();
+        QTRY_COMPARE(requests, round);
+    }
+    form_->showMinimized();
+    form_->showNormal();
+    QTRY_COMPARE(requests, 4);
+
+    // Switched off, it is not asked for.
+    Child<QCheckBox>(*form_, "Check1")->click();
+    form_->hide();
+    form_->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    QTest::qWait(20);
+    QCOMPARE(requests, 4);
+}
+
+void Form1Test::dateLabelClearOfTheButtonsAtTheSmallestSize_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addRow("C") << QLocale::c();
+    QTest::addRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China);
+    QTest::addRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates);
+    QTest::addRow("de_DE") << QLocale(QLocale::German, QLocale::Germany);
+}
+
+void Form1Test::dateLabelClearOfTheButtonsAtTheSmallestSize() {
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    form_ = std::make_unique<Form1>();
+    form_->show();
+    // As narrow as a user can make it, and narrower.
+    form_->resize(400, 250);
+    QCOMPARE(form_->width(), form_->minimumWidth());
+    form_->resize(1, 1);
+    QCOMPARE(form_->size(), form_->minimumSize());
+
+    const QLabel* label = Child<QLabel>(*form_, "Label1");
+    QVERIFY(label->text().endsWith(locale.dayName(QDate::currentDate().dayOfWeek())));
+    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+    for (const char* name : {"Command2_0", "Command2_1", "Command2_2", "Command2_3"}) {
+        QVERIFY2(!label->geometry().intersects(Button(name)->geometry()), name);
+    }
+    const QWidget* frame = Child<QWidget>(*form_, "Frame2");
+    QVERIFY(frame->x() + label->geometry().right() < form_->width());
+
+    // Larger again, the resize rules place it as before.
+    form_->resize(800, 500);
+    QVERIFY(qAbs(label->x() + label->width() - (800 - TwipsToPixels(200))) <= 1);
+}
+
+void Form1Test::caretLabelFollowsTheCaret() {
+    Text2()->SetText(QStringLiteral("A:=1;\nB:=A;\nSIG:B;"));
+    Text2()->setFocus();
+    Text2()->moveCursor(QTextCursor::Start);
+    QTest::keyClick(Text2(), Qt::Key_Down);
+    QTest::keyClick(Text2(), Qt::Key_Right);
+    QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 2 列"));
+
+    const auto caretText = [this] {
+        const QTextCursor cursor = Text2()->textCursor();
+        return CaretLabelText(CaretAt(Text2()->Text(), cursor.selectionStart(), cursor.position()));
+    };
+    // A search moves the caret to what it found.
+    QTest::keyClick(Text2(), Qt::Key_F, Qt::ControlModifier);
+    Find* dialog = OpenFindDialog(form_.get());
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("SIG"));
+    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCOMPARE(Text2()->textCursor().selectedText(), QStringLiteral("SIG"));
+    QCOMPARE(Label2()->text(), caretText());
+    dialog->close();
+
+    // Extract reports its counts there; the next move of the caret shows it again.
+    Text1()->setText(QStringLiteral("SIG:B;"));
+    Click("Command1");
+    Text2()->setFocus();
+    QTest::keyClick(Text2(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(Text2(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(Label2()->text(), caretText());
+
+    // Clearing leaves the caret label at the top and the focus in the editor.
+    Text1()->setFocus();
+    Click("Command2_3");
+    QCOMPARE(Label2()->text(), QStringLiteral(" 1 行 1 列"));
+    QVERIFY(Text2()->hasFocus());
+}
+
+void Form1Test::keyboardShortcuts() {
+    Text2()->SetText(QStringLiteral("A:=1;\nB:=2;\nSIG:A;"));
+    Text2()->setFocus();
+    // Disabled Extract: nothing happens, and no line break goes in either.
+    QTest::keyClick(Text2(), Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(Text2()->Text(), QStringLiteral("A:=1;\nB:=2;\nSIG:A;"));
+
+    Text1()->setText(QStringLiteral("SIG:A;"));
+    QTest::keyClick(Text2(), Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(!Text2()->Text().contains(QStringLiteral("B:=2")));
+    QVERIFY(Text1()->text().isEmpty());
+
+    Text1()->setText(QStringLiteral("SIG:A;"));
+    Text2()->SetText(QStringLiteral("A:=1;\nB:=2;\nSIG:A;"));
+    QTest::keyClick(Text1(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+    QVERIFY(!Text2()->Text().contains(QStringLiteral("B:=2")));
+
+    QCOMPARE(OpenFindDialog(form_.get()), nullptr);
+    QTest::keyClick(Text2(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(OpenFindDialog(form_.get()) != nullptr);
 }
 
 QTEST_MAIN(Form1Test)

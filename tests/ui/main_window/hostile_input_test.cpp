@@ -151,7 +151,7 @@ void HostileInputTest::pasteOfExactlyTheLimitIsAccepted() {
     Paste(withButton);
     QCOMPARE(Text2()->Length(), kEditorMaxLength);
     QCOMPARE(Text2()->Text(), editor);
-    QCOMPARE(Label2()->text(), QString());
+    QVERIFY(!ShowsLimitMessage(*form_));
 
     Text2()->SetText(QStringLiteral("edited"));
     QCOMPARE(RestoreText(), editor);

@@ -3,6 +3,7 @@
 // clicks in the editor, and the drag of the editor's selection onto the
 // target box (sent as the drag events a real drag delivers).
 
+#include "ui/captions.h"
 #include "ui/form1.h"
 #include "ui/formula_editor.h"
 #include "ui/target_box.h"
@@ -11,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -79,6 +81,12 @@ inline bool DropOn(QWidget* target, const QMimeData& data) {
 inline bool DropSelectionOnTarget(const QWidget& window) {
     const std::unique_ptr<QMimeData> data = DragData(Editor(window)->SelectedText(), true);
     return DropOn(Target(window), *data);
+}
+
+// Whether Label2 reports a refused insertion (rather than the caret's place).
+inline bool ShowsLimitMessage(const QWidget& window) {
+    const QLabel* label = Child<QLabel>(window, "Label2");
+    return label->text() == ui::ToQString(ui::kLimitMessage) && !label->toolTip().isEmpty();
 }
 
 // Selects the first occurrence of `text` in the editor.
