@@ -1,6 +1,7 @@
 #include "desktop/command_server.h"
 
-#include <QFileInfo>
+#include "desktop/instance_platform.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
@@ -13,7 +14,8 @@ namespace {
 constexpr int kProbeTimeoutMs = 500;
 
 bool SomeoneAnswersAt(const QString& path) {
-    if (!QFileInfo::exists(path)) {
+    // No socket file, nobody to ask (a named pipe has no file: always ask).
+    if (!ListeningAddressPresent(path)) {
         return false;
     }
     QLocalSocket probe;

@@ -1,9 +1,10 @@
 // On Windows the lock is a file in the user's own temporary directory and
 // the channel a named pipe. Pipe names are machine-wide, so the name holds
-// the user and the logon session; QLocalServer's UserAccessOption then lets
-// only this user connect.
+// the user, the logon session and the lock's folder; QLocalServer's
+// UserAccessOption then lets only this user connect.
 #include "desktop/instance_address.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 
@@ -30,6 +31,12 @@ QString SessionId() {
 // A pipe name may hold anything but a backslash.
 QString PipeSafe(QString part) { return part.replace(QLatin1Char('\\'), QLatin1Char('_')); }
 
+// The pipe belongs with the lock: a short stable digest of the lock's folder.
+QString FolderDigest(const QString& directory) {
+    const QByteArray digest = QCryptographicHash::hash(directory.toLower().toUtf8(), QCryptographicHash::Sha1);
+    return QString::fromLatin1(digest.toHex().left(12));
+}
+
 }  // namespace
 
 QString EnsurePrivateDirectory(const QString& path) {
@@ -48,7 +55,8 @@ InstanceAddress ResolveInstanceAddress(const QString& application, const QString
                        QLatin1Char('-') + session + QStringLiteral(".lock");
     address.socketPath = PipeSafe(application + QLatin1Char('-') + topic + QLatin1Char('-') +
                                   qEnvironmentVariable("USERDOMAIN") + QLatin1Char('-') + UserName() +
-                                  QLatin1Char('-') + session);
+                                  QLatin1Char('-') + session + QLatin1Char('-') +
+                                  FolderDigest(address.directory));
     return address;
 }
 

@@ -19,14 +19,15 @@
 #include <QApplication>
 #include <QEvent>
 #include <QPixmap>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QWidget>
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
 
 using quillon::desktop::SingleInstance;
 using quillon::desktop::TrayIcon;
@@ -71,39 +72,41 @@ int main(int argc, char** argv) {
     window.show();
     tray.AddTrayIcon(&window, FilledIcon(Qt::darkRed));
 
-    // Raw reads, not std::cin: a buffered stream would keep a second line
-    // to itself and the notifier would never fire for it.
-    QByteArray pending;
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
-        char chunk[256];
-        const ssize_t got = ::read(STDIN_FILENO, chunk, sizeof chunk);
-        if (got <= 0) {
-            input.setEnabled(false);
+    // Commands come from a reader thread, line by line: a pipe can be
+    // watched by a socket notifier on POSIX systems but not on Windows.
+    const auto handle = [&](const std::string& line) {
+        if (line == "quit") {
             app.quit();
             return;
         }
-        pending.append(chunk, got);
-        for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
-            const QByteArray line = pending.left(end);
-            pending.remove(0, end + 1);
+        if (line == "minimise") {
+            window.showMinimized();
+        } else if (line == "toggle") {
+            tray.TrayFormProc(QSystemTrayIcon::Trigger);
+        }
+        // Reported once the event loop has finished what the command set off.
+        QTimer::singleShot(0, &window, [&] { PrintState("state", window, tray); });
+    };
+    // The thread ends with "quit" or the end of input, which is also the
+    // only way the event loop ends, so it can be joined after it.
+    std::thread reader([&app, handle] {
+        std::string line;
+        while (std::getline(std::cin, line)) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            QMetaObject::invokeMethod(&app, [handle, line] { handle(line); }, Qt::QueuedConnection);
             if (line == "quit") {
-                app.quit();
                 return;
             }
-            if (line == "minimise") {
-                window.showMinimized();
-            } else if (line == "toggle") {
-                tray.TrayFormProc(QSystemTrayIcon::Trigger);
-            }
-            // Reported once the event loop has finished what the command set off.
-            QTimer::singleShot(0, &window, [&] { PrintState("state", window, tray); });
         }
+        QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
 
     std::printf("primary ready\n");
     std::fflush(stdout);
     const int status = app.exec();
+    reader.join();
     tray.RemoveTrayIcon();
     return status;
 }
