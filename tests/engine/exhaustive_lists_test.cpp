@@ -30,11 +30,25 @@ namespace {
 
 using Alphabet = std::span<const std::u16string_view>;
 
+// The sanitizer builds run every walk one line shorter: they look for memory
+// faults, which short lists reach as well, at many times the cost per list.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kSanitizerShortening = 1;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kSanitizerShortening = 1;
+#else
+constexpr std::size_t kSanitizerShortening = 0;
+#endif
+#else
+constexpr std::size_t kSanitizerShortening = 0;
+#endif
+
 // Calls `visit` with every list of 0 to `maxLines` lines drawn from `lines`,
 // each followed by one of `targets`; stops at the first false.
 void ForEachList(Alphabet lines, std::size_t maxLines, Alphabet targets,
                  const std::function<bool(const StatementList&)>& visit) {
-    for (std::size_t length = 0; length <= maxLines; ++length) {
+    for (std::size_t length = 0; length + kSanitizerShortening <= maxLines; ++length) {
         std::vector<std::size_t> digits(length, 0);
         while (true) {
             for (const std::u16string_view target : targets) {
@@ -79,10 +93,12 @@ constexpr std::u16string_view kNestingTargets[] = {u"RES:X"};
 
 // A tag puts the Begin entry's first word and "_" in front of an End entry,
 // so a variable holding '_' can meet an End entry that does not start with
-// End (X:=TREND becomes IF_X:=TREND) only in the body text.
+// End (X:=TREND becomes IF_X:=TREND) only in the body text, and FOR meets
+// the FOR_End of the loop's own End. A loop line holding break is a Break
+// entry as well.
 constexpr std::u16string_view kTagLines[] = {
-    u"FOR IF_X=1 TO 5 Do Begin", u"FOR I=1 TO 5 Do Begin", u"IF A>I Then Begin", u"End",
-    u"X:=TREND", u"IF C>I Then Break", u"X:=X+I",
+    u"FOR IF_X=1 TO 5 Do Begin", u"FOR I=1 TO 5 Do Begin", u"FOR FOR=1 TO 5 Do Begin", u"FOR J=1 TO 3 Do Begin",
+    u"FOR J=1 TO BREAKN Do Begin", u"FOR J=1 TO BREAKN Do", u"IF A>I Then Begin", u"End", u"X:=TREND", u"IF C>I Then Break", u"X:=X+I",
 };
 
 // The lines that steer the slice, the block clean-up and the input pruning.
@@ -97,13 +113,20 @@ bool SameList(const StatementList& input, const StatementList& engine, const Sta
     return engine == stepByStep;
 }
 
-TEST(ExhaustiveListsTest, ResolveLoopsMatchesScanStartLoop) {
-    const auto check = [](const StatementList& list) {
-        return SameList(list, ResolveLoops(list), reference::ResolveLoops(list));
-    };
-    ForEachList(kLoopLines, 4, kLoopTargets, check);
-    ForEachList(kNestingLines, 6, kNestingTargets, check);
-    ForEachList(kTagLines, 5, kNestingTargets, check);
+bool SameLoopsResolved(const StatementList& list) {
+    return SameList(list, ResolveLoops(list), reference::ResolveLoops(list));
+}
+
+TEST(ExhaustiveListsTest, ResolveLoopsMatchesScanStartLoopOnLoopLines) {
+    ForEachList(kLoopLines, 4, kLoopTargets, SameLoopsResolved);
+}
+
+TEST(ExhaustiveListsTest, ResolveLoopsMatchesScanStartLoopOnNestedBlocks) {
+    ForEachList(kNestingLines, 6, kNestingTargets, SameLoopsResolved);
+}
+
+TEST(ExhaustiveListsTest, ResolveLoopsMatchesScanStartLoopOnTaggedEnds) {
+    ForEachList(kTagLines, 5, kNestingTargets, SameLoopsResolved);
 }
 
 TEST(ExhaustiveListsTest, ReductionAfterLoopsMatchesTheLiteralLoop) {
