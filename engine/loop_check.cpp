@@ -189,11 +189,8 @@ std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine) {
     if (equals == kNotFound || equals <= 3) {
         return std::nullopt;
     }
-    const std::u16string_view variable = TrimSpaces(loopLine.substr(3, equals - 3));
-    if (variable.empty()) {
-        return std::nullopt;
-    }
-    return variable;
+    // An empty variable is never found in the body, so its loop goes.
+    return TrimSpaces(loopLine.substr(3, equals - 3));
 }
 
 bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
@@ -215,7 +212,7 @@ bool CheckBlock(LoopLines& lines, const Block& block) {
     if (block.empty()) {
         return false;
     }
-    // 1. Without '=', or with nothing before it, the loop stays.
+    // 1. Without '=' the loop stays.
     const std::u16string_view head = block.front().text;
     const std::optional<std::u16string_view> variable = LoopVariable(head);
     if (!variable) {

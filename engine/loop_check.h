@@ -97,7 +97,7 @@ using Block = std::vector<BlockEntry>;
 LineFacts EntryFacts(const LoopLines& lines, const BlockEntry& entry);
 
 // The loop variable: from the 4th character of the loop line up to before
-// its first '=', trimmed; nothing without '=' or when that is empty.
+// its first '=', trimmed (possibly empty); nothing without '='.
 std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine);
 
 // Blanks the loop line, the block's last line unless the loop is over a
