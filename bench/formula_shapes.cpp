@@ -1,16 +1,11 @@
 #include "bench/formula_shapes.h"
 
+#include "engine/decimal_index.h"
+
 namespace quillon::bench {
 namespace {
 
-std::u16string Number(std::size_t n) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
+std::u16string Number(std::size_t n) { return Decimal(n); }
 
 // Joins the pieces in order. (Chains of operator+ on u16string trip a false
 // -Wrestrict warning in GCC 12 at -O2.)

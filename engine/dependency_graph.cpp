@@ -1,6 +1,7 @@
 #include "engine/dependency_graph.h"
 
 #include "engine/line_facts.h"
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 

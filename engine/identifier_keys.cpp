@@ -1,6 +1,6 @@
 #include "engine/identifier_keys.h"
 
-#include "engine/char_class.h"
+#include "engine/identifier_runs.h"
 
 #include <algorithm>
 
@@ -40,10 +40,6 @@ std::vector<Key> IdentifierKeys::FindRuns(std::u16string_view text) const {
         keys.push_back(Find(text.substr(begin, length)));
     });
     return keys;
-}
-
-bool IsSingleRun(std::u16string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), IsIdentifierFast);
 }
 
 }  // namespace quillon

@@ -37,8 +37,4 @@ private:
     mutable std::u16string scratch_;
 };
 
-// True when `name` is one identifier run: not empty, every character one
-// (after upper-casing).
-bool IsSingleRun(std::u16string_view name);
-
 }  // namespace quillon

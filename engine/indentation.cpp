@@ -1,4 +1,4 @@
-#include "engine/extractor.h"
+#include "engine/indentation.h"
 
 #include "engine/keyword_semicolons.h"
 #include "engine/text_utils.h"

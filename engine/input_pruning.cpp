@@ -1,6 +1,7 @@
 #include "engine/input_pruning.h"
 
 #include "engine/identifier_keys.h"
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 

@@ -1,5 +1,6 @@
 #include "engine/loop_blocks.h"
 
+#include "engine/decimal_index.h"
 #include "engine/loop_check.h"
 #include "engine/loop_resolver.h"
 #include "engine/text_utils.h"
@@ -16,21 +17,11 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
         if (space == kNotFound) {
             return false;
         }
-        const std::u16string_view number = trimmed.substr(space + 1);
-        if (number.empty() || number.size() > 18) {
+        const LineIndex index = ParseDecimal(trimmed.substr(space + 1));
+        if (!index || *index >= list.size()) {
             return false;
         }
-        std::size_t index = 0;
-        for (const char16_t c : number) {
-            if (c < u'0' || c > u'9') {
-                return false;
-            }
-            index = index * 10 + static_cast<std::size_t>(c - u'0');
-        }
-        if (index >= list.size()) {
-            return false;
-        }
-        entries.push_back(BlockEntry{index, std::u16string_view(entry).substr(0, space), false});
+        entries.push_back(BlockEntry{*index, std::u16string_view(entry).substr(0, space), false});
     }
     LoopLines lines(list, false);
     return CheckBlock(lines, entries);

@@ -5,6 +5,7 @@
 // answer (see loop_resolver.h).
 
 #include "engine/count_tree.h"
+#include "engine/decimal_index.h"
 #include "engine/identifier_keys.h"
 #include "engine/line_facts.h"
 #include "engine/statement_list.h"
@@ -16,13 +17,6 @@
 #include <vector>
 
 namespace quillon {
-
-using LineIndex = std::optional<std::size_t>;
-
-// The decimal writing of a list index, as a block entry ends with it, and
-// the index a text is exactly the writing of.
-std::u16string Decimal(std::size_t index);
-LineIndex DecimalIndex(std::u16string_view text);
 
 // The list under loop analysis, with the facts of every line kept current
 // as lines are blanked, and the nearest non-empty line on either side.

@@ -1,6 +1,7 @@
 #include "engine/loop_resolver.h"
 
 #include "engine/loop_tags.h"
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 

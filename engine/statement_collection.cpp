@@ -1,5 +1,6 @@
-#include "engine/extractor.h"
+#include "engine/statement_collection.h"
 
+#include "engine/line_facts.h"
 #include "engine/text_utils.h"
 #include "engine/usage_index.h"
 #include "engine/word_search.h"
@@ -9,18 +10,6 @@ namespace {
 
 // Searched as plain text, not as words: any piece of it marks a control line.
 constexpr std::u16string_view kBlockKeywordText = u"Then Else  For Do Begin End Exit Break";
-
-bool IsDeclarationHead(std::u16string_view head) {
-    return EqualsUpper(head, u"INPUT") || EqualsUpper(head, u"VARIABLE");
-}
-
-// The defined name: the text before the first ':', trimmed, cut before the
-// first '[' (not trimmed again).
-std::u16string_view StatementHead(std::u16string_view statement, std::size_t colon) {
-    std::u16string_view head = TrimSpaces(statement.substr(0, colon));
-    const std::size_t bracket = head.find(u'[');
-    return bracket == kNotFound ? head : head.substr(0, bracket);
-}
 
 }  // namespace
 
@@ -44,9 +33,8 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
         bool collect = false;
         if (!lastWord.empty() && ContainsIgnoreCase(kBlockKeywordText, lastWord)) {
             collect = !(nextDropped && EqualsUpper(lastWord, u"DO"));
-        } else if (const std::size_t colon = statement.find(u':'); colon != kNotFound) {
-            const std::u16string_view head = StatementHead(statement, colon);
-            collect = IsDeclarationHead(head) || used.Uses(head);
+        } else if (const std::optional<std::u16string_view> name = StatementName(statement)) {
+            collect = IsDeclarationName(*name) || used.Uses(*name);
         }
         if (collect) {
             list.emplace_back(statement);

@@ -1,6 +1,6 @@
 #include "engine/usage_index.h"
 
-#include "engine/char_class.h"
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
