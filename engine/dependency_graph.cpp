@@ -12,18 +12,15 @@ namespace quillon {
 DependencyGraph::DependencyGraph(const StatementList& list)
     : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey),
       heldBy_(list.size()) {
-    IdentifierKeys keys;
+    // An empty line holds no run.
+    RunIndex runs;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].empty()) {
-            stands_[i] = true;
-            heldBy_[i] = keys.InternRuns(list[i]);
-        }
+        stands_[i] = !list[i].empty();
+        heldBy_[i] = runs.Add(list[i]);
     }
-    holders_.resize(keys.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        for (const Key key : heldBy_[i]) {
-            holders_[key].push_back(i);
-        }
+    holders_.resize(runs.KeyCount());
+    for (std::size_t key = 0; key < runs.KeyCount(); ++key) {
+        holders_[key] = runs.LinesWith(static_cast<Key>(key));
     }
 
     const std::vector<bool> followsDo = FollowsDoLine(list);
@@ -43,13 +40,13 @@ DependencyGraph::DependencyGraph(const StatementList& list)
         if (name->empty()) {
             roles_[i] = Role::NeverUsed;
         } else if (IsSingleRun(*name)) {
-            nameOf_[i] = keys.Find(*name);
+            nameOf_[i] = runs.Keys().Find(*name);
             roles_[i] = nameOf_[i] == kNoKey ? Role::NeverUsed : Role::Named;
         } else {
             const auto [entry, added] = severalRunNames.try_emplace(ToUpper(*name), static_cast<Key>(holders_.size()));
             if (added) {
                 holders_.emplace_back();
-                FillSeveralRunHolders(list, keys, entry->second, *name);
+                FillSeveralRunHolders(list, runs, entry->second, *name);
             }
             nameOf_[i] = entry->second;
             roles_[i] = Role::Named;
@@ -71,19 +68,12 @@ DependencyGraph::DependencyGraph(const StatementList& list)
 }
 
 // A name with several runs, or with characters outside them, is searched
-// with FindWord, but only in the lines that hold its rarest run: each of its
-// runs lies at a maximal run of any line it occurs in.
-void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const IdentifierKeys& keys, Key key,
+// with FindWord in its candidate lines.
+void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const RunIndex& runs, Key key,
                                             std::u16string_view name) {
-    const std::vector<Key> runs = keys.FindRuns(name);
-    const std::vector<std::size_t>* candidates = nullptr;
-    for (const Key run : runs) {
-        if (run == kNoKey) {
-            return;
-        }
-        if (candidates == nullptr || holders_[run].size() < candidates->size()) {
-            candidates = &holders_[run];
-        }
+    const CandidateLines candidates = runs.Candidates(name);
+    if (candidates.none) {
+        return;
     }
     std::vector<std::size_t> found;
     auto test = [&](std::size_t line) {
@@ -92,12 +82,12 @@ void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const Ide
             heldBy_[line].push_back(key);
         }
     };
-    if (candidates == nullptr) {
+    if (candidates.lines == nullptr) {
         for (std::size_t line = 0; line < list.size(); ++line) {
             test(line);
         }
     } else {
-        for (const std::size_t line : *candidates) {
+        for (const std::size_t line : *candidates.lines) {
             test(line);
         }
     }

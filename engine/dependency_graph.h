@@ -14,7 +14,7 @@
 // the statement right after a line ending in Do are never taken by the
 // slice: without them a block or a loop would lose its head or its body.
 
-#include "engine/identifier_keys.h"
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
 
 #include <cstddef>
@@ -47,7 +47,7 @@ public:
 private:
     enum class Role : unsigned char { Kept, Named, NeverUsed };
 
-    void FillSeveralRunHolders(const StatementList& list, const IdentifierKeys& keys, Key key,
+    void FillSeveralRunHolders(const StatementList& list, const RunIndex& runs, Key key,
                                std::u16string_view name);
     bool HasLaterHolder(Key name, std::size_t line);
     void Drop(std::size_t line);

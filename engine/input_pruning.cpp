@@ -1,10 +1,10 @@
 #include "engine/input_pruning.h"
 
-#include "engine/identifier_keys.h"
-#include "engine/identifier_runs.h"
+#include "engine/run_index.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -37,31 +37,26 @@ std::vector<std::u16string_view> ParameterPieces(std::u16string_view parameters)
 
 // Answers "does this name occur as a whole word in the list joined with
 // CR LF?" as the declarations are rebuilt one after another. The joined text
-// has exactly the identifier runs of its lines, so a name made of one run is
-// answered from counts of runs. Any other name can only occur where its
-// rarest run occurs, and only inside one line unless it holds a CR or an LF;
-// only those names are searched in the joined text.
-class UsageIndexOfList {
+// has exactly the identifier runs of its lines, so the runs index of the
+// lines as they come narrows the search, with a count of each run as the
+// lines stand now. Only a name that holds a CR or an LF can reach across
+// lines; only such names are searched in the joined text.
+class ListUsage {
 public:
-    explicit UsageIndexOfList(const StatementList& list) : list_(list) {
-        std::vector<std::vector<Key>> runs(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            runs[i] = keys_.InternRuns(list[i]);
+    explicit ListUsage(const StatementList& list) : list_(list) {
+        for (const std::u16string& line : list) {
+            runs_.Add(line);
         }
-        counts_.resize(keys_.size());
-        linesOf_.resize(keys_.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            for (const Key key : runs[i]) {
-                linesOf_[key].push_back(i);
-            }
-            Count(list[i], 1);
+        counts_.resize(runs_.KeyCount());
+        for (const std::u16string& line : list) {
+            Count(line, 1);
         }
     }
 
     // Every change of a line goes through here: the old text is uncounted
     // first, the new one counted after the change.
     void Count(std::u16string_view text, long sign) {
-        for (const Key key : keys_.FindRuns(text)) {
+        for (const Key key : runs_.Keys().FindRuns(text)) {
             if (key != kNoKey) {
                 counts_[key] += sign;
             }
@@ -76,35 +71,27 @@ public:
         if (name.find_first_of(u"\r\n") != kNotFound) {
             return FindWord(1, Joined(), name) != 0;
         }
-        const std::vector<Key> runs = keys_.FindRuns(name);
-        const std::vector<std::size_t>* candidates = nullptr;
-        for (const Key run : runs) {
+        for (const Key run : runs_.Keys().FindRuns(name)) {
             if (run == kNoKey || counts_[run] == 0) {
                 return false;
             }
-            if (candidates == nullptr || linesOf_[run].size() < candidates->size()) {
-                candidates = &linesOf_[run];
-            }
         }
-        if (IsSingleRun(name)) {
+        // The lines a run was indexed in at the start are all that can hold
+        // it now: a rebuilt declaration only loses runs.
+        const CandidateLines candidates = runs_.Candidates(name);
+        if (candidates.exact) {
             return true;
         }
-        // The lines a run was counted in at the start are all that can hold
-        // it now: a rebuilt declaration only loses runs.
-        if (candidates == nullptr) {
-            for (const std::u16string& line : list_) {
-                if (FindWord(1, line, name) != 0) {
+        const auto holds = [&](std::size_t line) { return FindWord(1, list_[line], name) != 0; };
+        if (candidates.lines == nullptr) {
+            for (std::size_t line = 0; line < list_.size(); ++line) {
+                if (holds(line)) {
                     return true;
                 }
             }
             return false;
         }
-        for (const std::size_t line : *candidates) {
-            if (FindWord(1, list_[line], name) != 0) {
-                return true;
-            }
-        }
-        return false;
+        return std::any_of(candidates.lines->begin(), candidates.lines->end(), holds);
     }
 
 private:
@@ -123,15 +110,14 @@ private:
     }
 
     const StatementList& list_;
-    IdentifierKeys keys_;
+    RunIndex runs_;
     std::vector<long> counts_;
-    std::vector<std::vector<std::size_t>> linesOf_;
     std::optional<std::u16string> joined_;
 };
 
 // The declaration with only the pieces whose names are used, or nothing
 // when none is.
-std::optional<std::u16string> Rebuilt(std::u16string_view declaration, UsageIndexOfList& usage) {
+std::optional<std::u16string> Rebuilt(std::u16string_view declaration, ListUsage& usage) {
     const std::u16string_view statement = TrimSpaces(declaration);
     const std::size_t colon = statement.find(u':');
     const std::u16string_view head = statement.substr(0, colon + 1);
@@ -170,7 +156,7 @@ StatementList PruneInputs(StatementList list) {
     if (declarations.empty()) {
         return list;
     }
-    UsageIndexOfList usage(list);
+    ListUsage usage(list);
     for (const std::size_t index : declarations) {
         // The declaration being pruned is not part of its own usage text.
         const std::u16string original = std::move(list[index]);

@@ -85,12 +85,7 @@ LoopLines::LoopLines(StatementList& list, bool indexLines)
     startsWithEnd_.resize(n);
     oddBegin_.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        for (const Key key : keys_.InternRuns(list[i])) {
-            if (key >= linesWithRun_.size()) {
-                linesWithRun_.resize(key + 1);
-            }
-            linesWithRun_[key].push_back(i);
-        }
+        runs_.Add(list[i]);
         const std::u16string_view firstWord = EdgeWord(list[i], 0);
         const LineFacts word = FactsOf(firstWord);
         oddBegin_[i] = facts_[i].beginEntry &&

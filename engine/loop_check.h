@@ -6,7 +6,7 @@
 
 #include "engine/count_tree.h"
 #include "engine/decimal_index.h"
-#include "engine/identifier_keys.h"
+#include "engine/run_index.h"
 #include "engine/line_facts.h"
 #include "engine/statement_list.h"
 
@@ -38,9 +38,8 @@ public:
     std::size_t BlankedBrackets() const { return blankedBrackets_; }
 
     // Only with `indexLines`:
-    // The keys of the runs of `text`, kNoKey for a run no line holds.
-    std::vector<Key> FindRuns(std::u16string_view text) const { return keys_.FindRuns(text); }
-    const std::vector<std::size_t>& LinesWithRun(Key key) const { return linesWithRun_[key]; }
+    // The lines that can hold `name`, as the list came (see run_index.h).
+    CandidateLines Candidates(std::u16string_view name) const { return runs_.Candidates(name); }
     const CountTree& BeginEntries() const { return beginEntries_; }
     const CountTree& EndEntries() const { return endEntries_; }
     const CountTree& BreakEntries() const { return breakEntries_; }
@@ -66,8 +65,7 @@ private:
     std::size_t blankedBrackets_ = 0;
 
     bool indexed_;
-    IdentifierKeys keys_;
-    std::vector<std::vector<std::size_t>> linesWithRun_;
+    RunIndex runs_;
     CountTree beginEntries_;
     CountTree endEntries_;
     CountTree breakEntries_;

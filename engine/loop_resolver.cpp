@@ -1,7 +1,6 @@
 #include "engine/loop_resolver.h"
 
 #include "engine/loop_tags.h"
-#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -129,10 +128,11 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
         lines_.EndEntries().Count(tagFrom, past) < begins) {
         return std::nullopt;
     }
-    if (lines_.FindRuns(*variable).empty()) {
+    const CandidateLines candidates = lines_.Candidates(*variable);
+    if (!candidates.none && candidates.lines == nullptr) {
         return std::nullopt;
     }
-    if (BodyUses(start, end, *variable, singleStatement)) {
+    if (BodyUses(start, end, *variable, candidates, singleStatement)) {
         return false;
     }
     auto resolve = [&](LineIndex breakLine) {
@@ -188,7 +188,7 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
 // loop line's FOR on the block's End. A variable without spaces or
 // underscores can occur in a tag only where it occurs in that line.
 bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
-                            bool singleStatement) const {
+                            const CandidateLines& candidates, bool singleStatement) const {
     const LineIndex written = DecimalIndex(variable);
     if (written && *written > start && *written <= end && !lines_.Facts(*written).breakEntry) {
         return true;
@@ -196,23 +196,16 @@ bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_v
     if (!singleStatement && EqualsUpper(variable, u"FOR")) {
         return true;
     }
-    const bool singleRun = IsSingleRun(variable);
-    // The rarest of the variable's runs narrows the lines to search.
-    const std::vector<std::size_t>* candidates = nullptr;
-    for (const Key run : lines_.FindRuns(variable)) {
-        if (run == kNoKey) {
-            return false;
-        }
-        if (candidates == nullptr || lines_.LinesWithRun(run).size() < candidates->size()) {
-            candidates = &lines_.LinesWithRun(run);
-        }
+    if (candidates.none) {
+        return false;
     }
-    for (auto line = std::upper_bound(candidates->begin(), candidates->end(), start);
-         line != candidates->end() && *line <= end; ++line) {
+    const std::vector<std::size_t>& lines = *candidates.lines;
+    for (auto line = std::upper_bound(lines.begin(), lines.end(), start); line != lines.end() && *line <= end;
+         ++line) {
         if (lines_.Text(*line).empty() || lines_.Facts(*line).breakEntry) {
             continue;
         }
-        if (singleRun || FindWord(1, lines_.Text(*line), variable) != 0) {
+        if (candidates.exact || FindWord(1, lines_.Text(*line), variable) != 0) {
             return true;
         }
     }

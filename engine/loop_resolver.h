@@ -29,7 +29,8 @@ private:
     // The verdict by counting, or nothing when the block needs the
     // entry-by-entry way.
     std::optional<bool> CountedCheck(std::size_t start, std::size_t end, bool singleStatement);
-    bool BodyUses(std::size_t start, std::size_t end, std::u16string_view variable, bool singleStatement) const;
+    bool BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
+                  const CandidateLines& candidates, bool singleStatement) const;
     bool ExactCheck(std::size_t start, std::size_t end, bool singleStatement);
 
     LoopLines lines_;

@@ -2,13 +2,13 @@
 // Answers "does this name occur as a whole word (FindWord from position 1)
 // in any of the added texts?" without rescanning every text for every name.
 //
-// A whole-word occurrence of a name always covers, at the place of each of
-// the name's runs of identifier characters, a maximal identifier run of the
-// text equal to it. So the texts are indexed by their maximal identifier
-// runs, upper-cased; a name that is one such run is answered from the index
-// alone, any other name is confirmed with FindWord on the texts that hold its
-// rarest run. Such a verdict is remembered, so a name asked again (a pasted
-// block repeated many times) is searched for only in the texts added since.
+// The texts are indexed by their identifier runs (see run_index.h): a name
+// that is one run is answered from the index alone, any other name is
+// confirmed with FindWord on its candidate texts. Such a verdict is
+// remembered, so a name asked again (a pasted block repeated many times) is
+// searched for only in the texts added since.
+
+#include "engine/run_index.h"
 
 #include <cstddef>
 #include <string>
@@ -31,10 +31,8 @@ private:
         bool used = false;
     };
 
-    bool SearchedUses(std::u16string_view name) const;
-
     std::vector<std::u16string> texts_;
-    std::unordered_map<std::u16string, std::vector<std::size_t>> runs_;
+    RunIndex runs_;
     mutable std::unordered_map<std::u16string, Verdict> verdicts_;
 };
 

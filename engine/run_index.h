@@ -1,0 +1,50 @@
+#pragma once
+// Which lines hold each identifier run, and from that the lines in which a
+// name can occur as a whole word (FindWord from position 1). Every run of a
+// name lies at a maximal run of each line it occurs in, equal to it letter
+// case aside: a name one of whose runs no line holds occurs nowhere, and
+// otherwise only in the lines holding its rarest run. A name that is one run
+// occurs in exactly those lines.
+
+#include "engine/identifier_keys.h"
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// The lines a name can occur in.
+struct CandidateLines {
+    // Some run of the name is in no line: it occurs nowhere.
+    bool none = false;
+    // The lines holding its rarest run, ascending; null when the name has no
+    // run at all, so that any line can hold it.
+    const std::vector<std::size_t>* lines = nullptr;
+    // The name is one run: every line of `lines` holds it.
+    bool exact = false;
+};
+
+class RunIndex {
+public:
+    // Indexes `text` as the next line (numbered from 0 in the order added)
+    // and returns the keys of its distinct runs, sorted.
+    const std::vector<Key>& Add(std::u16string_view text);
+
+    std::size_t LineCount() const { return keysOf_.size(); }
+    std::size_t KeyCount() const { return linesWith_.size(); }
+    const IdentifierKeys& Keys() const { return keys_; }
+    // The lines holding the run `key`, ascending.
+    const std::vector<std::size_t>& LinesWith(Key key) const { return linesWith_[key]; }
+    // The keys of the distinct runs of a line, sorted.
+    const std::vector<Key>& KeysOf(std::size_t line) const { return keysOf_[line]; }
+
+    CandidateLines Candidates(std::u16string_view name) const;
+
+private:
+    IdentifierKeys keys_;
+    std::vector<std::vector<std::size_t>> linesWith_;
+    std::vector<std::vector<Key>> keysOf_;
+};
+
+}  // namespace quillon
