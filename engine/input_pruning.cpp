@@ -17,24 +17,6 @@ bool IsInputDeclaration(std::u16string_view line) {
     return colon != kNotFound && EqualsUpper(TrimSpaces(line.substr(0, colon)), u"INPUT");
 }
 
-// The parameter text cut at every "),", which takes those two characters.
-std::vector<std::u16string_view> ParameterPieces(std::u16string_view parameters) {
-    std::vector<std::u16string_view> pieces;
-    if (parameters.empty()) {
-        return pieces;
-    }
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t cut = parameters.find(u"),", begin);
-        if (cut == kNotFound) {
-            pieces.push_back(parameters.substr(begin));
-            return pieces;
-        }
-        pieces.push_back(parameters.substr(begin, cut - begin));
-        begin = cut + 2;
-    }
-}
-
 // Answers "does this name occur as a whole word in the list joined with
 // CR LF?" as the declarations are rebuilt one after another. The joined text
 // has exactly the identifier runs of its lines, so the runs index of the
@@ -122,7 +104,7 @@ std::optional<std::u16string> Rebuilt(std::u16string_view declaration, ListUsage
     const std::size_t colon = statement.find(u':');
     const std::u16string_view head = statement.substr(0, colon + 1);
     std::u16string kept;
-    for (const std::u16string_view piece : ParameterPieces(TrimSpaces(statement.substr(colon + 1)))) {
+    for (const std::u16string_view piece : SplitAt(TrimSpaces(statement.substr(colon + 1)), u"),")) {
         const std::size_t paren = piece.find(u'(');
         if (paren == kNotFound || !usage.Uses(TrimSpaces(piece.substr(0, paren)))) {
             continue;

@@ -212,32 +212,15 @@ bool CheckBlock(LoopLines& lines, const Block& block) {
     if (breaks == 0) {
         return resolve(std::nullopt);
     }
-    // 5. The Break of this loop: the lowest one, unless the End of a nested
-    // loop lies below it; then the first one from the top, unless a nested
-    // loop line comes first.
-    std::size_t forEnds = singleStatement ? 1 : 0;
-    for (std::size_t k = block.size(); k-- > 0;) {
-        const LineFacts facts = EntryFacts(lines, block[k]);
-        forEnds += facts.forEnd ? 1 : 0;
-        if (facts.breakEntry && forEnds < 2) {
-            return resolve(block[k].index);
-        }
-        if (forEnds >= 2) {
-            std::size_t loopLines = 0;
-            for (const BlockEntry& entry : block) {
-                const LineFacts forward = EntryFacts(lines, entry);
-                loopLines += forward.loopLine ? 1 : 0;
-                if (forward.breakEntry && loopLines < 2) {
-                    return resolve(entry.index);
-                }
-                if (loopLines >= 2) {
-                    return resolve(std::nullopt);
-                }
-            }
-            return false;
-        }
+    // 5.
+    const OwnBreak own = ChooseOwnBreak(
+        block.size(), singleStatement, [&](std::size_t k) { return EntryFacts(lines, block[k]).forEnd; },
+        [&](std::size_t k) { return EntryFacts(lines, block[k]).breakEntry; },
+        [&](std::size_t k) { return EntryFacts(lines, block[k]).loopLine; });
+    if (!own.decided) {
+        return false;
     }
-    return false;
+    return resolve(own.entry ? LineIndex{block[*own.entry].index} : std::nullopt);
 }
 
 }  // namespace quillon

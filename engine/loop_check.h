@@ -98,6 +98,43 @@ std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine);
 bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
                  LineIndex breakLine);
 
+// Which Break of a block of `size` entries belongs to the loop: the lowest
+// one, unless the End of a nested loop (a For_End entry) lies below it; then
+// the first one from the top, unless a nested loop line comes first, in
+// which case the loop goes without a Break. A loop over one statement counts
+// its own level as one For_End. `forEnd(k)` is asked once for each entry,
+// from the last one up, so it may keep count as the walk goes.
+struct OwnBreak {
+    bool decided = false;
+    std::optional<std::size_t> entry;  // the Break entry to blank with the loop
+};
+
+template <typename ForEnd, typename BreakEntry, typename LoopLine>
+OwnBreak ChooseOwnBreak(std::size_t size, bool singleStatement, ForEnd&& forEnd, BreakEntry&& breakEntry,
+                        LoopLine&& loopLine) {
+    std::size_t forEnds = singleStatement ? 1 : 0;
+    for (std::size_t k = size; k-- > 0;) {
+        forEnds += forEnd(k) ? 1 : 0;
+        if (breakEntry(k) && forEnds < 2) {
+            return OwnBreak{true, k};
+        }
+        if (forEnds >= 2) {
+            std::size_t loopLines = 0;
+            for (std::size_t forward = 0; forward < size; ++forward) {
+                loopLines += loopLine(forward) ? 1 : 0;
+                if (breakEntry(forward) && loopLines < 2) {
+                    return OwnBreak{true, forward};
+                }
+                if (loopLines >= 2) {
+                    return OwnBreak{true, std::nullopt};
+                }
+            }
+            return OwnBreak{};
+        }
+    }
+    return OwnBreak{};
+}
+
 // Decides the loop whose block this is (entry 0 the loop line) and resolves
 // it when its variable is no longer used. True when it was resolved.
 bool CheckBlock(LoopLines& lines, const Block& block);

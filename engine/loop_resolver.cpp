@@ -148,38 +148,27 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     auto tagged = [&](std::size_t line, long rankFromBottom) {
         return line >= tagFrom && lines_.Facts(line).endEntry && rankFromBottom <= begins;
     };
-    long forEnds = singleStatement ? 1 : 0;
     long rank = 0;
-    for (std::size_t line = past; line-- > start;) {
+    auto forEnd = [&](std::size_t k) {
+        const std::size_t line = start + k;
         const LineFacts& facts = lines_.Facts(line);
         if (line >= tagFrom && facts.endEntry) {
             ++rank;
         }
-        const bool forEnd =
-            facts.forEnd || (tagged(line, rank) && lines_.StartsWithEnd(line) &&
-                             lines_.TagEndsInFor(lines_.BeginEntries().Select(beginsAbove + rank)));
-        forEnds += forEnd ? 1 : 0;
-        if (facts.breakEntry && forEnds < 2) {
-            return resolve(line);
-        }
-        if (forEnds >= 2) {
-            long loopLines = 0;
-            for (std::size_t forward = start; forward < past; ++forward) {
-                const LineFacts& f = lines_.Facts(forward);
-                // A tag puts "_" into the first word.
-                const bool loopLine = f.loopLine && !tagged(forward, lines_.EndEntries().Count(forward, past));
-                loopLines += loopLine ? 1 : 0;
-                if (f.breakEntry && loopLines < 2) {
-                    return resolve(forward);
-                }
-                if (loopLines >= 2) {
-                    return resolve(std::nullopt);
-                }
-            }
-            return false;
-        }
+        return facts.forEnd || (tagged(line, rank) && lines_.StartsWithEnd(line) &&
+                                lines_.TagEndsInFor(lines_.BeginEntries().Select(beginsAbove + rank)));
+    };
+    const OwnBreak own = ChooseOwnBreak(
+        past - start, singleStatement, forEnd, [&](std::size_t k) { return lines_.Facts(start + k).breakEntry; },
+        [&](std::size_t k) {
+            // A tag puts "_" into the first word.
+            const std::size_t line = start + k;
+            return lines_.Facts(line).loopLine && !tagged(line, lines_.EndEntries().Count(line, past));
+        });
+    if (!own.decided) {
+        return false;
     }
-    return false;
+    return resolve(own.entry ? LineIndex{start + *own.entry} : std::nullopt);
 }
 
 // The body text of the block holds the runs of its lines but the Break

@@ -78,7 +78,7 @@ bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern) {
     return FindIgnoreCase(text, pattern) != kNotFound;
 }
 
-std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t separator) {
+std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16string_view separator) {
     std::vector<std::u16string_view> pieces;
     if (text.empty()) {
         return pieces;
@@ -91,7 +91,7 @@ std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t sepa
             return pieces;
         }
         pieces.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
+        begin = end + separator.size();
     }
 }
 
