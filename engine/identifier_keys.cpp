@@ -5,23 +5,73 @@
 #include <algorithm>
 
 namespace quillon {
+namespace {
 
-std::u16string& IdentifierKeys::Upper(std::u16string_view run) const {
-    scratch_.assign(run);
-    for (char16_t& c : scratch_) {
-        c = UpperChar(c);
+std::uint32_t UpperHash(std::u16string_view run) {
+    std::uint32_t hash = 2166136261u;
+    for (const char16_t c : run) {
+        hash = (hash ^ UpperChar(c)) * 16777619u;
     }
-    return scratch_;
+    return hash;
 }
 
-Key IdentifierKeys::Find(std::u16string_view run) const {
-    const auto found = keys_.find(Upper(run));
-    return found == keys_.end() ? kNoKey : found->second;
+}  // namespace
+
+bool IdentifierKeys::Equals(Key key, std::u16string_view run) const {
+    const std::uint32_t begin = begins_[key];
+    if (begins_[key + 1] - begin != run.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (chars_[begin + i] != UpperChar(run[i])) {
+            return false;
+        }
+    }
+    return true;
 }
+
+// The slot that holds `run`, or the empty slot where it would go.
+std::uint32_t IdentifierKeys::SlotOf(std::u16string_view run, std::uint32_t hash) const {
+    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+    for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Key key = slots_[slot];
+        if (key == kNoKey || (hashes_[key] == hash && Equals(key, run))) {
+            return slot;
+        }
+    }
+}
+
+void IdentifierKeys::Grow() {
+    slots_.assign(slots_.size() * 2, kNoKey);
+    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+    for (Key key = 0; key < hashes_.size(); ++key) {
+        std::uint32_t slot = hashes_[key] & mask;
+        while (slots_[slot] != kNoKey) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = key;
+    }
+}
+
+Key IdentifierKeys::Find(std::u16string_view run) const { return slots_[SlotOf(run, UpperHash(run))]; }
 
 Key IdentifierKeys::Intern(std::u16string_view run) {
-    const auto [entry, inserted] = keys_.try_emplace(Upper(run), static_cast<Key>(keys_.size()));
-    return entry->second;
+    const std::uint32_t hash = UpperHash(run);
+    const std::uint32_t slot = SlotOf(run, hash);
+    if (slots_[slot] != kNoKey) {
+        return slots_[slot];
+    }
+    const Key key = static_cast<Key>(hashes_.size());
+    for (const char16_t c : run) {
+        chars_.push_back(UpperChar(c));
+    }
+    begins_.push_back(static_cast<std::uint32_t>(chars_.size()));
+    hashes_.push_back(hash);
+    slots_[slot] = key;
+    if (hashes_.size() * 2 > slots_.size()) {
+        Grow();
+    }
+    return key;
 }
 
 std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {

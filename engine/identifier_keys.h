@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -22,7 +21,7 @@ public:
     // The key of the run `run` (any case), or kNoKey when no line had it.
     Key Find(std::u16string_view run) const;
     Key Intern(std::u16string_view run);
-    std::size_t size() const { return keys_.size(); }
+    std::size_t size() const { return hashes_.size(); }
 
     // The keys of the distinct runs of `text`, new ones interned, sorted.
     std::vector<Key> InternRuns(std::u16string_view text);
@@ -31,10 +30,16 @@ public:
     std::vector<Key> FindRuns(std::u16string_view text) const;
 
 private:
-    std::u16string& Upper(std::u16string_view run) const;
+    // Open addressing over the upper-cased runs, kept one after another in
+    // `chars_`: looking a run up neither allocates nor upper-cases a copy.
+    std::uint32_t SlotOf(std::u16string_view run, std::uint32_t hash) const;
+    bool Equals(Key key, std::u16string_view run) const;
+    void Grow();
 
-    std::unordered_map<std::u16string, Key> keys_;
-    mutable std::u16string scratch_;
+    std::u16string chars_;
+    std::vector<std::uint32_t> begins_{0};  // key k spans [begins_[k], begins_[k + 1])
+    std::vector<std::uint32_t> hashes_;
+    std::vector<Key> slots_ = std::vector<Key>(64, kNoKey);
 };
 
 }  // namespace quillon

@@ -70,6 +70,27 @@ std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern
     if (pattern.empty()) {
         return from;
     }
+    if (pattern.size() > text.size() - from) {
+        return kNotFound;
+    }
+    // In a short text a plain comparison at each position costs less than
+    // setting up the matcher.
+    if ((text.size() - from) * pattern.size() <= 1024) {
+        const char16_t first = UpperChar(pattern[0]);
+        for (std::size_t p = from; p + pattern.size() <= text.size(); ++p) {
+            if (UpperChar(text[p]) != first) {
+                continue;
+            }
+            std::size_t k = 1;
+            while (k < pattern.size() && UpperChar(text[p + k]) == UpperChar(pattern[k])) {
+                ++k;
+            }
+            if (k == pattern.size()) {
+                return p;
+            }
+        }
+        return kNotFound;
+    }
     return FoldedMatcher(pattern).FindIn([&](std::size_t i) { return UpperChar(text[i]); },
                                          text.size(), from);
 }
