@@ -16,7 +16,8 @@ DependencyGraph::DependencyGraph(const StatementList& list)
     RunIndex runs;
     for (std::size_t i = 0; i < list.size(); ++i) {
         stands_[i] = !list[i].empty();
-        heldBy_[i] = runs.Add(list[i]);
+        const std::span<const Key> keys = runs.Add(list[i]);
+        heldBy_[i].assign(keys.begin(), keys.end());
     }
     holders_.resize(runs.KeyCount());
     for (std::size_t key = 0; key < runs.KeyCount(); ++key) {

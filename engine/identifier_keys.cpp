@@ -86,8 +86,9 @@ std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
 
 std::vector<Key> IdentifierKeys::FindRuns(std::u16string_view text) const {
     std::vector<Key> keys;
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        keys.push_back(Find(text.substr(begin, length)));
+    VisitRuns(text, [&](Key key) {
+        keys.push_back(key);
+        return true;
     });
     return keys;
 }

@@ -6,6 +6,8 @@
 // maximal run of each line it occurs in, which narrows the lines a name
 // made of several runs has to be searched in.
 
+#include "engine/identifier_runs.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -28,6 +30,10 @@ public:
     // The keys of every run of `text`, repeats included; kNoKey for a run no
     // line had.
     std::vector<Key> FindRuns(std::u16string_view text) const;
+    // Calls `visit(key)` for the key of every run of `text` in order, as
+    // FindRuns gives them; stops when `visit` returns false.
+    template <typename Visit>
+    void VisitRuns(std::u16string_view text, Visit&& visit) const;
 
 private:
     // Open addressing over the upper-cased runs, kept one after another in
@@ -41,5 +47,13 @@ private:
     std::vector<std::uint32_t> hashes_;
     std::vector<Key> slots_ = std::vector<Key>(64, kNoKey);
 };
+
+template <typename Visit>
+void IdentifierKeys::VisitRuns(std::u16string_view text, Visit&& visit) const {
+    bool going = true;
+    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
+        going = going && visit(Find(text.substr(begin, length)));
+    });
+}
 
 }  // namespace quillon

@@ -38,11 +38,12 @@ public:
     // Every change of a line goes through here: the old text is uncounted
     // first, the new one counted after the change.
     void Count(std::u16string_view text, long sign) {
-        for (const Key key : runs_.Keys().FindRuns(text)) {
+        runs_.Keys().VisitRuns(text, [&](Key key) {
             if (key != kNoKey) {
                 counts_[key] += sign;
             }
-        }
+            return true;
+        });
         joined_.reset();
     }
 
@@ -53,10 +54,13 @@ public:
         if (name.find_first_of(u"\r\n") != kNotFound) {
             return FindWord(1, Joined(), name) != 0;
         }
-        for (const Key run : runs_.Keys().FindRuns(name)) {
-            if (run == kNoKey || counts_[run] == 0) {
-                return false;
-            }
+        bool counted = true;
+        runs_.Keys().VisitRuns(name, [&](Key run) {
+            counted = run != kNoKey && counts_[run] != 0;
+            return counted;
+        });
+        if (!counted) {
+            return false;
         }
         // The lines a run was indexed in at the start are all that can hold
         // it now: a rebuilt declaration only loses runs.

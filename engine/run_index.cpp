@@ -2,29 +2,40 @@
 
 #include "engine/identifier_runs.h"
 
+#include <algorithm>
+
 namespace quillon {
 
-const std::vector<Key>& RunIndex::Add(std::u16string_view text) {
-    const std::size_t line = keysOf_.size();
-    keysOf_.push_back(keys_.InternRuns(text));
+std::span<const Key> RunIndex::Add(std::u16string_view text) {
+    const std::size_t line = LineCount();
+    const std::size_t first = lineKeys_.size();
+    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
+        lineKeys_.push_back(keys_.Intern(text.substr(begin, length)));
+    });
+    std::sort(lineKeys_.begin() + static_cast<std::ptrdiff_t>(first), lineKeys_.end());
+    lineKeys_.erase(std::unique(lineKeys_.begin() + static_cast<std::ptrdiff_t>(first), lineKeys_.end()),
+                    lineKeys_.end());
+    lineBegins_.push_back(lineKeys_.size());
     linesWith_.resize(keys_.size());
-    for (const Key key : keysOf_.back()) {
-        linesWith_[key].push_back(line);
+    for (std::size_t k = first; k < lineKeys_.size(); ++k) {
+        linesWith_[lineKeys_[k]].push_back(line);
     }
-    return keysOf_.back();
+    return KeysOf(line);
 }
 
 CandidateLines RunIndex::Candidates(std::u16string_view name) const {
     CandidateLines candidates;
-    for (const Key run : keys_.FindRuns(name)) {
+    keys_.VisitRuns(name, [&](Key run) {
         if (run == kNoKey) {
-            return CandidateLines{.none = true};
+            candidates = CandidateLines{.none = true};
+            return false;
         }
         if (candidates.lines == nullptr || linesWith_[run].size() < candidates.lines->size()) {
             candidates.lines = &linesWith_[run];
         }
-    }
-    candidates.exact = candidates.lines != nullptr && IsSingleRun(name);
+        return true;
+    });
+    candidates.exact = !candidates.none && candidates.lines != nullptr && IsSingleRun(name);
     return candidates;
 }
 

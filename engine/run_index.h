@@ -9,6 +9,7 @@
 #include "engine/identifier_keys.h"
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -29,22 +30,26 @@ class RunIndex {
 public:
     // Indexes `text` as the next line (numbered from 0 in the order added)
     // and returns the keys of its distinct runs, sorted.
-    const std::vector<Key>& Add(std::u16string_view text);
+    std::span<const Key> Add(std::u16string_view text);
 
-    std::size_t LineCount() const { return keysOf_.size(); }
+    std::size_t LineCount() const { return lineBegins_.size() - 1; }
     std::size_t KeyCount() const { return linesWith_.size(); }
     const IdentifierKeys& Keys() const { return keys_; }
     // The lines holding the run `key`, ascending.
     const std::vector<std::size_t>& LinesWith(Key key) const { return linesWith_[key]; }
     // The keys of the distinct runs of a line, sorted.
-    const std::vector<Key>& KeysOf(std::size_t line) const { return keysOf_[line]; }
+    std::span<const Key> KeysOf(std::size_t line) const {
+        return std::span<const Key>(lineKeys_).subspan(lineBegins_[line], lineBegins_[line + 1] - lineBegins_[line]);
+    }
 
     CandidateLines Candidates(std::u16string_view name) const;
 
 private:
     IdentifierKeys keys_;
     std::vector<std::vector<std::size_t>> linesWith_;
-    std::vector<std::vector<Key>> keysOf_;
+    // The keys of every line, one line after another.
+    std::vector<Key> lineKeys_;
+    std::vector<std::size_t> lineBegins_{0};
 };
 
 }  // namespace quillon

@@ -23,8 +23,9 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
     // loop would take the next collected statement as its body.
     bool nextDropped = false;
     const std::vector<std::u16string_view> parts = SplitAt(text, u';');
+    std::u16string joined;
     for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-        const std::u16string joined = RemoveCrLf(*part);
+        RemoveCrLf(*part, joined);
         const std::u16string_view statement = TrimSpaces(joined);
         if (statement.empty()) {
             continue;

@@ -118,15 +118,19 @@ std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16strin
 
 std::u16string RemoveCrLf(std::u16string_view text) {
     std::u16string result;
-    result.reserve(text.size());
+    RemoveCrLf(text, result);
+    return result;
+}
+
+void RemoveCrLf(std::u16string_view text, std::u16string& out) {
+    out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
             ++i;
             continue;
         }
-        result.push_back(text[i]);
+        out.push_back(text[i]);
     }
-    return result;
 }
 
 }  // namespace quillon

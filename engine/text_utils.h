@@ -48,7 +48,9 @@ inline std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16
     return SplitAt(text, std::u16string_view(&separator, 1));
 }
 
-// Every CR LF pair removed; lone CR or LF stay.
+// Every CR LF pair removed; lone CR or LF stay. The second form writes
+// into `out`, reusing its storage.
 std::u16string RemoveCrLf(std::u16string_view text);
+void RemoveCrLf(std::u16string_view text, std::u16string& out);
 
 }  // namespace quillon

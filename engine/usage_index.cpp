@@ -8,7 +8,8 @@
 namespace quillon {
 
 void UsageIndex::Add(std::u16string_view text) {
-    texts_.emplace_back(text);
+    texts_ += text;
+    textBegins_.push_back(texts_.size());
     runs_.Add(text);
 }
 
@@ -21,17 +22,17 @@ bool UsageIndex::Uses(std::u16string_view name) const {
         return candidates.exact;
     }
     Verdict& verdict = verdicts_[ToUpper(name)];
-    if (verdict.used || verdict.searched == texts_.size()) {
+    if (verdict.used || verdict.searched == runs_.LineCount()) {
         return verdict.used;
     }
     const std::size_t from = verdict.searched;
-    verdict.searched = texts_.size();
-    const auto holds = [&](std::size_t id) { return FindWord(1, texts_[id], name) != 0; };
+    verdict.searched = runs_.LineCount();
+    const auto holds = [&](std::size_t id) { return FindWord(1, Text(id), name) != 0; };
     if (candidates.lines) {
         verdict.used = std::any_of(std::lower_bound(candidates.lines->begin(), candidates.lines->end(), from),
                                    candidates.lines->end(), holds);
     } else {
-        for (std::size_t id = from; id < texts_.size() && !verdict.used; ++id) {
+        for (std::size_t id = from; id < runs_.LineCount() && !verdict.used; ++id) {
             verdict.used = holds(id);
         }
     }

@@ -31,7 +31,13 @@ private:
         bool used = false;
     };
 
-    std::vector<std::u16string> texts_;
+    std::u16string_view Text(std::size_t id) const {
+        return std::u16string_view(texts_).substr(textBegins_[id], textBegins_[id + 1] - textBegins_[id]);
+    }
+
+    // The texts one after another, text `id` from textBegins_[id].
+    std::u16string texts_;
+    std::vector<std::size_t> textBegins_{0};
     RunIndex runs_;
     mutable std::unordered_map<std::u16string, Verdict> verdicts_;
 };
