@@ -1,5 +1,6 @@
 #include "engine/control_lines.h"
 
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -23,14 +24,21 @@ struct HeaderFacts {
 
 bool LastWordIsEnd(std::u16string_view text) { return EqualsUpper(EdgeWord(text, 1), u"END"); }
 
+// A keyword made of identifier characters occurs as a whole word exactly
+// where it is a maximal identifier run, so one walk over the runs answers
+// the three searches.
 HeaderFacts HeaderFactsOf(std::u16string_view element) {
-    return HeaderFacts{
-        .hasThen = FindWord(1, element, u"Then") != 0,
-        .hasBreak = FindWord(1, element, u"BREAK") != 0,
-        .hasBegin = FindWord(1, element, u"Begin") != 0,
+    HeaderFacts facts{
         .isElse = EqualsUpper(element, u"ELSE"),
         .endsWithEnd = LastWordIsEnd(element),
     };
+    ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
+        const std::u16string_view run = element.substr(begin, length);
+        facts.hasThen = facts.hasThen || EqualsUpper(run, u"THEN");
+        facts.hasBreak = facts.hasBreak || EqualsUpper(run, u"BREAK");
+        facts.hasBegin = facts.hasBegin || EqualsUpper(run, u"BEGIN");
+    });
+    return facts;
 }
 
 // The facts of `line` + " " + `element`, given those of `line`.

@@ -9,7 +9,13 @@
 
 namespace quillon {
 
-DependencyGraph::DependencyGraph(const StatementList& list)
+DependencyGraph::DependencyGraph(const StatementList& list) : DependencyGraph(list, FactsOfLines(list)) {}
+
+DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts)
+    : DependencyGraph(list, facts, FollowsDoLine(facts)) {}
+
+DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                                 const std::vector<bool>& followsDo)
     : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey),
       heldBy_(list.size()) {
     // An empty line holds no run.
@@ -24,7 +30,6 @@ DependencyGraph::DependencyGraph(const StatementList& list)
         holders_[key] = runs.LinesWith(static_cast<Key>(key));
     }
 
-    const std::vector<bool> followsDo = FollowsDoLine(list);
     std::unordered_map<std::u16string, Key> severalRunNames;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!stands_[i]) {
@@ -34,8 +39,7 @@ DependencyGraph::DependencyGraph(const StatementList& list)
         if (!name) {
             continue;
         }
-        const LineFacts facts = FactsOf(list[i]);
-        if (IsDeclarationName(*name) || facts.opener || facts.endsInDo || followsDo[i]) {
+        if (IsDeclarationName(*name) || facts[i].opener || facts[i].endsInDo || followsDo[i]) {
             continue;
         }
         if (name->empty()) {

@@ -14,6 +14,7 @@
 // the statement right after a line ending in Do are never taken by the
 // slice: without them a block or a loop would lose its head or its body.
 
+#include "engine/line_facts.h"
 #include "engine/run_index.h"
 #include "engine/statement_list.h"
 
@@ -24,8 +25,12 @@ namespace quillon {
 
 class DependencyGraph {
 public:
-    // Empty lines count as removed from the start.
+    // Empty lines count as removed from the start. The second form takes
+    // the lines' facts as FactsOfLines and FollowsDoLine give them.
     explicit DependencyGraph(const StatementList& list);
+    DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts);
+    DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                    const std::vector<bool>& followsDo);
 
     bool Stands(std::size_t line) const { return stands_[line]; }
 

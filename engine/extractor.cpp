@@ -6,6 +6,7 @@
 #include "engine/control_lines.h"
 #include "engine/input_pruning.h"
 #include "engine/keyword_semicolons.h"
+#include "engine/line_facts.h"
 #include "engine/loop_blocks.h"
 #include "engine/reduction_loop.h"
 #include "engine/word_search.h"
@@ -31,10 +32,12 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
     list = JoinControlLines(list);
 
     if (FindWord(1, text, u"begin") != 0) {
-        list = ResolveLoops(std::move(list));
+        // The facts of the joined lines, computed once for both passes.
+        std::vector<LineFacts> facts = FactsOfLines(list);
+        list = ResolveLoops(std::move(list), facts);
         // DropEmptyBlocks, SliceDependencies and CompactStatements until a
         // round removes nothing.
-        list = ReduceBlocks(std::move(list));
+        list = ReduceBlocks(std::move(list), std::move(facts));
         KeepTarget(list, target);
     }
 

@@ -1,10 +1,13 @@
 #include "engine/loop_blocks.h"
 
 #include "engine/decimal_index.h"
+#include "engine/line_facts.h"
 #include "engine/loop_check.h"
 #include "engine/loop_resolver.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -25,6 +28,16 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
     }
     LoopLines lines(list, false);
     return CheckBlock(lines, entries);
+}
+
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts) {
+    const bool anyLoopLine = std::any_of(facts.begin(), facts.end(), [](const LineFacts& f) { return f.loopLine; });
+    if (anyLoopLine) {
+        LoopResolver resolver(list, std::move(facts));
+        resolver.Run();
+        facts = resolver.TakeFacts();
+    }
+    return list;
 }
 
 StatementList ResolveLoops(StatementList list) {

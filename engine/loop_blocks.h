@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/line_facts.h"
 #include "engine/statement_list.h"
+
+#include <vector>
 
 namespace quillon {
 
@@ -15,5 +18,8 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block);
 // Takes the loop construct away from every FOR loop whose variable its body
 // no longer uses.
 StatementList ResolveLoops(StatementList list);
+// The same, given the facts of the list's lines (FactsOfLines), which are
+// kept current with the lines it blanks.
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts);
 
 }  // namespace quillon

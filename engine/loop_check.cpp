@@ -62,12 +62,12 @@ bool StartsWithUpper(std::u16string_view text, std::u16string_view upperWord) {
 
 }  // namespace
 
-LoopLines::LoopLines(StatementList& list, bool indexLines)
-    : list_(list), facts_(list.size()), before_(list.size() + 1), after_(list.size() + 1), indexed_(indexLines) {
+LoopLines::LoopLines(StatementList& list, bool indexLines) : LoopLines(list, indexLines, FactsOfLines(list)) {}
+
+LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts)
+    : list_(list), facts_(std::move(facts)), before_(list.size() + 1), after_(list.size() + 1),
+      indexed_(indexLines) {
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        facts_[i] = FactsOf(list[i]);
-    }
     before_[0] = 0;
     for (std::size_t i = 0; i < n; ++i) {
         before_[i + 1] = list[i].empty() ? i : i + 1;

@@ -25,6 +25,10 @@ public:
     // With `indexLines`, the identifier runs of the lines are indexed and
     // the lines are counted by kind, for the counting path.
     LoopLines(StatementList& list, bool indexLines);
+    // With the facts of the list's lines (FactsOfLines) given.
+    LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts);
+    // The facts, current with the blanked lines; the object is done with.
+    std::vector<LineFacts> TakeFacts() { return std::move(facts_); }
 
     std::size_t size() const { return list_.size(); }
     const std::u16string& Text(std::size_t i) const { return list_[i]; }

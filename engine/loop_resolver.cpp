@@ -28,8 +28,10 @@ std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&
 
 }  // namespace
 
-LoopResolver::LoopResolver(StatementList& list)
-    : lines_(list, true),
+LoopResolver::LoopResolver(StatementList& list) : LoopResolver(list, FactsOfLines(list)) {}
+
+LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts)
+    : lines_(list, true, std::move(facts)),
       closers_(MatchLines(
           lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; })) {}
 

@@ -20,7 +20,10 @@ namespace quillon {
 class LoopResolver {
 public:
     explicit LoopResolver(StatementList& list);
+    LoopResolver(StatementList& list, std::vector<LineFacts> facts);
     void Run();
+    // The lines' facts after Run, blanked lines included.
+    std::vector<LineFacts> TakeFacts() { return lines_.TakeFacts(); }
 
 private:
     void Examine(std::size_t start);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/line_facts.h"
 #include "engine/statement_list.h"
+
+#include <vector>
 
 namespace quillon {
 
@@ -9,5 +12,7 @@ namespace quillon {
 // what that loop gives, but each round after the first looks only at the
 // neighbours of what the round before removed. Empty when nothing is left.
 StatementList ReduceBlocks(StatementList list);
+// The same, given the facts of the list's lines (FactsOfLines).
+StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts);
 
 }  // namespace quillon
