@@ -12,7 +12,8 @@ std::uint32_t UpperHash(std::u16string_view run) {
     for (const char16_t c : run) {
         hash = (hash ^ UpperChar(c)) * 16777619u;
     }
-    return hash;
+    // The table indexes by the low bits: fold the high ones in.
+    return hash ^ (hash >> 15);
 }
 
 }  // namespace
@@ -34,32 +35,32 @@ bool IdentifierKeys::Equals(Key key, std::u16string_view run) const {
 std::uint32_t IdentifierKeys::SlotOf(std::u16string_view run, std::uint32_t hash) const {
     const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
     for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const Key key = slots_[slot];
-        if (key == kNoKey || (hashes_[key] == hash && Equals(key, run))) {
+        const Slot& entry = slots_[slot];
+        if (entry.key == kNoKey || (entry.hash == hash && Equals(entry.key, run))) {
             return slot;
         }
     }
 }
 
 void IdentifierKeys::Grow() {
-    slots_.assign(slots_.size() * 2, kNoKey);
+    slots_.assign(slots_.size() * 2, Slot{});
     const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
     for (Key key = 0; key < hashes_.size(); ++key) {
         std::uint32_t slot = hashes_[key] & mask;
-        while (slots_[slot] != kNoKey) {
+        while (slots_[slot].key != kNoKey) {
             slot = (slot + 1) & mask;
         }
-        slots_[slot] = key;
+        slots_[slot] = Slot{key, hashes_[key]};
     }
 }
 
-Key IdentifierKeys::Find(std::u16string_view run) const { return slots_[SlotOf(run, UpperHash(run))]; }
+Key IdentifierKeys::Find(std::u16string_view run) const { return slots_[SlotOf(run, UpperHash(run))].key; }
 
 Key IdentifierKeys::Intern(std::u16string_view run) {
     const std::uint32_t hash = UpperHash(run);
     const std::uint32_t slot = SlotOf(run, hash);
-    if (slots_[slot] != kNoKey) {
-        return slots_[slot];
+    if (slots_[slot].key != kNoKey) {
+        return slots_[slot].key;
     }
     const Key key = static_cast<Key>(hashes_.size());
     for (const char16_t c : run) {
@@ -67,7 +68,7 @@ Key IdentifierKeys::Intern(std::u16string_view run) {
     }
     begins_.push_back(static_cast<std::uint32_t>(chars_.size()));
     hashes_.push_back(hash);
-    slots_[slot] = key;
+    slots_[slot] = Slot{key, hash};
     if (hashes_.size() * 2 > slots_.size()) {
         Grow();
     }

@@ -38,6 +38,11 @@ public:
 private:
     // Open addressing over the upper-cased runs, kept one after another in
     // `chars_`: looking a run up neither allocates nor upper-cases a copy.
+    struct Slot {
+        Key key = kNoKey;
+        std::uint32_t hash = 0;
+    };
+
     std::uint32_t SlotOf(std::u16string_view run, std::uint32_t hash) const;
     bool Equals(Key key, std::u16string_view run) const;
     void Grow();
@@ -45,7 +50,7 @@ private:
     std::u16string chars_;
     std::vector<std::uint32_t> begins_{0};  // key k spans [begins_[k], begins_[k + 1])
     std::vector<std::uint32_t> hashes_;
-    std::vector<Key> slots_ = std::vector<Key>(64, kNoKey);
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
 };
 
 template <typename Visit>
