@@ -2,24 +2,23 @@
 
 #include "engine/identifier_runs.h"
 
-#include <algorithm>
-
 namespace quillon {
 
 std::span<const Key> RunIndex::Add(std::u16string_view text) {
     const std::size_t line = LineCount();
-    const std::size_t first = lineKeys_.size();
     ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        lineKeys_.push_back(keys_.Intern(text.substr(begin, length)));
+        const Key key = keys_.Intern(text.substr(begin, length));
+        if (key == linesWith_.size()) {
+            linesWith_.emplace_back();
+        }
+        // A run met again in the same line is already listed.
+        std::vector<std::size_t>& lines = linesWith_[key];
+        if (lines.empty() || lines.back() != line) {
+            lines.push_back(line);
+            lineKeys_.push_back(key);
+        }
     });
-    std::sort(lineKeys_.begin() + static_cast<std::ptrdiff_t>(first), lineKeys_.end());
-    lineKeys_.erase(std::unique(lineKeys_.begin() + static_cast<std::ptrdiff_t>(first), lineKeys_.end()),
-                    lineKeys_.end());
     lineBegins_.push_back(lineKeys_.size());
-    linesWith_.resize(keys_.size());
-    for (std::size_t k = first; k < lineKeys_.size(); ++k) {
-        linesWith_[lineKeys_[k]].push_back(line);
-    }
     return KeysOf(line);
 }
 

@@ -29,7 +29,8 @@ struct CandidateLines {
 class RunIndex {
 public:
     // Indexes `text` as the next line (numbered from 0 in the order added)
-    // and returns the keys of its distinct runs, sorted.
+    // and returns the keys of its distinct runs, in the order they first
+    // occur.
     std::span<const Key> Add(std::u16string_view text);
 
     std::size_t LineCount() const { return lineBegins_.size() - 1; }
@@ -37,7 +38,7 @@ public:
     const IdentifierKeys& Keys() const { return keys_; }
     // The lines holding the run `key`, ascending.
     const std::vector<std::size_t>& LinesWith(Key key) const { return linesWith_[key]; }
-    // The keys of the distinct runs of a line, sorted.
+    // The keys of the distinct runs of a line, in the order they first occur.
     std::span<const Key> KeysOf(std::size_t line) const {
         return std::span<const Key>(lineKeys_).subspan(lineBegins_[line], lineBegins_[line + 1] - lineBegins_[line]);
     }
