@@ -5,6 +5,7 @@
 #include "engine/word_search.h"
 
 #include <string_view>
+#include <utility>
 
 namespace quillon {
 namespace {
@@ -64,6 +65,11 @@ bool JoinsOnto(const HeaderFacts& line, std::u16string_view element) {
 }  // namespace
 
 StatementList JoinControlLines(const StatementList& collected) {
+    StatementList copy = collected;
+    return JoinControlLines(std::move(copy));
+}
+
+StatementList JoinControlLines(StatementList&& collected) {
     StatementList lines;
     lines.reserve(collected.size());
     HeaderFacts facts;
@@ -74,7 +80,7 @@ StatementList JoinControlLines(const StatementList& collected) {
             lines.back() += *element;
         } else {
             facts = HeaderFactsOf(*element);
-            lines.push_back(*element);
+            lines.push_back(std::move(*element));
         }
     }
     return lines;

@@ -29,7 +29,7 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
     text = ToggleKeywordSemicolons(text, true, true);
 
     StatementList list = CollectStatements(text, target);
-    list = JoinControlLines(list);
+    list = JoinControlLines(std::move(list));
 
     if (FindWord(1, text, u"begin") != 0) {
         // The facts of the joined lines, computed once for both passes.
