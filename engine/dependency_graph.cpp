@@ -17,17 +17,11 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
 DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
                                  const std::vector<bool>& followsDo)
     : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey),
-      heldBy_(list.size()) {
+      severalRunHeldBy_(list.size()) {
     // An empty line holds no run.
-    RunIndex runs;
     for (std::size_t i = 0; i < list.size(); ++i) {
         stands_[i] = !list[i].empty();
-        const std::span<const Key> keys = runs.Add(list[i]);
-        heldBy_[i].assign(keys.begin(), keys.end());
-    }
-    holders_.resize(runs.KeyCount());
-    for (std::size_t key = 0; key < runs.KeyCount(); ++key) {
-        holders_[key] = runs.LinesWith(static_cast<Key>(key));
+        runs_.Add(list[i]);
     }
 
     std::unordered_map<std::u16string, Key> severalRunNames;
@@ -45,38 +39,37 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
         if (name->empty()) {
             roles_[i] = Role::NeverUsed;
         } else if (IsSingleRun(*name)) {
-            nameOf_[i] = runs.Keys().Find(*name);
+            nameOf_[i] = runs_.Keys().Find(*name);
             roles_[i] = nameOf_[i] == kNoKey ? Role::NeverUsed : Role::Named;
         } else {
-            const auto [entry, added] = severalRunNames.try_emplace(ToUpper(*name), static_cast<Key>(holders_.size()));
+            const auto [entry, added] = severalRunNames.try_emplace(ToUpper(*name), KeyCount());
             if (added) {
-                holders_.emplace_back();
-                FillSeveralRunHolders(list, runs, entry->second, *name);
+                severalRunHolders_.emplace_back();
+                FillSeveralRunHolders(list, entry->second, *name);
             }
             nameOf_[i] = entry->second;
             roles_[i] = Role::Named;
         }
     }
 
-    statements_.resize(holders_.size());
+    statements_.resize(KeyCount());
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (roles_[i] == Role::Named && stands_[i]) {
             statements_[nameOf_[i]].push_back(i);
         }
     }
-    holdersTop_.resize(holders_.size());
-    statementsTop_.resize(holders_.size());
-    for (std::size_t key = 0; key < holders_.size(); ++key) {
-        holdersTop_[key] = holders_[key].size();
+    holdersTop_.resize(KeyCount());
+    statementsTop_.resize(KeyCount());
+    for (Key key = 0; key < KeyCount(); ++key) {
+        holdersTop_[key] = Holders(key).size();
         statementsTop_[key] = statements_[key].size();
     }
 }
 
 // A name with several runs, or with characters outside them, is searched
 // with FindWord in its candidate lines.
-void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const RunIndex& runs, Key key,
-                                            std::u16string_view name) {
-    const CandidateLines candidates = runs.Candidates(name);
+void DependencyGraph::FillSeveralRunHolders(const StatementList& list, Key key, std::u16string_view name) {
+    const CandidateLines candidates = runs_.Candidates(name);
     if (candidates.none) {
         return;
     }
@@ -84,7 +77,7 @@ void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const Run
     auto test = [&](std::size_t line) {
         if (stands_[line] && FindWord(1, list[line], name) != 0) {
             found.push_back(line);
-            heldBy_[line].push_back(key);
+            severalRunHeldBy_[line].push_back(key);
         }
     };
     if (candidates.lines == nullptr) {
@@ -96,7 +89,7 @@ void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const Run
             test(line);
         }
     }
-    holders_[key] = std::move(found);
+    severalRunHolders_[key - runs_.KeyCount()] = std::move(found);
 }
 
 void DependencyGraph::Remove(std::size_t line) {
@@ -111,7 +104,7 @@ void DependencyGraph::Drop(std::size_t line) {
 }
 
 bool DependencyGraph::HasLaterHolder(Key name, std::size_t line) {
-    const std::vector<std::size_t>& holders = holders_[name];
+    const std::vector<std::size_t>& holders = Holders(name);
     std::size_t& top = holdersTop_[name];
     while (top > 0) {
         const std::size_t holder = holders[top - 1];
@@ -146,8 +139,8 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
     while (!pending_.empty()) {
         const std::size_t gone = pending_.back();
         pending_.pop_back();
-        for (const Key name : heldBy_[gone]) {
-            const std::vector<std::size_t>& holders = holders_[name];
+        auto update = [&](Key name) {
+            const std::vector<std::size_t>& holders = Holders(name);
             std::size_t& top = holdersTop_[name];
             while (top > 0 && !stands_[holders[top - 1]]) {
                 --top;
@@ -163,6 +156,12 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
                     pending_.push_back(statement);
                 }
             }
+        };
+        for (const Key name : runs_.KeysOf(gone)) {
+            update(name);
+        }
+        for (const Key name : severalRunHeldBy_[gone]) {
+            update(name);
         }
     }
 }
