@@ -30,16 +30,20 @@ public:
             runs_.Add(line);
         }
         counts_.resize(runs_.KeyCount());
-        for (const std::u16string& line : list) {
-            Count(line, 1);
+        countedIn_.resize(runs_.KeyCount(), 0);
+        for (Key key = 0; key < runs_.KeyCount(); ++key) {
+            counts_[key] = static_cast<long>(runs_.LinesWith(key).size());
         }
     }
 
     // Every change of a line goes through here: the old text is uncounted
-    // first, the new one counted after the change.
+    // first, the new one counted after the change. A count is the number of
+    // lines holding the run.
     void Count(std::u16string_view text, long sign) {
+        ++counting_;
         runs_.Keys().VisitRuns(text, [&](Key key) {
-            if (key != kNoKey) {
+            if (key != kNoKey && countedIn_[key] != counting_) {
+                countedIn_[key] = counting_;
                 counts_[key] += sign;
             }
             return true;
@@ -98,6 +102,10 @@ private:
     const StatementList& list_;
     RunIndex runs_;
     std::vector<long> counts_;
+    // The Count call that last counted each run, so that a run is counted
+    // once per text.
+    std::vector<std::size_t> countedIn_;
+    std::size_t counting_ = 0;
     std::optional<std::u16string> joined_;
 };
 
