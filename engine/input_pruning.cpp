@@ -36,15 +36,21 @@ public:
         }
     }
 
-    // Every change of a line goes through here: the old text is uncounted
-    // first, the new one counted after the change. A count is the number of
-    // lines holding the run.
-    void Count(std::u16string_view text, long sign) {
+    // Every change of a line goes through here: the line as the list came
+    // is uncounted first (its runs are in the index), the new text counted
+    // after the change. A count is the number of lines holding the run.
+    void Uncount(std::size_t line) {
+        for (const Key key : runs_.KeysOf(line)) {
+            --counts_[key];
+        }
+        joined_.reset();
+    }
+    void Count(std::u16string_view text) {
         ++counting_;
         runs_.Keys().VisitRuns(text, [&](Key key) {
             if (key != kNoKey && countedIn_[key] != counting_) {
                 countedIn_[key] = counting_;
-                counts_[key] += sign;
+                ++counts_[key];
             }
             return true;
         });
@@ -103,7 +109,7 @@ private:
     RunIndex runs_;
     std::vector<long> counts_;
     // The Count call that last counted each run, so that a run is counted
-    // once per text.
+    // once per text, as the index lists it once per line.
     std::vector<std::size_t> countedIn_;
     std::size_t counting_ = 0;
     std::optional<std::u16string> joined_;
@@ -155,7 +161,7 @@ StatementList PruneInputs(StatementList list) {
         // The declaration being pruned is not part of its own usage text.
         const std::u16string original = std::move(list[index]);
         list[index].clear();
-        usage.Count(original, -1);
+        usage.Uncount(index);
         std::optional<std::u16string> rebuilt = Rebuilt(original, usage);
         // The target line stays whole when none of its parameters is used.
         if (!rebuilt && index + 1 == list.size()) {
@@ -163,7 +169,7 @@ StatementList PruneInputs(StatementList list) {
         }
         if (rebuilt) {
             list[index] = std::move(*rebuilt);
-            usage.Count(list[index], 1);
+            usage.Count(list[index]);
         }
     }
     return list;
