@@ -8,12 +8,11 @@ namespace quillon {
 namespace {
 
 std::uint32_t UpperHash(std::u16string_view run) {
-    std::uint32_t hash = 2166136261u;
+    std::uint32_t hash = kRunHashStart;
     for (const char16_t c : run) {
-        hash = (hash ^ UpperChar(c)) * 16777619u;
+        hash = RunHashStep(hash, UpperChar(c));
     }
-    // The table indexes by the low bits: fold the high ones in.
-    return hash ^ (hash >> 15);
+    return RunHashEnd(hash);
 }
 
 }  // namespace
@@ -54,10 +53,15 @@ void IdentifierKeys::Grow() {
     }
 }
 
-Key IdentifierKeys::Find(std::u16string_view run) const { return slots_[SlotOf(run, UpperHash(run))].key; }
+Key IdentifierKeys::Find(std::u16string_view run) const { return Find(run, UpperHash(run)); }
 
-Key IdentifierKeys::Intern(std::u16string_view run) {
-    const std::uint32_t hash = UpperHash(run);
+Key IdentifierKeys::Find(std::u16string_view run, std::uint32_t hash) const {
+    return slots_[SlotOf(run, hash)].key;
+}
+
+Key IdentifierKeys::Intern(std::u16string_view run) { return Intern(run, UpperHash(run)); }
+
+Key IdentifierKeys::Intern(std::u16string_view run, std::uint32_t hash) {
     const std::uint32_t slot = SlotOf(run, hash);
     if (slots_[slot].key != kNoKey) {
         return slots_[slot].key;
@@ -77,8 +81,8 @@ Key IdentifierKeys::Intern(std::u16string_view run) {
 
 std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
     std::vector<Key> keys;
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        keys.push_back(Intern(text.substr(begin, length)));
+    ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
+        keys.push_back(Intern(text.substr(begin, length), hash));
     });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());

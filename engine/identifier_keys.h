@@ -23,6 +23,10 @@ public:
     // The key of the run `run` (any case), or kNoKey when no line had it.
     Key Find(std::u16string_view run) const;
     Key Intern(std::u16string_view run);
+    // The same with the run's RunHash, for callers that computed it while
+    // finding the run.
+    Key Find(std::u16string_view run, std::uint32_t hash) const;
+    Key Intern(std::u16string_view run, std::uint32_t hash);
     std::size_t size() const { return hashes_.size(); }
 
     // The keys of the distinct runs of `text`, new ones interned, sorted.
@@ -53,11 +57,38 @@ private:
     std::vector<Slot> slots_ = std::vector<Slot>(64);
 };
 
+// The hash of a run's upper-cased characters, built one character at a time.
+inline constexpr std::uint32_t kRunHashStart = 2166136261u;
+inline std::uint32_t RunHashStep(std::uint32_t hash, char16_t upper) { return (hash ^ upper) * 16777619u; }
+// The table indexes by the low bits: the high ones are folded in.
+inline std::uint32_t RunHashEnd(std::uint32_t hash) { return hash ^ (hash >> 15); }
+
+// Calls `visit(begin, length, hash)` for every maximal identifier run of
+// `text`, as ForEachIdentifierRun finds them, with the run's hash.
+template <typename Visit>
+void ForEachHashedRun(std::u16string_view text, Visit&& visit) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char16_t upper = UpperChar(text[i]);
+        if (!IsWordChar(upper)) {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        std::uint32_t hash = kRunHashStart;
+        do {
+            hash = RunHashStep(hash, upper);
+            ++i;
+        } while (i < text.size() && IsWordChar(upper = UpperChar(text[i])));
+        visit(begin, i - begin, RunHashEnd(hash));
+    }
+}
+
 template <typename Visit>
 void IdentifierKeys::VisitRuns(std::u16string_view text, Visit&& visit) const {
     bool going = true;
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        going = going && visit(Find(text.substr(begin, length)));
+    ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
+        going = going && visit(Find(text.substr(begin, length), hash));
     });
 }
 

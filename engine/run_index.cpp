@@ -6,8 +6,8 @@ namespace quillon {
 
 std::span<const Key> RunIndex::Add(std::u16string_view text) {
     const std::size_t line = LineCount();
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        const Key key = keys_.Intern(text.substr(begin, length));
+    ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
+        const Key key = keys_.Intern(text.substr(begin, length), hash);
         if (key == linesWith_.size()) {
             linesWith_.emplace_back();
         }
