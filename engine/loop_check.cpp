@@ -87,9 +87,10 @@ LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts
     for (std::size_t i = 0; i < n; ++i) {
         runs_.Add(list[i]);
         const std::u16string_view firstWord = EdgeWord(list[i], 0);
-        const LineFacts word = FactsOf(firstWord);
-        oddBegin_[i] = facts_[i].beginEntry &&
-                       (word.beginEntry || word.breakEntry || word.forEnd || facts_[i].breakEntry);
+        if (facts_[i].beginEntry) {
+            const LineFacts word = FactsOf(firstWord);
+            oddBegin_[i] = word.beginEntry || word.breakEntry || word.forEnd || facts_[i].breakEntry;
+        }
         tagEndsInFor_[i] = EndsWithUpper(firstWord, u"FOR");
         startsWithEnd_[i] = StartsWithUpper(list[i], u"END");
         Count(i, 1);
