@@ -1,5 +1,6 @@
 #include "engine/indentation.h"
 
+#include "engine/identifier_runs.h"
 #include "engine/keyword_semicolons.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
@@ -21,7 +22,15 @@ void WalkIndentation(const StatementList& list, Emit&& emit) {
     std::u16string body;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::u16string& element = list[i];
-        const bool hasBegin = FindWord(1, element, u"begin") != 0;
+        // Begin and End are made of identifier characters: a whole-word
+        // occurrence is a maximal run equal to the word.
+        bool hasBegin = false;
+        bool hasEnd = false;
+        ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
+            const std::u16string_view run = std::u16string_view(element).substr(begin, length);
+            hasBegin = hasBegin || EqualsUpper(run, u"BEGIN");
+            hasEnd = hasEnd || EqualsUpper(run, u"END");
+        });
         if (!EqualsUpper(element, u"END") && (previousHasBegin || hasBegin)) {
             ++runCount;
             if (runCount > 1) {
@@ -30,7 +39,7 @@ void WalkIndentation(const StatementList& list, Emit&& emit) {
         } else {
             runCount = 0;
         }
-        if (!previousHasBegin && FindWord(1, element, u"end") != 0) {
+        if (!previousHasBegin && hasEnd) {
             runCount = 0;
             if (!indent.empty()) {
                 indent.pop_back();
