@@ -78,18 +78,24 @@ std::u16string IndentStatements(const StatementList& list) {
 std::u16string WriteFormula(const StatementList& list) {
     // The indentation can be far longer than the statements, so the output
     // is sized once, from the indent widths and the finished bodies.
-    std::vector<std::pair<std::size_t, std::u16string>> lines;
+    // The finished bodies one after another, with each line's indent width
+    // and where its body ends.
+    std::u16string bodies;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
     lines.reserve(list.size());
-    std::size_t size = 0;
+    std::size_t indentSize = 0;
     WalkIndentation(list, [&](std::u16string_view indent, std::u16string_view body) {
-        lines.emplace_back(indent.size(), ToggleKeywordSemicolons(body, false, false));
-        size += indent.size() + lines.back().second.size();
+        AppendToggledKeywordSemicolons(bodies, body, false, false);
+        lines.emplace_back(indent.size(), bodies.size());
+        indentSize += indent.size();
     });
     std::u16string out;
-    out.reserve(size);
-    for (const auto& [indentWidth, body] : lines) {
+    out.reserve(indentSize + bodies.size());
+    std::size_t bodyBegin = 0;
+    for (const auto& [indentWidth, bodyEnd] : lines) {
         out.append(indentWidth, u'\t');
-        out += body;
+        out.append(std::u16string_view(bodies).substr(bodyBegin, bodyEnd - bodyBegin));
+        bodyBegin = bodyEnd;
     }
     return out;
 }
