@@ -16,12 +16,21 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
 
 DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
                                  const std::vector<bool>& followsDo)
+    : DependencyGraph(list, facts, followsDo, std::nullopt) {}
+
+DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                                 const std::vector<bool>& followsDo, std::optional<RunIndex> runs)
     : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey),
       severalRunHeldBy_(list.size()) {
-    // An empty line holds no run.
     for (std::size_t i = 0; i < list.size(); ++i) {
         stands_[i] = !list[i].empty();
-        runs_.Add(list[i]);
+    }
+    if (runs) {
+        runs_ = std::move(*runs);
+    } else {
+        for (const std::u16string& line : list) {
+            runs_.Add(line);
+        }
     }
 
     std::unordered_map<std::u16string, Key> severalRunNames;

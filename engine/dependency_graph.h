@@ -19,6 +19,7 @@
 #include "engine/statement_list.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -31,6 +32,10 @@ public:
     DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts);
     DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
                     const std::vector<bool>& followsDo);
+    // With the run index of the list given; lines emptied after it was built
+    // may still be in it (they never stand, so they hold nothing).
+    DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                    const std::vector<bool>& followsDo, std::optional<RunIndex> runs);
 
     bool Stands(std::size_t line) const { return stands_[line]; }
 

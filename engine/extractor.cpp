@@ -32,12 +32,14 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
     list = JoinControlLines(std::move(list));
 
     if (FindWord(1, text, u"begin") != 0) {
-        // The facts of the joined lines, computed once for both passes.
+        // The facts of the joined lines and their run index, each computed
+        // once for both passes.
         std::vector<LineFacts> facts = FactsOfLines(list);
-        list = ResolveLoops(std::move(list), facts);
+        std::optional<RunIndex> runs;
+        list = ResolveLoops(std::move(list), facts, runs);
         // DropEmptyBlocks, SliceDependencies and CompactStatements until a
         // round removes nothing.
-        list = ReduceBlocks(std::move(list), std::move(facts));
+        list = ReduceBlocks(std::move(list), std::move(facts), std::move(runs));
         KeepTarget(list, target);
     }
 

@@ -30,12 +30,13 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
     return CheckBlock(lines, entries);
 }
 
-StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts) {
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs) {
     const bool anyLoopLine = std::any_of(facts.begin(), facts.end(), [](const LineFacts& f) { return f.loopLine; });
     if (anyLoopLine) {
         LoopResolver resolver(list, std::move(facts));
         resolver.Run();
         facts = resolver.TakeFacts();
+        runs = resolver.TakeRuns();
     }
     return list;
 }

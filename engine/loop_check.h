@@ -27,8 +27,10 @@ public:
     LoopLines(StatementList& list, bool indexLines);
     // With the facts of the list's lines (FactsOfLines) given.
     LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts);
-    // The facts, current with the blanked lines; the object is done with.
+    // The facts, current with the blanked lines, and (with `indexLines`) the
+    // run index of the lines as they came; the object is done with.
     std::vector<LineFacts> TakeFacts() { return std::move(facts_); }
+    RunIndex TakeRuns() { return std::move(runs_); }
 
     std::size_t size() const { return list_.size(); }
     const std::u16string& Text(std::size_t i) const { return list_[i]; }

@@ -22,8 +22,10 @@ public:
     explicit LoopResolver(StatementList& list);
     LoopResolver(StatementList& list, std::vector<LineFacts> facts);
     void Run();
-    // The lines' facts after Run, blanked lines included.
+    // The lines' facts after Run, blanked lines included, and the run index
+    // of the lines as they came.
     std::vector<LineFacts> TakeFacts() { return lines_.TakeFacts(); }
+    RunIndex TakeRuns() { return lines_.TakeRuns(); }
 
 private:
     void Examine(std::size_t start);

@@ -69,13 +69,13 @@ StatementList ReduceBlocks(StatementList list) {
     return ReduceBlocks(std::move(list), std::move(facts));
 }
 
-StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts) {
+StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs) {
     const std::size_t n = list.size();
     if (n == 0) {
         return list;
     }
     const std::vector<bool> followsDo = FollowsDoLine(facts);
-    DependencyGraph graph(list, facts, followsDo);
+    DependencyGraph graph(list, facts, followsDo, std::move(runs));
     StandingLines standing(n);
 
     // Round one runs on the list as it comes, with the empty lines the loop
