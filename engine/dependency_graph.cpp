@@ -28,9 +28,7 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
     if (runs) {
         runs_ = std::move(*runs);
     } else {
-        for (const std::u16string& line : list) {
-            runs_.Add(line);
-        }
+        runs_ = RunIndex(list);
     }
 
     std::unordered_map<std::u16string, Key> severalRunNames;
@@ -89,7 +87,7 @@ void DependencyGraph::FillSeveralRunHolders(const StatementList& list, Key key, 
             severalRunHeldBy_[line].push_back(key);
         }
     };
-    if (candidates.lines == nullptr) {
+    if (!candidates.lines) {
         for (std::size_t line = 0; line < list.size(); ++line) {
             test(line);
         }
@@ -113,7 +111,7 @@ void DependencyGraph::Drop(std::size_t line) {
 }
 
 bool DependencyGraph::HasLaterHolder(Key name, std::size_t line) {
-    const std::vector<std::size_t>& holders = Holders(name);
+    const std::span<const std::size_t> holders = Holders(name);
     std::size_t& top = holdersTop_[name];
     while (top > 0) {
         const std::size_t holder = holders[top - 1];
@@ -149,7 +147,7 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
         const std::size_t gone = pending_.back();
         pending_.pop_back();
         auto update = [&](Key name) {
-            const std::vector<std::size_t>& holders = Holders(name);
+            const std::span<const std::size_t> holders = Holders(name);
             std::size_t& top = holdersTop_[name];
             while (top > 0 && !stands_[holders[top - 1]]) {
                 --top;

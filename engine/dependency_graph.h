@@ -60,7 +60,7 @@ private:
     void FillSeveralRunHolders(const StatementList& list, Key key, std::u16string_view name);
     // Name keys: the runs of the index, then the names of several runs.
     Key KeyCount() const { return static_cast<Key>(runs_.KeyCount() + severalRunHolders_.size()); }
-    const std::vector<std::size_t>& Holders(Key name) const {
+    std::span<const std::size_t> Holders(Key name) const {
         return name < runs_.KeyCount() ? runs_.LinesWith(name) : severalRunHolders_[name - runs_.KeyCount()];
     }
     bool HasLaterHolder(Key name, std::size_t line);

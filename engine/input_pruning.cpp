@@ -25,10 +25,7 @@ bool IsInputDeclaration(std::u16string_view line) {
 // lines; only such names are searched in the joined text.
 class ListUsage {
 public:
-    explicit ListUsage(const StatementList& list) : list_(list) {
-        for (const std::u16string& line : list) {
-            runs_.Add(line);
-        }
+    explicit ListUsage(const StatementList& list) : list_(list), runs_(list) {
         counts_.resize(runs_.KeyCount());
         countedIn_.resize(runs_.KeyCount(), 0);
         for (Key key = 0; key < runs_.KeyCount(); ++key) {
@@ -79,7 +76,7 @@ public:
             return true;
         }
         const auto holds = [&](std::size_t line) { return FindWord(1, list_[line], name) != 0; };
-        if (candidates.lines == nullptr) {
+        if (!candidates.lines) {
             for (std::size_t line = 0; line < list_.size(); ++line) {
                 if (holds(line)) {
                     return true;

@@ -84,8 +84,8 @@ LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts
     tagEndsInFor_.resize(n);
     startsWithEnd_.resize(n);
     oddBegin_.resize(n);
+    runs_ = RunIndex(list);
     for (std::size_t i = 0; i < n; ++i) {
-        runs_.Add(list[i]);
         const std::u16string_view firstWord = EdgeWord(list[i], 0);
         if (facts_[i].beginEntry) {
             const LineFacts word = FactsOf(firstWord);

@@ -131,7 +131,7 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
         return std::nullopt;
     }
     const CandidateLines candidates = lines_.Candidates(*variable);
-    if (!candidates.none && candidates.lines == nullptr) {
+    if (!candidates.none && !candidates.lines) {
         return std::nullopt;
     }
     if (BodyUses(start, end, *variable, candidates, singleStatement)) {
@@ -190,7 +190,7 @@ bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_v
     if (candidates.none) {
         return false;
     }
-    const std::vector<std::size_t>& lines = *candidates.lines;
+    const std::span<const std::size_t> lines = *candidates.lines;
     for (auto line = std::upper_bound(lines.begin(), lines.end(), start); line != lines.end() && *line <= end;
          ++line) {
         if (lines_.Text(*line).empty() || lines_.Facts(*line).breakEntry) {

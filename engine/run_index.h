@@ -7,8 +7,10 @@
 // occurs in exactly those lines.
 
 #include "engine/identifier_keys.h"
+#include "engine/statement_list.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -19,25 +21,36 @@ namespace quillon {
 struct CandidateLines {
     // Some run of the name is in no line: it occurs nowhere.
     bool none = false;
-    // The lines holding its rarest run, ascending; null when the name has no
-    // run at all, so that any line can hold it.
-    const std::vector<std::size_t>* lines = nullptr;
+    // The lines holding its rarest run, ascending; nothing when the name has
+    // no run at all, so that any line can hold it.
+    std::optional<std::span<const std::size_t>> lines;
     // The name is one run: every line of `lines` holds it.
     bool exact = false;
 };
 
 class RunIndex {
 public:
+    RunIndex() = default;
+    // The index of all of `lines` at once, the lines of each run kept back
+    // to back; Add is not used on it.
+    explicit RunIndex(const StatementList& lines);
+
     // Indexes `text` as the next line (numbered from 0 in the order added)
     // and returns the keys of its distinct runs, in the order they first
     // occur.
     std::span<const Key> Add(std::u16string_view text);
 
     std::size_t LineCount() const { return lineBegins_.size() - 1; }
-    std::size_t KeyCount() const { return linesWith_.size(); }
+    std::size_t KeyCount() const { return keys_.size(); }
     const IdentifierKeys& Keys() const { return keys_; }
     // The lines holding the run `key`, ascending.
-    const std::vector<std::size_t>& LinesWith(Key key) const { return linesWith_[key]; }
+    std::span<const std::size_t> LinesWith(Key key) const {
+        if (packed_) {
+            return std::span<const std::size_t>(packedLines_)
+                .subspan(packedBegins_[key], packedBegins_[key + 1] - packedBegins_[key]);
+        }
+        return linesWith_[key];
+    }
     // The keys of the distinct runs of a line, in the order they first occur.
     std::span<const Key> KeysOf(std::size_t line) const {
         return std::span<const Key>(lineKeys_).subspan(lineBegins_[line], lineBegins_[line + 1] - lineBegins_[line]);
@@ -47,7 +60,13 @@ public:
 
 private:
     IdentifierKeys keys_;
+    // The lines of each run: one list a run as lines are added, or, for an
+    // index of a whole list, all lists back to back, run k's from
+    // packedBegins_[k].
+    bool packed_ = false;
     std::vector<std::vector<std::size_t>> linesWith_;
+    std::vector<std::size_t> packedLines_;
+    std::vector<std::size_t> packedBegins_;
     // The keys of every line, one line after another.
     std::vector<Key> lineKeys_;
     std::vector<std::size_t> lineBegins_{0};
