@@ -16,6 +16,7 @@ constexpr std::u16string_view kBlockKeywordText = u"Then Else  For Do Begin End 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {
     StatementList list{std::u16string(target)};
     UsageIndex used;
+    used.Reserve(target.size() + text.size());
     used.Add(target);
     // Whether the statement after the current part in the source (the last
     // non-blank part walked) was dropped. A loop line ending in Do governs
@@ -32,7 +33,9 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
         }
         const std::u16string_view lastWord = EdgeWord(joined, 1);
         bool collect = false;
-        if (!lastWord.empty() && ContainsIgnoreCase(kBlockKeywordText, lastWord)) {
+        // The last word holds no space, so it can only lie inside one of the
+        // keywords, the longest of which has five letters.
+        if (!lastWord.empty() && lastWord.size() <= 5 && ContainsIgnoreCase(kBlockKeywordText, lastWord)) {
             collect = !(nextDropped && EqualsUpper(lastWord, u"DO"));
         } else if (const std::optional<std::u16string_view> name = StatementName(statement)) {
             collect = IsDeclarationName(*name) || used.Uses(*name);

@@ -20,6 +20,8 @@ namespace quillon {
 
 class UsageIndex {
 public:
+    // Room for texts of `characters` characters in all, added later.
+    void Reserve(std::size_t characters) { texts_.reserve(characters); }
     void Add(std::u16string_view text);
     bool Uses(std::u16string_view name) const;
 
