@@ -35,9 +35,12 @@ HeaderFacts HeaderFactsOf(std::u16string_view element) {
     };
     ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
         const std::u16string_view run = element.substr(begin, length);
-        facts.hasThen = facts.hasThen || EqualsUpper(run, u"THEN");
-        facts.hasBreak = facts.hasBreak || EqualsUpper(run, u"BREAK");
-        facts.hasBegin = facts.hasBegin || EqualsUpper(run, u"BEGIN");
+        if (length == 4) {
+            facts.hasThen = facts.hasThen || EqualsUpper(run, u"THEN");
+        } else if (length == 5) {
+            facts.hasBreak = facts.hasBreak || EqualsUpper(run, u"BREAK");
+            facts.hasBegin = facts.hasBegin || EqualsUpper(run, u"BEGIN");
+        }
     });
     return facts;
 }

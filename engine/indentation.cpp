@@ -28,8 +28,11 @@ void WalkIndentation(const StatementList& list, Emit&& emit) {
         bool hasEnd = false;
         ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
             const std::u16string_view run = std::u16string_view(element).substr(begin, length);
-            hasBegin = hasBegin || EqualsUpper(run, u"BEGIN");
-            hasEnd = hasEnd || EqualsUpper(run, u"END");
+            if (length == 5) {
+                hasBegin = hasBegin || EqualsUpper(run, u"BEGIN");
+            } else if (length == 3) {
+                hasEnd = hasEnd || EqualsUpper(run, u"END");
+            }
         });
         if (!EqualsUpper(element, u"END") && (previousHasBegin || hasBegin)) {
             ++runCount;
