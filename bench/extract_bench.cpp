@@ -1,7 +1,7 @@
 // Times ExtractIndicator on generated formulas of every shape at three sizes,
 // next to a linear baseline: one FindWord scan of the same text for a word
 // that does not occur. The "x_scan" counter is the extraction's time over the
-// baseline's.
+// baseline's; "ns_per_out" is its time per character of the result.
 //
 //   quillon-bench [--dump-dir DIR] [Google Benchmark flags]
 // --dump-dir writes each formula as DIR/<shape>_<size>.txt and .target
@@ -49,13 +49,21 @@ double BaselineSeconds(const std::u16string& text) {
 void BM_Extract(benchmark::State& state, const Shape* shape, std::size_t size) {
     const Formula formula = shape->make(size);
     double total = 0;
+    std::size_t outputSize = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target));
+        const std::u16string result = quillon::ExtractIndicator(formula.source, formula.target);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        outputSize = result.size();
+        benchmark::DoNotOptimize(result.data());
     }
+    const double seconds = total / static_cast<double>(state.iterations());
     state.counters["chars"] = static_cast<double>(formula.source.size());
-    state.counters["x_scan"] = total / static_cast<double>(state.iterations()) / BaselineSeconds(formula.source);
+    state.counters["out_chars"] = static_cast<double>(outputSize);
+    // The cost per character written, for the shapes whose output dwarfs
+    // their input.
+    state.counters["ns_per_out"] = seconds * 1e9 / static_cast<double>(std::max<std::size_t>(outputSize, 1));
+    state.counters["x_scan"] = seconds / BaselineSeconds(formula.source);
 }
 
 // The window's call: the same result with every line's reason.

@@ -1,16 +1,11 @@
 #include "bench/formula_shapes.h"
 
+#include "engine/decimal_index.h"
+
 namespace quillon::bench {
 namespace {
 
-std::u16string Number(std::size_t n) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n != 0);
-    return digits;
-}
+std::u16string Number(std::size_t n) { return Decimal(n); }
 
 // Joins the pieces in order. (Chains of operator+ on u16string trip a false
 // -Wrestrict warning in GCC 12 at -O2.)
@@ -144,6 +139,75 @@ Formula CommentHeavy(std::size_t size) {
     return f;
 }
 
+// Every statement holds the block keywords: IF, THEN, ELSE, BEGIN, END,
+// FOR, DO, BREAK and EXIT, each line a small nest of its own.
+Formula KeywordSoup(std::size_t size) {
+    Formula f{u"VARIABLE:S:=0;\r\n", u"RES:S;"};
+    Fill(f.source, size, [](std::size_t i) {
+        const std::u16string d = Number(i);
+        return Cat(u"IF C>", d, u" THEN BEGIN FOR I=1 TO 3 DO BEGIN S:=S+I; IF S>", d,
+                   u" THEN BREAK; END; END ELSE BEGIN IF C<", d, u" THEN EXIT; T", d, u":=S; END;\r\n");
+    });
+    return f;
+}
+
+// IF ... THEN BEGIN ... END ELSE BEGIN IF ... : each ELSE BEGIN opens the
+// next level, so the chain is one nest as deep as it is long.
+Formula ElseBeginChain(std::size_t size) {
+    Formula f{u"VARIABLE:X:=0;\r\n", u"RES:X;"};
+    std::size_t levels = 0;
+    while (f.source.size() + levels * 6 < size) {
+        const std::u16string d = Number(levels++);
+        f.source += Cat(u"IF C>REF(C,", d, u") THEN BEGIN\r\n  X:=X+", d, u";\r\nEND ELSE BEGIN\r\n");
+    }
+    f.source += u"X:=X-1;\r\n";
+    for (std::size_t k = 0; k < levels; ++k) {
+        f.source += u"END;\r\n";
+    }
+    return f;
+}
+
+// IF ... THEN ...; ELSE IF ... THEN ...; ELSE ...: single-statement
+// branches, each ELSE taking in the rest of the chain.
+Formula DeepElseNest(std::size_t size) {
+    Formula f{u"VARIABLE:X:=0;\r\n", u"RES:X;"};
+    Fill(f.source, size, [](std::size_t i) {
+        const std::u16string d = Number(i);
+        return Cat(u"IF C>REF(C,", d, u") THEN X:=X+", d, u"; ELSE\r\n");
+    });
+    f.source += u"X:=0;\r\n";
+    return f;
+}
+
+// Thousands of tiny statements on one line, all needed.
+Formula TinyStatementsOnOneLine(std::size_t size) {
+    Formula f{{}, u"RES:X;"};
+    Fill(f.source, size, [](std::size_t i) { return i % 2 == 0 ? std::u16string(u"X:=X+1;") : u"Y:=X;"; });
+    return f;
+}
+
+// Array element names: every statement's name is X, cut before its '['.
+Formula ArrayNames(std::size_t size) {
+    Formula f{u"VARIABLE:X[1000]:=0;\r\n", u"RES:X[5];"};
+    Fill(f.source, size, [](std::size_t i) {
+        return Cat(u"X[", Number(i % 1000 + 1), u"]:=X[", Number(i % 1000), u"]*0.9+CLOSE*0.1;\r\n");
+    });
+    return f;
+}
+
+// Many INPUT declarations of one parameter each, every one of them used.
+Formula ManyInputsUsed(std::size_t size) {
+    Formula f{{}, u"RES:S;"};
+    std::u16string uses;
+    for (std::size_t i = 0; f.source.size() + uses.size() < size; ++i) {
+        const std::u16string d = Number(i);
+        f.source += Cat(u"INPUT:P", d, u"(", Number(i % 90 + 1), u",1,100,1);\r\n");
+        uses += Cat(u"S:=S+P", d, u";\r\n");
+    }
+    f.source += uses;
+    return f;
+}
+
 }  // namespace
 
 const std::vector<Shape>& Shapes() {
@@ -156,6 +220,12 @@ const std::vector<Shape>& Shapes() {
         {"loops_resolved", LoopsResolved},
         {"long_inputs", LongInputs},
         {"comment_heavy", CommentHeavy},
+        {"keyword_soup", KeywordSoup},
+        {"else_begin_chain", ElseBeginChain},
+        {"deep_else_nest", DeepElseNest},
+        {"tiny_statements", TinyStatementsOnOneLine},
+        {"array_names", ArrayNames},
+        {"many_inputs_used", ManyInputsUsed},
     };
     return shapes;
 }

@@ -1,6 +1,8 @@
 #include "engine/conditionals.h"
 
 #include "engine/find_word_from.h"
+#include "engine/identifier_runs.h"
+#include "engine/text_utils.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,39 +43,85 @@ constexpr Phase kPhases[] = {
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// Per position i of a phase's input (0 to its length): where the next space,
-// CR LF pair and ';' start (the length when there is none), and the smallest
-// end of a whole-word stop word that starts at or after i (kNone). With these
-// the look-ahead word of every keyword is judged without scanning it, which
-// keeps long texts without spaces linear.
-struct LookAheadIndex {
-    std::vector<std::size_t> nextSpace;
-    std::vector<std::size_t> nextCrLf;
-    std::vector<std::size_t> nextSemicolon;
-    std::vector<std::size_t> nearestStopWordEnd;
-};
-
-LookAheadIndex BuildIndex(std::u16string_view text, std::span<const std::u16string_view> stopWords) {
-    const std::size_t n = text.size();
-    LookAheadIndex index{std::vector<std::size_t>(n + 1, n), std::vector<std::size_t>(n + 1, n),
-                         std::vector<std::size_t>(n + 1, n), std::vector<std::size_t>(n + 1, kNone)};
-    // The stop words are made of letters only, so an occurrence that starts
-    // inside another one is never a whole word: enumerating them behind each
-    // other finds every whole-word occurrence.
-    for (const std::u16string_view word : stopWords) {
-        for (std::size_t p = FindWordFrom(text, 0, word); p != kNotFound;
-             p = FindWordFrom(text, p + word.size(), word)) {
-            index.nearestStopWordEnd[p] = std::min(index.nearestStopWordEnd[p], p + word.size());
+// Answers "where is the next space, CR LF pair or ';' at or after i, and
+// what is the smallest end of a whole-word stop word that starts at or after
+// i". The look-ahead of the keywords, in text order, asks about positions
+// that never decrease, and each answer is kept until a question passes it,
+// so the whole phase reads the text a constant number of times, also when it
+// is one long line without spaces.
+class LookAheadIndex {
+public:
+    LookAheadIndex(std::u16string_view text, std::span<const std::u16string_view> stopWords) : text_(text) {
+        std::vector<std::u16string> upperWords;
+        for (const std::u16string_view word : stopWords) {
+            upperWords.push_back(ToUpper(word));
+        }
+        // The stop words are made of identifier characters only, so their
+        // whole-word occurrences are the maximal identifier runs equal to one.
+        ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
+            const std::u16string_view run = text.substr(begin, length);
+            for (const std::u16string& word : upperWords) {
+                if (length == word.size() && EqualsUpper(run, word)) {
+                    stopWords_.push_back({begin, begin + length});
+                    break;
+                }
+            }
+        });
+        // From the back, the smallest end of the occurrences from each on.
+        for (std::size_t k = stopWords_.size(); k-- > 0;) {
+            if (k + 1 < stopWords_.size()) {
+                stopWords_[k].end = std::min(stopWords_[k].end, stopWords_[k + 1].end);
+            }
         }
     }
-    for (std::size_t i = n; i-- > 0;) {
-        index.nextSpace[i] = text[i] == u' ' ? i : index.nextSpace[i + 1];
-        index.nextCrLf[i] = text[i] == u'\r' && i + 1 < n && text[i + 1] == u'\n' ? i : index.nextCrLf[i + 1];
-        index.nextSemicolon[i] = text[i] == u';' ? i : index.nextSemicolon[i + 1];
-        index.nearestStopWordEnd[i] = std::min(index.nearestStopWordEnd[i], index.nearestStopWordEnd[i + 1]);
+
+    std::size_t NextSpace(std::size_t i) {
+        return Next(nextSpace_, i, [&](std::size_t k) { return text_[k] == u' '; });
     }
-    return index;
-}
+    std::size_t NextCrLf(std::size_t i) {
+        return Next(nextCrLf_, i, [&](std::size_t k) { return text_[k] == u'\r' && k + 1 < text_.size() && text_[k + 1] == u'\n'; });
+    }
+    std::size_t NextSemicolon(std::size_t i) {
+        return Next(nextSemicolon_, i, [&](std::size_t k) { return text_[k] == u';'; });
+    }
+    std::size_t NearestStopWordEnd(std::size_t i) const {
+        const auto first = std::partition_point(stopWords_.begin(), stopWords_.end(),
+                                                [&](const Occurrence& o) { return o.begin < i; });
+        return first == stopWords_.end() ? kNone : first->end;
+    }
+
+private:
+    struct Occurrence {
+        std::size_t begin;
+        std::size_t end;  // after the back-to-front pass: the smallest end from here on
+    };
+
+    // Where a found position stands, and from where it was searched.
+    struct Cursor {
+        std::size_t from = 0;
+        std::size_t found = 0;
+        bool valid = false;
+    };
+
+    template <typename Is>
+    std::size_t Next(Cursor& cursor, std::size_t i, Is&& is) {
+        if (cursor.valid && cursor.from <= i && i <= cursor.found) {
+            return cursor.found;
+        }
+        std::size_t k = i;
+        while (k < text_.size() && !is(k)) {
+            ++k;
+        }
+        cursor = Cursor{i, k, true};
+        return k;
+    }
+
+    std::u16string_view text_;
+    std::vector<Occurrence> stopWords_;
+    Cursor nextSpace_;
+    Cursor nextCrLf_;
+    Cursor nextSemicolon_;
+};
 
 bool IsCrLfAt(std::u16string_view text, std::size_t i) {
     return i + 1 < text.size() && text[i] == u'\r' && text[i + 1] == u'\n';
@@ -94,7 +142,7 @@ std::size_t SkipSpaces(std::u16string_view text, std::size_t i) {
 // of the text when there is none) already carries `pendingEnds` END lines
 // from enclosing branches. Those lines hold no stop word; they matter only
 // because their first CR LF ends the word when no earlier one did.
-bool LookAheadHoldsStopWord(std::u16string_view text, const LookAheadIndex& index, std::size_t after,
+bool LookAheadHoldsStopWord(std::u16string_view text, LookAheadIndex& index, std::size_t after,
                             std::size_t semicolon, std::size_t pendingEnds) {
     std::size_t begin = SkipSpaces(text, after);
     const bool lineBreakUsed = IsCrLfAt(text, begin);
@@ -104,14 +152,14 @@ bool LookAheadHoldsStopWord(std::u16string_view text, const LookAheadIndex& inde
     if (begin >= text.size()) {
         return false;
     }
-    std::size_t end = index.nextSpace[begin];
+    std::size_t end = index.NextSpace(begin);
     if (!lineBreakUsed) {
-        end = std::min(end, index.nextCrLf[begin]);
+        end = std::min(end, index.NextCrLf(begin));
         if (pendingEnds > 0 && semicolon < text.size() && end > semicolon) {
             end = semicolon + 1;
         }
     }
-    return index.nearestStopWordEnd[begin] <= end;
+    return index.NearestStopWordEnd(begin) <= end;
 }
 
 // What a phase does to its input: the keywords it replaces, and per closing
@@ -128,10 +176,10 @@ PhasePlan PlanPhase(std::u16string_view text, const Phase& phase) {
     if (p == kNotFound) {
         return plan;
     }
-    const LookAheadIndex index = BuildIndex(text, phase.stopWords);
+    LookAheadIndex index(text, phase.stopWords);
     for (; p != kNotFound; p = FindWordFrom(text, p + kKeywordLength, phase.keyword)) {
         const std::size_t after = p + kKeywordLength;
-        const std::size_t semicolon = index.nextSemicolon[after];
+        const std::size_t semicolon = index.NextSemicolon(after);
         const bool sharesEnd = !plan.blockEnds.empty() && plan.blockEnds.back().first == semicolon;
         const std::size_t pendingEnds = sharesEnd ? plan.blockEnds.back().second : 0;
         if (LookAheadHoldsStopWord(text, index, after, semicolon, pendingEnds)) {

@@ -1,18 +1,21 @@
 #include "engine/control_lines.h"
 
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
 #include <string_view>
+#include <utility>
 
 namespace quillon {
 namespace {
 
-// What the joining rules ask about the most recent line. Then, Break and
+// What the joining rules ask about the most recent line, as its header
+// words (the list passes' line facts come later, on the joined lines). Then, Break and
 // Begin are letter-only words, so a whole-word occurrence in "line, space,
 // element" is one in the line or one in the element: the facts of a joined
 // line follow from those of its two parts, and no line is ever rescanned.
-struct LineFacts {
+struct HeaderFacts {
     bool hasThen = false;
     bool hasBreak = false;
     bool hasBegin = false;
@@ -22,20 +25,30 @@ struct LineFacts {
 
 bool LastWordIsEnd(std::u16string_view text) { return EqualsUpper(EdgeWord(text, 1), u"END"); }
 
-LineFacts FactsOf(std::u16string_view element) {
-    return LineFacts{
-        .hasThen = FindWord(1, element, u"Then") != 0,
-        .hasBreak = FindWord(1, element, u"BREAK") != 0,
-        .hasBegin = FindWord(1, element, u"Begin") != 0,
+// A keyword made of identifier characters occurs as a whole word exactly
+// where it is a maximal identifier run, so one walk over the runs answers
+// the three searches.
+HeaderFacts HeaderFactsOf(std::u16string_view element) {
+    HeaderFacts facts{
         .isElse = EqualsUpper(element, u"ELSE"),
         .endsWithEnd = LastWordIsEnd(element),
     };
+    ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
+        const std::u16string_view run = element.substr(begin, length);
+        if (length == 4) {
+            facts.hasThen = facts.hasThen || EqualsUpper(run, u"THEN");
+        } else if (length == 5) {
+            facts.hasBreak = facts.hasBreak || EqualsUpper(run, u"BREAK");
+            facts.hasBegin = facts.hasBegin || EqualsUpper(run, u"BEGIN");
+        }
+    });
+    return facts;
 }
 
 // The facts of `line` + " " + `element`, given those of `line`.
-LineFacts JoinedFacts(const LineFacts& line, std::u16string_view element) {
-    const LineFacts added = FactsOf(element);
-    return LineFacts{
+HeaderFacts JoinedFacts(const HeaderFacts& line, std::u16string_view element) {
+    const HeaderFacts added = HeaderFactsOf(element);
+    return HeaderFacts{
         .hasThen = line.hasThen || added.hasThen,
         .hasBreak = line.hasBreak || added.hasBreak,
         .hasBegin = line.hasBegin || added.hasBegin,
@@ -46,7 +59,7 @@ LineFacts JoinedFacts(const LineFacts& line, std::u16string_view element) {
     };
 }
 
-bool JoinsOnto(const LineFacts& line, std::u16string_view element) {
+bool JoinsOnto(const HeaderFacts& line, std::u16string_view element) {
     return EqualsUpper(element, u"BEGIN") || EqualsUpper(element, u"EXIT") ||
            (EqualsUpper(element, u"BREAK") && line.hasThen) || line.isElse ||
            (EqualsUpper(element, u"END") && line.hasBreak && line.hasBegin && !line.endsWithEnd);
@@ -55,17 +68,22 @@ bool JoinsOnto(const LineFacts& line, std::u16string_view element) {
 }  // namespace
 
 StatementList JoinControlLines(const StatementList& collected) {
+    StatementList copy = collected;
+    return JoinControlLines(std::move(copy));
+}
+
+StatementList JoinControlLines(StatementList&& collected) {
     StatementList lines;
     lines.reserve(collected.size());
-    LineFacts facts;
+    HeaderFacts facts;
     for (auto element = collected.rbegin(); element != collected.rend(); ++element) {
         if (!lines.empty() && JoinsOnto(facts, *element)) {
             facts = JoinedFacts(facts, *element);
             lines.back() += u' ';
             lines.back() += *element;
         } else {
-            facts = FactsOf(*element);
-            lines.push_back(*element);
+            facts = HeaderFactsOf(*element);
+            lines.push_back(std::move(*element));
         }
     }
     return lines;

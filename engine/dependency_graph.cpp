@@ -1,6 +1,7 @@
 #include "engine/dependency_graph.h"
 
 #include "engine/line_facts.h"
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -8,24 +9,28 @@
 
 namespace quillon {
 
-DependencyGraph::DependencyGraph(const StatementList& list)
+DependencyGraph::DependencyGraph(const StatementList& list) : DependencyGraph(list, FactsOfLines(list)) {}
+
+DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts)
+    : DependencyGraph(list, facts, FollowsDoLine(facts)) {}
+
+DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                                 const std::vector<bool>& followsDo)
+    : DependencyGraph(list, facts, followsDo, std::nullopt) {}
+
+DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                                 const std::vector<bool>& followsDo, std::optional<RunIndex> runs)
     : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey),
-      heldBy_(list.size()) {
-    IdentifierKeys keys;
+      severalRunHeldBy_(list.size()) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!list[i].empty()) {
-            stands_[i] = true;
-            heldBy_[i] = keys.InternRuns(list[i]);
-        }
+        stands_[i] = !list[i].empty();
     }
-    holders_.resize(keys.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        for (const Key key : heldBy_[i]) {
-            holders_[key].push_back(i);
-        }
+    if (runs) {
+        runs_ = std::move(*runs);
+    } else {
+        runs_ = RunIndex(list);
     }
 
-    const std::vector<bool> followsDo = FollowsDoLine(list);
     std::unordered_map<std::u16string, Key> severalRunNames;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!stands_[i]) {
@@ -35,72 +40,63 @@ DependencyGraph::DependencyGraph(const StatementList& list)
         if (!name) {
             continue;
         }
-        const LineFacts facts = FactsOf(list[i]);
-        if (IsDeclarationName(*name) || facts.opener || facts.endsInDo || followsDo[i]) {
+        if (IsDeclarationName(*name) || facts[i].opener || facts[i].endsInDo || followsDo[i]) {
             continue;
         }
         if (name->empty()) {
             roles_[i] = Role::NeverUsed;
         } else if (IsSingleRun(*name)) {
-            nameOf_[i] = keys.Find(*name);
+            nameOf_[i] = runs_.Keys().Find(*name);
             roles_[i] = nameOf_[i] == kNoKey ? Role::NeverUsed : Role::Named;
         } else {
-            const auto [entry, added] = severalRunNames.try_emplace(ToUpper(*name), static_cast<Key>(holders_.size()));
+            const auto [entry, added] = severalRunNames.try_emplace(ToUpper(*name), KeyCount());
             if (added) {
-                holders_.emplace_back();
-                FillSeveralRunHolders(list, keys, entry->second, *name);
+                severalRunHolders_.emplace_back();
+                FillSeveralRunHolders(list, entry->second, *name);
             }
             nameOf_[i] = entry->second;
             roles_[i] = Role::Named;
         }
     }
 
-    statements_.resize(holders_.size());
+    statements_.resize(KeyCount());
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (roles_[i] == Role::Named && stands_[i]) {
             statements_[nameOf_[i]].push_back(i);
         }
     }
-    holdersTop_.resize(holders_.size());
-    statementsTop_.resize(holders_.size());
-    for (std::size_t key = 0; key < holders_.size(); ++key) {
-        holdersTop_[key] = holders_[key].size();
+    holdersTop_.resize(KeyCount());
+    statementsTop_.resize(KeyCount());
+    for (Key key = 0; key < KeyCount(); ++key) {
+        holdersTop_[key] = Holders(key).size();
         statementsTop_[key] = statements_[key].size();
     }
 }
 
 // A name with several runs, or with characters outside them, is searched
-// with FindWord, but only in the lines that hold its rarest run: each of its
-// runs lies at a maximal run of any line it occurs in.
-void DependencyGraph::FillSeveralRunHolders(const StatementList& list, const IdentifierKeys& keys, Key key,
-                                            std::u16string_view name) {
-    const std::vector<Key> runs = keys.FindRuns(name);
-    const std::vector<std::size_t>* candidates = nullptr;
-    for (const Key run : runs) {
-        if (run == kNoKey) {
-            return;
-        }
-        if (candidates == nullptr || holders_[run].size() < candidates->size()) {
-            candidates = &holders_[run];
-        }
+// with FindWord in its candidate lines.
+void DependencyGraph::FillSeveralRunHolders(const StatementList& list, Key key, std::u16string_view name) {
+    const CandidateLines candidates = runs_.Candidates(name);
+    if (candidates.none) {
+        return;
     }
     std::vector<std::size_t> found;
     auto test = [&](std::size_t line) {
         if (stands_[line] && FindWord(1, list[line], name) != 0) {
             found.push_back(line);
-            heldBy_[line].push_back(key);
+            severalRunHeldBy_[line].push_back(key);
         }
     };
-    if (candidates == nullptr) {
+    if (!candidates.lines) {
         for (std::size_t line = 0; line < list.size(); ++line) {
             test(line);
         }
     } else {
-        for (const std::size_t line : *candidates) {
+        for (const std::size_t line : *candidates.lines) {
             test(line);
         }
     }
-    holders_[key] = std::move(found);
+    severalRunHolders_[key - runs_.KeyCount()] = std::move(found);
 }
 
 void DependencyGraph::Remove(std::size_t line) {
@@ -115,7 +111,7 @@ void DependencyGraph::Drop(std::size_t line) {
 }
 
 bool DependencyGraph::HasLaterHolder(Key name, std::size_t line) {
-    const std::vector<std::size_t>& holders = holders_[name];
+    const std::span<const std::size_t> holders = Holders(name);
     std::size_t& top = holdersTop_[name];
     while (top > 0) {
         const std::size_t holder = holders[top - 1];
@@ -150,8 +146,8 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
     while (!pending_.empty()) {
         const std::size_t gone = pending_.back();
         pending_.pop_back();
-        for (const Key name : heldBy_[gone]) {
-            const std::vector<std::size_t>& holders = holders_[name];
+        auto update = [&](Key name) {
+            const std::span<const std::size_t> holders = Holders(name);
             std::size_t& top = holdersTop_[name];
             while (top > 0 && !stands_[holders[top - 1]]) {
                 --top;
@@ -167,6 +163,12 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
                     pending_.push_back(statement);
                 }
             }
+        };
+        for (const Key name : runs_.KeysOf(gone)) {
+            update(name);
+        }
+        for (const Key name : severalRunHeldBy_[gone]) {
+            update(name);
         }
     }
 }

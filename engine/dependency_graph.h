@@ -14,18 +14,28 @@
 // the statement right after a line ending in Do are never taken by the
 // slice: without them a block or a loop would lose its head or its body.
 
-#include "engine/identifier_keys.h"
+#include "engine/line_facts.h"
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace quillon {
 
 class DependencyGraph {
 public:
-    // Empty lines count as removed from the start.
+    // Empty lines count as removed from the start. The second form takes
+    // the lines' facts as FactsOfLines and FollowsDoLine give them.
     explicit DependencyGraph(const StatementList& list);
+    DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts);
+    DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                    const std::vector<bool>& followsDo);
+    // With the run index of the list given; lines emptied after it was built
+    // may still be in it (they never stand, so they hold nothing).
+    DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
+                    const std::vector<bool>& followsDo, std::optional<RunIndex> runs);
 
     bool Stands(std::size_t line) const { return stands_[line]; }
 
@@ -47,24 +57,32 @@ public:
 private:
     enum class Role : unsigned char { Kept, Named, NeverUsed };
 
-    void FillSeveralRunHolders(const StatementList& list, const IdentifierKeys& keys, Key key,
-                               std::u16string_view name);
+    void FillSeveralRunHolders(const StatementList& list, Key key, std::u16string_view name);
+    // Name keys: the runs of the index, then the names of several runs.
+    Key KeyCount() const { return static_cast<Key>(runs_.KeyCount() + severalRunHolders_.size()); }
+    std::span<const std::size_t> Holders(Key name) const {
+        return name < runs_.KeyCount() ? runs_.LinesWith(name) : severalRunHolders_[name - runs_.KeyCount()];
+    }
     bool HasLaterHolder(Key name, std::size_t line);
     void Drop(std::size_t line);
 
     std::vector<bool> stands_;
     std::vector<Role> roles_;
     std::vector<Key> nameOf_;
-    // For each name key, the lines holding it, ascending, and how many of
-    // them from the bottom may still stand (those above are all removed).
-    std::vector<std::vector<std::size_t>> holders_;
+    // For each name key, the lines holding it, ascending (Holders), and how
+    // many of them from the bottom may still stand (those above are all
+    // removed). The lines of a run come from the index; those of a name of
+    // several runs are found once.
+    RunIndex runs_;
+    std::vector<std::vector<std::size_t>> severalRunHolders_;
     std::vector<std::size_t> holdersTop_;
     // For each name key, the statements of that name, ascending, and how
     // many of them from the bottom may still stand.
     std::vector<std::vector<std::size_t>> statements_;
     std::vector<std::size_t> statementsTop_;
-    // For each line, the name keys it holds.
-    std::vector<std::vector<Key>> heldBy_;
+    // For each line, the names of several runs it holds (its runs are in
+    // the index).
+    std::vector<std::vector<Key>> severalRunHeldBy_;
     std::vector<std::size_t> removed_;
     std::vector<std::size_t> pending_;
 };

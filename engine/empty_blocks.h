@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/line_facts.h"
 #include "engine/statement_list.h"
 
 #include <cstddef>
@@ -8,7 +9,9 @@
 namespace quillon {
 
 // The lines that DropEmptyBlocks empties, in order: each pair of a line
-// ending in Begin and the End line right after it.
+// ending in Begin and the End line right after it. The second form reads
+// the lines' facts (FactsOfLines, FollowsDoLine) instead of their text.
 std::vector<std::size_t> EmptyPairLines(const StatementList& list);
+std::vector<std::size_t> EmptyPairLines(const std::vector<LineFacts>& facts, const std::vector<bool>& followsDo);
 
 }  // namespace quillon

@@ -6,6 +6,7 @@
 #include "engine/control_lines.h"
 #include "engine/input_pruning.h"
 #include "engine/keyword_semicolons.h"
+#include "engine/line_facts.h"
 #include "engine/loop_blocks.h"
 #include "engine/reduction_loop.h"
 #include "engine/word_search.h"
@@ -36,16 +37,20 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     if (stages != nullptr) {
         stages->collected = list;
     }
-    list = JoinControlLines(list);
+    list = JoinControlLines(std::move(list));
     if (stages != nullptr) {
         stages->joined = list;
     }
 
     if (FindWord(1, text, u"begin") != 0) {
-        list = ResolveLoops(std::move(list));
+        // The facts of the joined lines and their run index, each computed
+        // once for both passes.
+        std::vector<LineFacts> facts = FactsOfLines(list);
+        std::optional<RunIndex> runs;
+        list = ResolveLoops(std::move(list), facts, runs);
         // DropEmptyBlocks, SliceDependencies and CompactStatements until a
         // round removes nothing.
-        list = ReduceBlocks(std::move(list));
+        list = ReduceBlocks(std::move(list), std::move(facts), std::move(runs));
         KeepTarget(list, target);
     }
 

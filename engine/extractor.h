@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/indentation.h"
+#include "engine/statement_collection.h"
 #include "engine/statement_list.h"
 
 #include <string>
@@ -24,20 +26,5 @@ struct ExtractionStages {
 // are kept there as well.
 StatementList ReduceFormula(std::u16string_view source, std::u16string_view target,
                             ExtractionStages* stages = nullptr);
-
-// Whether a part whose last word is `lastWord` is taken as a control line:
-// the word occurs anywhere in the block-keyword text, letter case aside.
-bool IsControlLineWord(std::u16string_view lastWord);
-
-// Splits the prepared text at ';' and collects, walking backwards, what the
-// target can need: element 0 is the target, then the statements last-to-first.
-StatementList CollectStatements(std::u16string_view text, std::u16string_view target);
-
-// Writes the list out with tab indentation, ';' and CR LF.
-std::u16string IndentStatements(const StatementList& list);
-
-// The driver's last two steps in one: IndentStatements, then the ';' taken
-// away again after Then, Begin, Else and Do.
-std::u16string WriteFormula(const StatementList& list);
 
 }  // namespace quillon

@@ -1,33 +1,88 @@
 #include "engine/identifier_keys.h"
 
-#include "engine/char_class.h"
+#include "engine/identifier_runs.h"
 
 #include <algorithm>
 
 namespace quillon {
+namespace {
 
-std::u16string& IdentifierKeys::Upper(std::u16string_view run) const {
-    scratch_.assign(run);
-    for (char16_t& c : scratch_) {
-        c = UpperChar(c);
+std::uint32_t UpperHash(std::u16string_view run) {
+    std::uint32_t hash = kRunHashStart;
+    for (const char16_t c : run) {
+        hash = RunHashStep(hash, UpperChar(c));
     }
-    return scratch_;
+    return RunHashEnd(hash);
 }
 
-Key IdentifierKeys::Find(std::u16string_view run) const {
-    const auto found = keys_.find(Upper(run));
-    return found == keys_.end() ? kNoKey : found->second;
+}  // namespace
+
+bool IdentifierKeys::Equals(Key key, std::u16string_view run) const {
+    const std::uint32_t begin = begins_[key];
+    if (begins_[key + 1] - begin != run.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        if (chars_[begin + i] != UpperChar(run[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
-Key IdentifierKeys::Intern(std::u16string_view run) {
-    const auto [entry, inserted] = keys_.try_emplace(Upper(run), static_cast<Key>(keys_.size()));
-    return entry->second;
+// The slot that holds `run`, or the empty slot where it would go.
+std::uint32_t IdentifierKeys::SlotOf(std::u16string_view run, std::uint32_t hash) const {
+    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+    for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot& entry = slots_[slot];
+        if (entry.key == kNoKey || (entry.hash == hash && Equals(entry.key, run))) {
+            return slot;
+        }
+    }
+}
+
+void IdentifierKeys::Grow() {
+    slots_.assign(slots_.size() * 2, Slot{});
+    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+    for (Key key = 0; key < hashes_.size(); ++key) {
+        std::uint32_t slot = hashes_[key] & mask;
+        while (slots_[slot].key != kNoKey) {
+            slot = (slot + 1) & mask;
+        }
+        slots_[slot] = Slot{key, hashes_[key]};
+    }
+}
+
+Key IdentifierKeys::Find(std::u16string_view run) const { return Find(run, UpperHash(run)); }
+
+Key IdentifierKeys::Find(std::u16string_view run, std::uint32_t hash) const {
+    return slots_[SlotOf(run, hash)].key;
+}
+
+Key IdentifierKeys::Intern(std::u16string_view run) { return Intern(run, UpperHash(run)); }
+
+Key IdentifierKeys::Intern(std::u16string_view run, std::uint32_t hash) {
+    const std::uint32_t slot = SlotOf(run, hash);
+    if (slots_[slot].key != kNoKey) {
+        return slots_[slot].key;
+    }
+    const Key key = static_cast<Key>(hashes_.size());
+    for (const char16_t c : run) {
+        chars_.push_back(UpperChar(c));
+    }
+    begins_.push_back(static_cast<std::uint32_t>(chars_.size()));
+    hashes_.push_back(hash);
+    slots_[slot] = Slot{key, hash};
+    if (hashes_.size() * 2 > slots_.size()) {
+        Grow();
+    }
+    return key;
 }
 
 std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
     std::vector<Key> keys;
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        keys.push_back(Intern(text.substr(begin, length)));
+    ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
+        keys.push_back(Intern(text.substr(begin, length), hash));
     });
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
@@ -36,14 +91,11 @@ std::vector<Key> IdentifierKeys::InternRuns(std::u16string_view text) {
 
 std::vector<Key> IdentifierKeys::FindRuns(std::u16string_view text) const {
     std::vector<Key> keys;
-    ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
-        keys.push_back(Find(text.substr(begin, length)));
+    VisitRuns(text, [&](Key key) {
+        keys.push_back(key);
+        return true;
     });
     return keys;
-}
-
-bool IsSingleRun(std::u16string_view name) {
-    return !name.empty() && std::all_of(name.begin(), name.end(), IsIdentifierFast);
 }
 
 }  // namespace quillon

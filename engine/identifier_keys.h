@@ -6,10 +6,11 @@
 // maximal run of each line it occurs in, which narrows the lines a name
 // made of several runs has to be searched in.
 
+#include "engine/identifier_runs.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace quillon {
@@ -22,23 +23,73 @@ public:
     // The key of the run `run` (any case), or kNoKey when no line had it.
     Key Find(std::u16string_view run) const;
     Key Intern(std::u16string_view run);
-    std::size_t size() const { return keys_.size(); }
+    // The same with the run's RunHash, for callers that computed it while
+    // finding the run.
+    Key Find(std::u16string_view run, std::uint32_t hash) const;
+    Key Intern(std::u16string_view run, std::uint32_t hash);
+    std::size_t size() const { return hashes_.size(); }
 
     // The keys of the distinct runs of `text`, new ones interned, sorted.
     std::vector<Key> InternRuns(std::u16string_view text);
     // The keys of every run of `text`, repeats included; kNoKey for a run no
     // line had.
     std::vector<Key> FindRuns(std::u16string_view text) const;
+    // Calls `visit(key)` for the key of every run of `text` in order, as
+    // FindRuns gives them; stops when `visit` returns false.
+    template <typename Visit>
+    void VisitRuns(std::u16string_view text, Visit&& visit) const;
 
 private:
-    std::u16string& Upper(std::u16string_view run) const;
+    // Open addressing over the upper-cased runs, kept one after another in
+    // `chars_`: looking a run up neither allocates nor upper-cases a copy.
+    struct Slot {
+        Key key = kNoKey;
+        std::uint32_t hash = 0;
+    };
 
-    std::unordered_map<std::u16string, Key> keys_;
-    mutable std::u16string scratch_;
+    std::uint32_t SlotOf(std::u16string_view run, std::uint32_t hash) const;
+    bool Equals(Key key, std::u16string_view run) const;
+    void Grow();
+
+    std::u16string chars_;
+    std::vector<std::uint32_t> begins_{0};  // key k spans [begins_[k], begins_[k + 1])
+    std::vector<std::uint32_t> hashes_;
+    std::vector<Slot> slots_ = std::vector<Slot>(64);
 };
 
-// True when `name` is one identifier run: not empty, every character one
-// (after upper-casing).
-bool IsSingleRun(std::u16string_view name);
+// The hash of a run's upper-cased characters, built one character at a time.
+inline constexpr std::uint32_t kRunHashStart = 2166136261u;
+inline std::uint32_t RunHashStep(std::uint32_t hash, char16_t upper) { return (hash ^ upper) * 16777619u; }
+// The table indexes by the low bits: the high ones are folded in.
+inline std::uint32_t RunHashEnd(std::uint32_t hash) { return hash ^ (hash >> 15); }
+
+// Calls `visit(begin, length, hash)` for every maximal identifier run of
+// `text`, as ForEachIdentifierRun finds them, with the run's hash.
+template <typename Visit>
+void ForEachHashedRun(std::u16string_view text, Visit&& visit) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        char16_t upper = UpperChar(text[i]);
+        if (!IsWordChar(upper)) {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        std::uint32_t hash = kRunHashStart;
+        do {
+            hash = RunHashStep(hash, upper);
+            ++i;
+        } while (i < text.size() && IsWordChar(upper = UpperChar(text[i])));
+        visit(begin, i - begin, RunHashEnd(hash));
+    }
+}
+
+template <typename Visit>
+void IdentifierKeys::VisitRuns(std::u16string_view text, Visit&& visit) const {
+    bool going = true;
+    ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
+        going = going && visit(Find(text.substr(begin, length), hash));
+    });
+}
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
-#include "engine/extractor.h"
+#include "engine/indentation.h"
 
+#include "engine/identifier_runs.h"
 #include "engine/keyword_semicolons.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
@@ -21,7 +22,18 @@ void WalkIndentation(const StatementList& list, Emit&& emit) {
     std::u16string body;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::u16string& element = list[i];
-        const bool hasBegin = FindWord(1, element, u"begin") != 0;
+        // Begin and End are made of identifier characters: a whole-word
+        // occurrence is a maximal run equal to the word.
+        bool hasBegin = false;
+        bool hasEnd = false;
+        ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
+            const std::u16string_view run = std::u16string_view(element).substr(begin, length);
+            if (length == 5) {
+                hasBegin = hasBegin || EqualsUpper(run, u"BEGIN");
+            } else if (length == 3) {
+                hasEnd = hasEnd || EqualsUpper(run, u"END");
+            }
+        });
         if (!EqualsUpper(element, u"END") && (previousHasBegin || hasBegin)) {
             ++runCount;
             if (runCount > 1) {
@@ -30,7 +42,7 @@ void WalkIndentation(const StatementList& list, Emit&& emit) {
         } else {
             runCount = 0;
         }
-        if (!previousHasBegin && FindWord(1, element, u"end") != 0) {
+        if (!previousHasBegin && hasEnd) {
             runCount = 0;
             if (!indent.empty()) {
                 indent.pop_back();
@@ -69,18 +81,24 @@ std::u16string IndentStatements(const StatementList& list) {
 std::u16string WriteFormula(const StatementList& list) {
     // The indentation can be far longer than the statements, so the output
     // is sized once, from the indent widths and the finished bodies.
-    std::vector<std::pair<std::size_t, std::u16string>> lines;
+    // The finished bodies one after another, with each line's indent width
+    // and where its body ends.
+    std::u16string bodies;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
     lines.reserve(list.size());
-    std::size_t size = 0;
+    std::size_t indentSize = 0;
     WalkIndentation(list, [&](std::u16string_view indent, std::u16string_view body) {
-        lines.emplace_back(indent.size(), ToggleKeywordSemicolons(body, false, false));
-        size += indent.size() + lines.back().second.size();
+        AppendToggledKeywordSemicolons(bodies, body, false, false);
+        lines.emplace_back(indent.size(), bodies.size());
+        indentSize += indent.size();
     });
     std::u16string out;
-    out.reserve(size);
-    for (const auto& [indentWidth, body] : lines) {
+    out.reserve(indentSize + bodies.size());
+    std::size_t bodyBegin = 0;
+    for (const auto& [indentWidth, bodyEnd] : lines) {
         out.append(indentWidth, u'\t');
-        out += body;
+        out.append(std::u16string_view(bodies).substr(bodyBegin, bodyEnd - bodyBegin));
+        bodyBegin = bodyEnd;
     }
     return out;
 }

@@ -1,9 +1,10 @@
 #include "engine/input_pruning.h"
 
-#include "engine/identifier_keys.h"
+#include "engine/run_index.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,55 +12,40 @@
 namespace quillon {
 namespace {
 
-// The parameter text cut at every "),", which takes those two characters.
-std::vector<std::u16string_view> ParameterPieces(std::u16string_view parameters) {
-    std::vector<std::u16string_view> pieces;
-    if (parameters.empty()) {
-        return pieces;
-    }
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t cut = parameters.find(u"),", begin);
-        if (cut == kNotFound) {
-            pieces.push_back(parameters.substr(begin));
-            return pieces;
-        }
-        pieces.push_back(parameters.substr(begin, cut - begin));
-        begin = cut + 2;
-    }
-}
-
 // Answers "does this name occur as a whole word in the list joined with
 // CR LF?" as the declarations are rebuilt one after another. The joined text
-// has exactly the identifier runs of its lines, so a name made of one run is
-// answered from counts of runs. Any other name can only occur where its
-// rarest run occurs, and only inside one line unless it holds a CR or an LF;
-// only those names are searched in the joined text.
-class UsageIndexOfList {
+// has exactly the identifier runs of its lines, so the runs index of the
+// lines as they come narrows the search, with a count of each run as the
+// lines stand now. Only a name that holds a CR or an LF can reach across
+// lines; only such names are searched in the joined text.
+class ListUsage {
 public:
-    explicit UsageIndexOfList(const StatementList& list) : list_(list) {
-        std::vector<std::vector<Key>> runs(list.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            runs[i] = keys_.InternRuns(list[i]);
-        }
-        counts_.resize(keys_.size());
-        linesOf_.resize(keys_.size());
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            for (const Key key : runs[i]) {
-                linesOf_[key].push_back(i);
-            }
-            Count(list[i], 1);
+    explicit ListUsage(const StatementList& list) : list_(list), runs_(list) {
+        counts_.resize(runs_.KeyCount());
+        countedIn_.resize(runs_.KeyCount(), 0);
+        for (Key key = 0; key < runs_.KeyCount(); ++key) {
+            counts_[key] = static_cast<long>(runs_.LinesWith(key).size());
         }
     }
 
-    // Every change of a line goes through here: the old text is uncounted
-    // first, the new one counted after the change.
-    void Count(std::u16string_view text, long sign) {
-        for (const Key key : keys_.FindRuns(text)) {
-            if (key != kNoKey) {
-                counts_[key] += sign;
-            }
+    // Every change of a line goes through here: the line as the list came
+    // is uncounted first (its runs are in the index), the new text counted
+    // after the change. A count is the number of lines holding the run.
+    void Uncount(std::size_t line) {
+        for (const Key key : runs_.KeysOf(line)) {
+            --counts_[key];
         }
+        joined_.reset();
+    }
+    void Count(std::u16string_view text) {
+        ++counting_;
+        runs_.Keys().VisitRuns(text, [&](Key key) {
+            if (key != kNoKey && countedIn_[key] != counting_) {
+                countedIn_[key] = counting_;
+                ++counts_[key];
+            }
+            return true;
+        });
         joined_.reset();
     }
 
@@ -70,35 +56,30 @@ public:
         if (name.find_first_of(u"\r\n") != kNotFound) {
             return FindWord(1, Joined(), name) != 0;
         }
-        const std::vector<Key> runs = keys_.FindRuns(name);
-        const std::vector<std::size_t>* candidates = nullptr;
-        for (const Key run : runs) {
-            if (run == kNoKey || counts_[run] == 0) {
-                return false;
-            }
-            if (candidates == nullptr || linesOf_[run].size() < candidates->size()) {
-                candidates = &linesOf_[run];
-            }
+        bool counted = true;
+        runs_.Keys().VisitRuns(name, [&](Key run) {
+            counted = run != kNoKey && counts_[run] != 0;
+            return counted;
+        });
+        if (!counted) {
+            return false;
         }
-        if (IsSingleRun(name)) {
+        // The lines a run was indexed in at the start are all that can hold
+        // it now: a rebuilt declaration only loses runs.
+        const CandidateLines candidates = runs_.Candidates(name);
+        if (candidates.exact) {
             return true;
         }
-        // The lines a run was counted in at the start are all that can hold
-        // it now: a rebuilt declaration only loses runs.
-        if (candidates == nullptr) {
-            for (const std::u16string& line : list_) {
-                if (FindWord(1, line, name) != 0) {
+        const auto holds = [&](std::size_t line) { return FindWord(1, list_[line], name) != 0; };
+        if (!candidates.lines) {
+            for (std::size_t line = 0; line < list_.size(); ++line) {
+                if (holds(line)) {
                     return true;
                 }
             }
             return false;
         }
-        for (const std::size_t line : *candidates) {
-            if (FindWord(1, list_[line], name) != 0) {
-                return true;
-            }
-        }
-        return false;
+        return std::any_of(candidates.lines->begin(), candidates.lines->end(), holds);
     }
 
 private:
@@ -117,20 +98,23 @@ private:
     }
 
     const StatementList& list_;
-    IdentifierKeys keys_;
+    RunIndex runs_;
     std::vector<long> counts_;
-    std::vector<std::vector<std::size_t>> linesOf_;
+    // The Count call that last counted each run, so that a run is counted
+    // once per text, as the index lists it once per line.
+    std::vector<std::size_t> countedIn_;
+    std::size_t counting_ = 0;
     std::optional<std::u16string> joined_;
 };
 
 // The declaration with only the pieces whose names are used, or nothing
 // when none is.
-std::optional<std::u16string> Rebuilt(std::u16string_view declaration, UsageIndexOfList& usage) {
+std::optional<std::u16string> Rebuilt(std::u16string_view declaration, ListUsage& usage) {
     const std::u16string_view statement = TrimSpaces(declaration);
     const std::size_t colon = statement.find(u':');
     const std::u16string_view head = statement.substr(0, colon + 1);
     std::u16string kept;
-    for (const std::u16string_view piece : ParameterPieces(TrimSpaces(statement.substr(colon + 1)))) {
+    for (const std::u16string_view piece : SplitAt(TrimSpaces(statement.substr(colon + 1)), u"),")) {
         const std::size_t paren = piece.find(u'(');
         if (paren == kNotFound || !usage.Uses(TrimSpaces(piece.substr(0, paren)))) {
             continue;
@@ -166,7 +150,7 @@ std::vector<std::u16string_view> InputParameterNames(std::u16string_view declara
     if (colon == kNotFound) {
         return names;
     }
-    for (const std::u16string_view piece : ParameterPieces(TrimSpaces(statement.substr(colon + 1)))) {
+    for (const std::u16string_view piece : SplitAt(TrimSpaces(statement.substr(colon + 1)), u"),")) {
         if (const std::size_t paren = piece.find(u'('); paren != kNotFound) {
             names.push_back(TrimSpaces(piece.substr(0, paren)));
         }
@@ -184,12 +168,12 @@ StatementList PruneInputs(StatementList list) {
     if (declarations.empty()) {
         return list;
     }
-    UsageIndexOfList usage(list);
+    ListUsage usage(list);
     for (const std::size_t index : declarations) {
         // The declaration being pruned is not part of its own usage text.
         const std::u16string original = std::move(list[index]);
         list[index].clear();
-        usage.Count(original, -1);
+        usage.Uncount(index);
         std::optional<std::u16string> rebuilt = Rebuilt(original, usage);
         // The target line stays whole when none of its parameters is used.
         if (!rebuilt && index + 1 == list.size()) {
@@ -197,7 +181,7 @@ StatementList PruneInputs(StatementList list) {
         }
         if (rebuilt) {
             list[index] = std::move(*rebuilt);
-            usage.Count(list[index], 1);
+            usage.Count(list[index]);
         }
     }
     return list;

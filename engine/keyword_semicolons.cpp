@@ -71,9 +71,14 @@ std::size_t MatchAt(std::u16string_view text, std::size_t i, std::u16string_view
 // Two keywords never match at one place (Begin/Break, Else/End differ early),
 // and no occurrence can start inside an accepted one.
 std::u16string ToggleKeywordSemicolons(std::u16string_view text, bool add, bool allKeywords) {
-    const std::size_t keywordCount = allKeywords ? kKeywords.size() : kKeywordsBeforeEnd;
     std::u16string out;
     out.reserve(text.size() + (add ? text.size() / 8 : 0));
+    AppendToggledKeywordSemicolons(out, text, add, allKeywords);
+    return out;
+}
+
+void AppendToggledKeywordSemicolons(std::u16string& out, std::u16string_view text, bool add, bool allKeywords) {
+    const std::size_t keywordCount = allKeywords ? kKeywords.size() : kKeywordsBeforeEnd;
     std::size_t copied = 0;
     std::size_t i = 0;
     while (i < text.size()) {
@@ -103,7 +108,6 @@ std::u16string ToggleKeywordSemicolons(std::u16string_view text, bool add, bool 
         copied = i;
     }
     out.append(text.substr(copied));
-    return out;
 }
 
 }  // namespace quillon

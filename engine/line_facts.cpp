@@ -1,6 +1,6 @@
 #include "engine/line_facts.h"
 
-#include "engine/char_class.h"
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -59,6 +59,7 @@ LineFacts FactsOf(std::u16string_view line) {
     const bool holdsBegin = holds.begin;
     const bool holdsEnd = holds.end;
     LineFacts facts;
+    facts.blank = line.empty();
     facts.opener = EqualsUpper(lastWord, u"BEGIN");
     facts.closer = EqualsUpper(line, u"END");
     facts.endsInDo = EqualsUpper(lastWord, u"DO");
@@ -69,6 +70,27 @@ LineFacts FactsOf(std::u16string_view line) {
     facts.breakEntry = holds.breakWord;
     facts.forEnd = holds.forEnd;
     return facts;
+}
+
+std::vector<LineFacts> FactsOfLines(const StatementList& list) {
+    std::vector<LineFacts> facts;
+    facts.reserve(list.size());
+    for (const std::u16string& line : list) {
+        facts.push_back(FactsOf(line));
+    }
+    return facts;
+}
+
+std::vector<bool> FollowsDoLine(const std::vector<LineFacts>& facts) {
+    std::vector<bool> follows(facts.size());
+    bool previousEndsInDo = false;
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        follows[i] = previousEndsInDo;
+        if (!facts[i].blank) {
+            previousEndsInDo = facts[i].endsInDo;
+        }
+    }
+    return follows;
 }
 
 std::vector<bool> FollowsDoLine(const StatementList& list) {

@@ -13,6 +13,7 @@
 namespace quillon {
 
 struct LineFacts {
+    bool blank = true;        // the empty line, which counts as deleted
     bool opener = false;      // last word BEGIN
     bool closer = false;      // the whole line is END
     bool endsInDo = false;    // last word DO: the next statement belongs to it
@@ -25,10 +26,14 @@ struct LineFacts {
 };
 
 LineFacts FactsOf(std::u16string_view line);
+// The facts of every line of the list: computed once after control-line
+// joining and kept current by the passes that blank lines.
+std::vector<LineFacts> FactsOfLines(const StatementList& list);
 
 // For each line, whether the non-empty line before it ends in Do, which
 // makes it (the start of) the single statement of that line.
 std::vector<bool> FollowsDoLine(const StatementList& list);
+std::vector<bool> FollowsDoLine(const std::vector<LineFacts>& facts);
 
 // The text before the first ':', trimmed, cut before the first '[' (not
 // trimmed again); nothing when the line holds no ':'.

@@ -1,9 +1,13 @@
 #include "engine/loop_blocks.h"
 
+#include "engine/decimal_index.h"
+#include "engine/line_facts.h"
 #include "engine/loop_check.h"
 #include "engine/loop_resolver.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
+
+#include <algorithm>
 
 namespace quillon {
 
@@ -16,24 +20,25 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
         if (space == kNotFound) {
             return false;
         }
-        const std::u16string_view number = trimmed.substr(space + 1);
-        if (number.empty() || number.size() > 18) {
+        const LineIndex index = ParseDecimal(trimmed.substr(space + 1));
+        if (!index || *index >= list.size()) {
             return false;
         }
-        std::size_t index = 0;
-        for (const char16_t c : number) {
-            if (c < u'0' || c > u'9') {
-                return false;
-            }
-            index = index * 10 + static_cast<std::size_t>(c - u'0');
-        }
-        if (index >= list.size()) {
-            return false;
-        }
-        entries.push_back(BlockEntry{index, std::u16string_view(entry).substr(0, space), false});
+        entries.push_back(BlockEntry{*index, std::u16string_view(entry).substr(0, space), false});
     }
     LoopLines lines(list, false);
     return CheckBlock(lines, entries);
+}
+
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs) {
+    const bool anyLoopLine = std::any_of(facts.begin(), facts.end(), [](const LineFacts& f) { return f.loopLine; });
+    if (anyLoopLine) {
+        LoopResolver resolver(list, std::move(facts));
+        resolver.Run();
+        facts = resolver.TakeFacts();
+        runs = resolver.TakeRuns();
+    }
+    return list;
 }
 
 StatementList ResolveLoops(StatementList list) {

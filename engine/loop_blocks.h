@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/line_facts.h"
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
+
+#include <optional>
+#include <vector>
 
 namespace quillon {
 
@@ -15,5 +20,9 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block);
 // Takes the loop construct away from every FOR loop whose variable its body
 // no longer uses.
 StatementList ResolveLoops(StatementList list);
+// The same, given the facts of the list's lines (FactsOfLines), which are
+// kept current with the lines it blanks; `runs` receives the run index of
+// the lines as they came when the pass built one.
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs);
 
 }  // namespace quillon

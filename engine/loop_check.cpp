@@ -62,35 +62,12 @@ bool StartsWithUpper(std::u16string_view text, std::u16string_view upperWord) {
 
 }  // namespace
 
-std::u16string Decimal(std::size_t index) {
-    std::u16string digits;
-    do {
-        digits.insert(digits.begin(), static_cast<char16_t>(u'0' + index % 10));
-        index /= 10;
-    } while (index != 0);
-    return digits;
-}
+LoopLines::LoopLines(StatementList& list, bool indexLines) : LoopLines(list, indexLines, FactsOfLines(list)) {}
 
-LineIndex DecimalIndex(std::u16string_view text) {
-    if (text.empty() || text.size() > 18 || (text.size() > 1 && text[0] == u'0')) {
-        return std::nullopt;
-    }
-    std::size_t index = 0;
-    for (const char16_t c : text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        index = index * 10 + static_cast<std::size_t>(c - u'0');
-    }
-    return index;
-}
-
-LoopLines::LoopLines(StatementList& list, bool indexLines)
-    : list_(list), facts_(list.size()), before_(list.size() + 1), after_(list.size() + 1), indexed_(indexLines) {
+LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts)
+    : list_(list), facts_(std::move(facts)), before_(list.size() + 1), after_(list.size() + 1),
+      indexed_(indexLines) {
     const std::size_t n = list.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        facts_[i] = FactsOf(list[i]);
-    }
     before_[0] = 0;
     for (std::size_t i = 0; i < n; ++i) {
         before_[i + 1] = list[i].empty() ? i : i + 1;
@@ -107,17 +84,13 @@ LoopLines::LoopLines(StatementList& list, bool indexLines)
     tagEndsInFor_.resize(n);
     startsWithEnd_.resize(n);
     oddBegin_.resize(n);
+    runs_ = RunIndex(list);
     for (std::size_t i = 0; i < n; ++i) {
-        for (const Key key : keys_.InternRuns(list[i])) {
-            if (key >= linesWithRun_.size()) {
-                linesWithRun_.resize(key + 1);
-            }
-            linesWithRun_[key].push_back(i);
-        }
         const std::u16string_view firstWord = EdgeWord(list[i], 0);
-        const LineFacts word = FactsOf(firstWord);
-        oddBegin_[i] = facts_[i].beginEntry &&
-                       (word.beginEntry || word.breakEntry || word.forEnd || facts_[i].breakEntry);
+        if (facts_[i].beginEntry) {
+            const LineFacts word = FactsOf(firstWord);
+            oddBegin_[i] = word.beginEntry || word.breakEntry || word.forEnd || facts_[i].breakEntry;
+        }
         tagEndsInFor_[i] = EndsWithUpper(firstWord, u"FOR");
         startsWithEnd_[i] = StartsWithUpper(list[i], u"END");
         Count(i, 1);
@@ -189,11 +162,8 @@ std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine) {
     if (equals == kNotFound || equals <= 3) {
         return std::nullopt;
     }
-    const std::u16string_view variable = TrimSpaces(loopLine.substr(3, equals - 3));
-    if (variable.empty()) {
-        return std::nullopt;
-    }
-    return variable;
+    // An empty variable is never found in the body, so its loop goes.
+    return TrimSpaces(loopLine.substr(3, equals - 3));
 }
 
 bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
@@ -215,7 +185,7 @@ bool CheckBlock(LoopLines& lines, const Block& block) {
     if (block.empty()) {
         return false;
     }
-    // 1. Without '=', or with nothing before it, the loop stays.
+    // 1. Without '=' the loop stays.
     const std::u16string_view head = block.front().text;
     const std::optional<std::u16string_view> variable = LoopVariable(head);
     if (!variable) {
@@ -243,32 +213,15 @@ bool CheckBlock(LoopLines& lines, const Block& block) {
     if (breaks == 0) {
         return resolve(std::nullopt);
     }
-    // 5. The Break of this loop: the lowest one, unless the End of a nested
-    // loop lies below it; then the first one from the top, unless a nested
-    // loop line comes first.
-    std::size_t forEnds = singleStatement ? 1 : 0;
-    for (std::size_t k = block.size(); k-- > 0;) {
-        const LineFacts facts = EntryFacts(lines, block[k]);
-        forEnds += facts.forEnd ? 1 : 0;
-        if (facts.breakEntry && forEnds < 2) {
-            return resolve(block[k].index);
-        }
-        if (forEnds >= 2) {
-            std::size_t loopLines = 0;
-            for (const BlockEntry& entry : block) {
-                const LineFacts forward = EntryFacts(lines, entry);
-                loopLines += forward.loopLine ? 1 : 0;
-                if (forward.breakEntry && loopLines < 2) {
-                    return resolve(entry.index);
-                }
-                if (loopLines >= 2) {
-                    return resolve(std::nullopt);
-                }
-            }
-            return false;
-        }
+    // 5.
+    const OwnBreak own = ChooseOwnBreak(
+        block.size(), singleStatement, [&](std::size_t k) { return EntryFacts(lines, block[k]).forEnd; },
+        [&](std::size_t k) { return EntryFacts(lines, block[k]).breakEntry; },
+        [&](std::size_t k) { return EntryFacts(lines, block[k]).loopLine; });
+    if (!own.decided) {
+        return false;
     }
-    return false;
+    return resolve(own.entry ? LineIndex{block[*own.entry].index} : std::nullopt);
 }
 
 }  // namespace quillon

@@ -5,7 +5,8 @@
 // answer (see loop_resolver.h).
 
 #include "engine/count_tree.h"
-#include "engine/identifier_keys.h"
+#include "engine/decimal_index.h"
+#include "engine/run_index.h"
 #include "engine/line_facts.h"
 #include "engine/statement_list.h"
 
@@ -17,13 +18,6 @@
 
 namespace quillon {
 
-using LineIndex = std::optional<std::size_t>;
-
-// The decimal writing of a list index, as a block entry ends with it, and
-// the index a text is exactly the writing of.
-std::u16string Decimal(std::size_t index);
-LineIndex DecimalIndex(std::u16string_view text);
-
 // The list under loop analysis, with the facts of every line kept current
 // as lines are blanked, and the nearest non-empty line on either side.
 class LoopLines {
@@ -31,6 +25,12 @@ public:
     // With `indexLines`, the identifier runs of the lines are indexed and
     // the lines are counted by kind, for the counting path.
     LoopLines(StatementList& list, bool indexLines);
+    // With the facts of the list's lines (FactsOfLines) given.
+    LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts);
+    // The facts, current with the blanked lines, and (with `indexLines`) the
+    // run index of the lines as they came; the object is done with.
+    std::vector<LineFacts> TakeFacts() { return std::move(facts_); }
+    RunIndex TakeRuns() { return std::move(runs_); }
 
     std::size_t size() const { return list_.size(); }
     const std::u16string& Text(std::size_t i) const { return list_[i]; }
@@ -44,9 +44,8 @@ public:
     std::size_t BlankedBrackets() const { return blankedBrackets_; }
 
     // Only with `indexLines`:
-    // The keys of the runs of `text`, kNoKey for a run no line holds.
-    std::vector<Key> FindRuns(std::u16string_view text) const { return keys_.FindRuns(text); }
-    const std::vector<std::size_t>& LinesWithRun(Key key) const { return linesWithRun_[key]; }
+    // The lines that can hold `name`, as the list came (see run_index.h).
+    CandidateLines Candidates(std::u16string_view name) const { return runs_.Candidates(name); }
     const CountTree& BeginEntries() const { return beginEntries_; }
     const CountTree& EndEntries() const { return endEntries_; }
     const CountTree& BreakEntries() const { return breakEntries_; }
@@ -72,8 +71,7 @@ private:
     std::size_t blankedBrackets_ = 0;
 
     bool indexed_;
-    IdentifierKeys keys_;
-    std::vector<std::vector<std::size_t>> linesWithRun_;
+    RunIndex runs_;
     CountTree beginEntries_;
     CountTree endEntries_;
     CountTree breakEntries_;
@@ -97,7 +95,7 @@ using Block = std::vector<BlockEntry>;
 LineFacts EntryFacts(const LoopLines& lines, const BlockEntry& entry);
 
 // The loop variable: from the 4th character of the loop line up to before
-// its first '=', trimmed; nothing without '=' or when that is empty.
+// its first '=', trimmed (possibly empty); nothing without '='.
 std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine);
 
 // Blanks the loop line, the block's last line unless the loop is over a
@@ -105,6 +103,43 @@ std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine);
 // blanked, when blanking that Break would cut a construct apart.
 bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
                  LineIndex breakLine);
+
+// Which Break of a block of `size` entries belongs to the loop: the lowest
+// one, unless the End of a nested loop (a For_End entry) lies below it; then
+// the first one from the top, unless a nested loop line comes first, in
+// which case the loop goes without a Break. A loop over one statement counts
+// its own level as one For_End. `forEnd(k)` is asked once for each entry,
+// from the last one up, so it may keep count as the walk goes.
+struct OwnBreak {
+    bool decided = false;
+    std::optional<std::size_t> entry;  // the Break entry to blank with the loop
+};
+
+template <typename ForEnd, typename BreakEntry, typename LoopLine>
+OwnBreak ChooseOwnBreak(std::size_t size, bool singleStatement, ForEnd&& forEnd, BreakEntry&& breakEntry,
+                        LoopLine&& loopLine) {
+    std::size_t forEnds = singleStatement ? 1 : 0;
+    for (std::size_t k = size; k-- > 0;) {
+        forEnds += forEnd(k) ? 1 : 0;
+        if (breakEntry(k) && forEnds < 2) {
+            return OwnBreak{true, k};
+        }
+        if (forEnds >= 2) {
+            std::size_t loopLines = 0;
+            for (std::size_t forward = 0; forward < size; ++forward) {
+                loopLines += loopLine(forward) ? 1 : 0;
+                if (breakEntry(forward) && loopLines < 2) {
+                    return OwnBreak{true, forward};
+                }
+                if (loopLines >= 2) {
+                    return OwnBreak{true, std::nullopt};
+                }
+            }
+            return OwnBreak{};
+        }
+    }
+    return OwnBreak{};
+}
 
 // Decides the loop whose block this is (entry 0 the loop line) and resolves
 // it when its variable is no longer used. True when it was resolved.

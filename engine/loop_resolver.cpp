@@ -28,8 +28,10 @@ std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&
 
 }  // namespace
 
-LoopResolver::LoopResolver(StatementList& list)
-    : lines_(list, true),
+LoopResolver::LoopResolver(StatementList& list) : LoopResolver(list, FactsOfLines(list)) {}
+
+LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts)
+    : lines_(list, true, std::move(facts)),
       closers_(MatchLines(
           lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; })) {}
 
@@ -128,10 +130,11 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
         lines_.EndEntries().Count(tagFrom, past) < begins) {
         return std::nullopt;
     }
-    if (lines_.FindRuns(*variable).empty()) {
+    const CandidateLines candidates = lines_.Candidates(*variable);
+    if (!candidates.none && !candidates.lines) {
         return std::nullopt;
     }
-    if (BodyUses(start, end, *variable, singleStatement)) {
+    if (BodyUses(start, end, *variable, candidates, singleStatement)) {
         return false;
     }
     auto resolve = [&](LineIndex breakLine) {
@@ -147,38 +150,27 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     auto tagged = [&](std::size_t line, long rankFromBottom) {
         return line >= tagFrom && lines_.Facts(line).endEntry && rankFromBottom <= begins;
     };
-    long forEnds = singleStatement ? 1 : 0;
     long rank = 0;
-    for (std::size_t line = past; line-- > start;) {
+    auto forEnd = [&](std::size_t k) {
+        const std::size_t line = start + k;
         const LineFacts& facts = lines_.Facts(line);
         if (line >= tagFrom && facts.endEntry) {
             ++rank;
         }
-        const bool forEnd =
-            facts.forEnd || (tagged(line, rank) && lines_.StartsWithEnd(line) &&
-                             lines_.TagEndsInFor(lines_.BeginEntries().Select(beginsAbove + rank)));
-        forEnds += forEnd ? 1 : 0;
-        if (facts.breakEntry && forEnds < 2) {
-            return resolve(line);
-        }
-        if (forEnds >= 2) {
-            long loopLines = 0;
-            for (std::size_t forward = start; forward < past; ++forward) {
-                const LineFacts& f = lines_.Facts(forward);
-                // A tag puts "_" into the first word.
-                const bool loopLine = f.loopLine && !tagged(forward, lines_.EndEntries().Count(forward, past));
-                loopLines += loopLine ? 1 : 0;
-                if (f.breakEntry && loopLines < 2) {
-                    return resolve(forward);
-                }
-                if (loopLines >= 2) {
-                    return resolve(std::nullopt);
-                }
-            }
-            return false;
-        }
+        return facts.forEnd || (tagged(line, rank) && lines_.StartsWithEnd(line) &&
+                                lines_.TagEndsInFor(lines_.BeginEntries().Select(beginsAbove + rank)));
+    };
+    const OwnBreak own = ChooseOwnBreak(
+        past - start, singleStatement, forEnd, [&](std::size_t k) { return lines_.Facts(start + k).breakEntry; },
+        [&](std::size_t k) {
+            // A tag puts "_" into the first word.
+            const std::size_t line = start + k;
+            return lines_.Facts(line).loopLine && !tagged(line, lines_.EndEntries().Count(line, past));
+        });
+    if (!own.decided) {
+        return false;
     }
-    return false;
+    return resolve(own.entry ? LineIndex{start + *own.entry} : std::nullopt);
 }
 
 // The body text of the block holds the runs of its lines but the Break
@@ -187,7 +179,7 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
 // loop line's FOR on the block's End. A variable without spaces or
 // underscores can occur in a tag only where it occurs in that line.
 bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
-                            bool singleStatement) const {
+                            const CandidateLines& candidates, bool singleStatement) const {
     const LineIndex written = DecimalIndex(variable);
     if (written && *written > start && *written <= end && !lines_.Facts(*written).breakEntry) {
         return true;
@@ -195,23 +187,16 @@ bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_v
     if (!singleStatement && EqualsUpper(variable, u"FOR")) {
         return true;
     }
-    const bool singleRun = IsSingleRun(variable);
-    // The rarest of the variable's runs narrows the lines to search.
-    const std::vector<std::size_t>* candidates = nullptr;
-    for (const Key run : lines_.FindRuns(variable)) {
-        if (run == kNoKey) {
-            return false;
-        }
-        if (candidates == nullptr || lines_.LinesWithRun(run).size() < candidates->size()) {
-            candidates = &lines_.LinesWithRun(run);
-        }
+    if (candidates.none) {
+        return false;
     }
-    for (auto line = std::upper_bound(candidates->begin(), candidates->end(), start);
-         line != candidates->end() && *line <= end; ++line) {
+    const std::span<const std::size_t> lines = *candidates.lines;
+    for (auto line = std::upper_bound(lines.begin(), lines.end(), start); line != lines.end() && *line <= end;
+         ++line) {
         if (lines_.Text(*line).empty() || lines_.Facts(*line).breakEntry) {
             continue;
         }
-        if (singleRun || FindWord(1, lines_.Text(*line), variable) != 0) {
+        if (candidates.exact || FindWord(1, lines_.Text(*line), variable) != 0) {
             return true;
         }
     }

@@ -20,7 +20,12 @@ namespace quillon {
 class LoopResolver {
 public:
     explicit LoopResolver(StatementList& list);
+    LoopResolver(StatementList& list, std::vector<LineFacts> facts);
     void Run();
+    // The lines' facts after Run, blanked lines included, and the run index
+    // of the lines as they came.
+    std::vector<LineFacts> TakeFacts() { return lines_.TakeFacts(); }
+    RunIndex TakeRuns() { return lines_.TakeRuns(); }
 
 private:
     void Examine(std::size_t start);
@@ -29,7 +34,8 @@ private:
     // The verdict by counting, or nothing when the block needs the
     // entry-by-entry way.
     std::optional<bool> CountedCheck(std::size_t start, std::size_t end, bool singleStatement);
-    bool BodyUses(std::size_t start, std::size_t end, std::u16string_view variable, bool singleStatement) const;
+    bool BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
+                  const CandidateLines& candidates, bool singleStatement) const;
     bool ExactCheck(std::size_t start, std::size_t end, bool singleStatement);
 
     LoopLines lines_;

@@ -65,11 +65,17 @@ private:
 }  // namespace
 
 StatementList ReduceBlocks(StatementList list) {
+    std::vector<LineFacts> facts = FactsOfLines(list);
+    return ReduceBlocks(std::move(list), std::move(facts));
+}
+
+StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs) {
     const std::size_t n = list.size();
     if (n == 0) {
         return list;
     }
-    DependencyGraph graph(list);
+    const std::vector<bool> followsDo = FollowsDoLine(facts);
+    DependencyGraph graph(list, facts, followsDo, std::move(runs));
     StandingLines standing(n);
 
     // Round one runs on the list as it comes, with the empty lines the loop
@@ -78,7 +84,7 @@ StatementList ReduceBlocks(StatementList list) {
     for (std::size_t i = 0; i < n; ++i) {
         removed = removed || list[i].empty();
     }
-    for (const std::size_t line : EmptyPairLines(list)) {
+    for (const std::size_t line : EmptyPairLines(facts, followsDo)) {
         graph.Remove(line);
     }
     graph.SliceAll(n - 1);
@@ -92,11 +98,6 @@ StatementList ReduceBlocks(StatementList list) {
 
     // Later rounds: a pair can only have formed, or lost the Else line that
     // kept it, next to a line the round before removed.
-    std::vector<LineFacts> facts(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        facts[i] = FactsOf(list[i]);
-    }
-    const std::vector<bool> followsDo = FollowsDoLine(list);
     std::vector<std::size_t> pairs;
     while (removed && standing.Last() != kNone) {
         const std::size_t last = standing.Last();

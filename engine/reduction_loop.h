@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/line_facts.h"
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
+
+#include <optional>
+#include <vector>
 
 namespace quillon {
 
@@ -9,5 +14,9 @@ namespace quillon {
 // what that loop gives, but each round after the first looks only at the
 // neighbours of what the round before removed. Empty when nothing is left.
 StatementList ReduceBlocks(StatementList list);
+// The same, given the facts of the list's lines (FactsOfLines) and, if one
+// was built, the run index of the list (lines blanked since may still be in
+// it).
+StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs = {});
 
 }  // namespace quillon

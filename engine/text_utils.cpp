@@ -70,6 +70,27 @@ std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern
     if (pattern.empty()) {
         return from;
     }
+    if (pattern.size() > text.size() - from) {
+        return kNotFound;
+    }
+    // In a short text a plain comparison at each position costs less than
+    // setting up the matcher.
+    if ((text.size() - from) * pattern.size() <= 1024) {
+        const char16_t first = UpperChar(pattern[0]);
+        for (std::size_t p = from; p + pattern.size() <= text.size(); ++p) {
+            if (UpperChar(text[p]) != first) {
+                continue;
+            }
+            std::size_t k = 1;
+            while (k < pattern.size() && UpperChar(text[p + k]) == UpperChar(pattern[k])) {
+                ++k;
+            }
+            if (k == pattern.size()) {
+                return p;
+            }
+        }
+        return kNotFound;
+    }
     return FoldedMatcher(pattern).FindIn([&](std::size_t i) { return UpperChar(text[i]); },
                                          text.size(), from);
 }
@@ -78,7 +99,7 @@ bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern) {
     return FindIgnoreCase(text, pattern) != kNotFound;
 }
 
-std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t separator) {
+std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16string_view separator) {
     std::vector<std::u16string_view> pieces;
     if (text.empty()) {
         return pieces;
@@ -91,21 +112,25 @@ std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t sepa
             return pieces;
         }
         pieces.push_back(text.substr(begin, end - begin));
-        begin = end + 1;
+        begin = end + separator.size();
     }
 }
 
 std::u16string RemoveCrLf(std::u16string_view text) {
     std::u16string result;
-    result.reserve(text.size());
+    RemoveCrLf(text, result);
+    return result;
+}
+
+void RemoveCrLf(std::u16string_view text, std::u16string& out) {
+    out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
             ++i;
             continue;
         }
-        result.push_back(text[i]);
+        out.push_back(text[i]);
     }
-    return result;
 }
 
 }  // namespace quillon

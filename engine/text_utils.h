@@ -41,11 +41,16 @@ std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern
                            std::size_t from = 0);
 bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern);
 
-// Cuts `text` at every `separator`, empty pieces included; an empty text
-// gives no pieces.
-std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t separator);
+// Cuts `text` at every `separator` (not empty), which the cut takes, empty
+// pieces included; an empty text gives no pieces.
+std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16string_view separator);
+inline std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t separator) {
+    return SplitAt(text, std::u16string_view(&separator, 1));
+}
 
-// Every CR LF pair removed; lone CR or LF stay.
+// Every CR LF pair removed; lone CR or LF stay. The second form writes
+// into `out`, reusing its storage.
 std::u16string RemoveCrLf(std::u16string_view text);
+void RemoveCrLf(std::u16string_view text, std::u16string& out);
 
 }  // namespace quillon

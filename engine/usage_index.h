@@ -2,13 +2,13 @@
 // Answers "does this name occur as a whole word (FindWord from position 1)
 // in any of the added texts?" without rescanning every text for every name.
 //
-// A whole-word occurrence of a name always covers, at the place of each of
-// the name's runs of identifier characters, a maximal identifier run of the
-// text equal to it. So the texts are indexed by their maximal identifier
-// runs, upper-cased; a name that is one such run is answered from the index
-// alone, any other name is confirmed with FindWord on the texts that hold its
-// rarest run. Such a verdict is remembered, so a name asked again (a pasted
-// block repeated many times) is searched for only in the texts added since.
+// The texts are indexed by their identifier runs (see run_index.h): a name
+// that is one run is answered from the index alone, any other name is
+// confirmed with FindWord on its candidate texts. Such a verdict is
+// remembered, so a name asked again (a pasted block repeated many times) is
+// searched for only in the texts added since.
+
+#include "engine/run_index.h"
 
 #include <cstddef>
 #include <string>
@@ -20,6 +20,8 @@ namespace quillon {
 
 class UsageIndex {
 public:
+    // Room for texts of `characters` characters in all, added later.
+    void Reserve(std::size_t characters) { texts_.reserve(characters); }
     void Add(std::u16string_view text);
     bool Uses(std::u16string_view name) const;
 
@@ -31,10 +33,14 @@ private:
         bool used = false;
     };
 
-    bool SearchedUses(std::u16string_view name) const;
+    std::u16string_view Text(std::size_t id) const {
+        return std::u16string_view(texts_).substr(textBegins_[id], textBegins_[id + 1] - textBegins_[id]);
+    }
 
-    std::vector<std::u16string> texts_;
-    std::unordered_map<std::u16string, std::vector<std::size_t>> runs_;
+    // The texts one after another, text `id` from textBegins_[id].
+    std::u16string texts_;
+    std::vector<std::size_t> textBegins_{0};
+    RunIndex runs_;
     mutable std::unordered_map<std::u16string, Verdict> verdicts_;
 };
 

@@ -1,6 +1,6 @@
 #include "ui/formula_tokens.h"
 
-#include "engine/char_class.h"
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 
 #include <array>

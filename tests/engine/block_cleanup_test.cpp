@@ -96,6 +96,10 @@ INSTANTIATE_TEST_SUITE_P(Rounds, ReduceBlocksTest, testing::Values(
              {u"RES:X"}},
     ListCase{"ElseStatementGoneLeavesIfBlockFree",
              {u"IF A Then Begin", u"End", u"Else X:=1", u"RES:Y"}, {u"RES:Y"}},
+    // MY_X is a name of two runs: its uses are found by search, not by key,
+    // and its statement must still go with the header that used it.
+    ListCase{"NameOfSeveralRunsUsedOnlyByAnEmptiedHeaderGoes",
+             {u"A:=1", u"MY_X:=A", u"IF MY_X>0 Then Begin", u"Z:=1", u"End", u"RES:B"}, {u"RES:B"}},
     ListCase{"EmptiesLeftByTheLoopAnalysisGo", {u"", u"X:=1", u"", u"RES:X"}, {u"X:=1", u"RES:X"}},
     ListCase{"NothingToRemove", {u"A:=1", u"IF A>0 Then Begin", u"B:=A", u"End", u"RES:B"},
              {u"A:=1", u"IF A>0 Then Begin", u"B:=A", u"End", u"RES:B"}},

@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(Mixes, ExtractIndicatorTest, testing::Values(
                u"RES:CNT;",
                u"INPUT:N(12,1,100,1), M(5,1,50,1);↵VARIABLE:CNT:=0;↵FOR I=1 TO M Do Begin↵⇥CNT:=CNT+REF(CLOSE,I);↵"
                u"⇥IF CNT>N Then Break;↵End;↵RES:CNT;"},
+    // A loop without a variable name cannot use it: the loop goes, its body
+    // stays.
+    Extraction{"LoopWithoutVariableResolved", u"X:=0;↵FOR =1 TO 5 DO BEGIN↵X:=X+1;↵END;", u"RES:X;",
+               u"X:=0;↵X:=X+1;↵RES:X;"},
     Extraction{"SingleStatementLoopResolved",
                u"VARIABLE:S:=0;↵FOR I=1 TO 3 DO S:=S+1;↵IF S>0 THEN BEGIN X:=S; END;", u"RES:X;",
                u"VARIABLE:S:=0;↵S:=S+1;↵IF S>0 Then Begin↵⇥X:=S;↵End;↵RES:X;"},

@@ -378,10 +378,8 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
     if (equals == std::u16string::npos || equals <= 3) {
         return false;
     }
+    // An empty variable is never found (FindWord finds no empty word).
     const std::u16string variable = TrimSpaces(std::u16string_view(head).substr(3, equals - 3));
-    if (variable.empty()) {
-        return false;
-    }
     // A loop over one statement has no End of its own to blank, and its own
     // level counts as a For_End already passed.
     const std::u16string_view line = std::u16string_view(head).substr(0, head.rfind(u' '));

@@ -1,7 +1,7 @@
 #pragma once
-// The identifier test the passes apply to text as written: a character
-// counts when it is an identifier character once upper-cased, as FindWord
-// judges the neighbours of a match.
+// Identifier runs: the maximal stretches of identifier characters in a text,
+// judged as FindWord judges the neighbours of a match (a character counts
+// when it is an identifier character once upper-cased).
 
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
@@ -30,5 +30,10 @@ void ForEachIdentifierRun(std::u16string_view text, Visit&& visit) {
         visit(begin, i - begin);
     }
 }
+
+// True when `name` is one identifier run: not empty, every character one
+// (after upper-casing). Such a name occurs as a whole word exactly where a
+// text has a maximal run equal to it.
+bool IsSingleRun(std::u16string_view name);
 
 }  // namespace quillon

@@ -1,0 +1,40 @@
+#include "engine/empty_blocks.h"
+
+namespace quillon {
+
+std::vector<std::size_t> EmptyPairLines(const StatementList& list) {
+    const std::vector<LineFacts> facts = FactsOfLines(list);
+    return EmptyPairLines(facts, FollowsDoLine(facts));
+}
+
+std::vector<std::size_t> EmptyPairLines(const std::vector<LineFacts>& facts, const std::vector<bool>& followsDo) {
+    const std::size_t n = facts.size();
+    // Both looked up as the list stands before the walk: the walk only
+    // empties pairs, and a pair that sits right after a line ending in Do is
+    // never emptied, so neither answer changes on the way.
+    std::vector<bool> elseFollows(n);
+    bool nextIsElse = false;
+    for (std::size_t i = n; i-- > 0;) {
+        elseFollows[i] = nextIsElse;
+        if (!facts[i].blank) {
+            nextIsElse = facts[i].elseLine;
+        }
+    }
+
+    std::vector<std::size_t> lines;
+    bool previousEndsInBegin = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        // The target line, an empty Then block before its Else block, and a
+        // block that is the statement of a loop stay.
+        if (previousEndsInBegin && facts[i].closer && i + 1 != n && !elseFollows[i] && !followsDo[i - 1]) {
+            lines.push_back(i - 1);
+            lines.push_back(i);
+            previousEndsInBegin = false;
+            continue;
+        }
+        previousEndsInBegin = facts[i].opener;
+    }
+    return lines;
+}
+
+}  // namespace quillon

@@ -1,0 +1,75 @@
+#include "engine/run_index.h"
+
+#include "engine/identifier_runs.h"
+
+namespace quillon {
+
+RunIndex::RunIndex(const StatementList& lines) : packed_(true) {
+    // The line each run was last met in, shifted by one (0: none), so that a
+    // run met again in the same line is listed once.
+    std::vector<std::size_t> lastLine;
+    std::vector<std::size_t> counts;
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const std::u16string_view text = lines[line];
+        ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
+            const Key key = keys_.Intern(text.substr(begin, length), hash);
+            if (key == lastLine.size()) {
+                lastLine.push_back(0);
+                counts.push_back(0);
+            }
+            if (lastLine[key] != line + 1) {
+                lastLine[key] = line + 1;
+                ++counts[key];
+                lineKeys_.push_back(key);
+            }
+        });
+        lineBegins_.push_back(lineKeys_.size());
+    }
+    packedBegins_.assign(counts.size() + 1, 0);
+    for (std::size_t key = 0; key < counts.size(); ++key) {
+        packedBegins_[key + 1] = packedBegins_[key] + counts[key];
+    }
+    packedLines_.resize(lineKeys_.size());
+    std::vector<std::size_t> next(packedBegins_.begin(), packedBegins_.end() - 1);
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        for (const Key key : KeysOf(line)) {
+            packedLines_[next[key]++] = line;
+        }
+    }
+}
+
+std::span<const Key> RunIndex::Add(std::u16string_view text) {
+    const std::size_t line = LineCount();
+    ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
+        const Key key = keys_.Intern(text.substr(begin, length), hash);
+        if (key == linesWith_.size()) {
+            linesWith_.emplace_back();
+        }
+        // A run met again in the same line is already listed.
+        std::vector<std::size_t>& lines = linesWith_[key];
+        if (lines.empty() || lines.back() != line) {
+            lines.push_back(line);
+            lineKeys_.push_back(key);
+        }
+    });
+    lineBegins_.push_back(lineKeys_.size());
+    return KeysOf(line);
+}
+
+CandidateLines RunIndex::Candidates(std::u16string_view name) const {
+    CandidateLines candidates;
+    keys_.VisitRuns(name, [&](Key run) {
+        if (run == kNoKey) {
+            candidates = CandidateLines{.none = true, .lines = std::nullopt, .exact = false};
+            return false;
+        }
+        if (!candidates.lines || LinesWith(run).size() < candidates.lines->size()) {
+            candidates.lines = LinesWith(run);
+        }
+        return true;
+    });
+    candidates.exact = !candidates.none && candidates.lines && IsSingleRun(name);
+    return candidates;
+}
+
+}  // namespace quillon

@@ -1,0 +1,75 @@
+#pragma once
+// Which lines hold each identifier run, and from that the lines in which a
+// name can occur as a whole word (FindWord from position 1). Every run of a
+// name lies at a maximal run of each line it occurs in, equal to it letter
+// case aside: a name one of whose runs no line holds occurs nowhere, and
+// otherwise only in the lines holding its rarest run. A name that is one run
+// occurs in exactly those lines.
+
+#include "engine/identifier_keys.h"
+#include "engine/statement_list.h"
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace quillon {
+
+// The lines a name can occur in.
+struct CandidateLines {
+    // Some run of the name is in no line: it occurs nowhere.
+    bool none = false;
+    // The lines holding its rarest run, ascending; nothing when the name has
+    // no run at all, so that any line can hold it.
+    std::optional<std::span<const std::size_t>> lines;
+    // The name is one run: every line of `lines` holds it.
+    bool exact = false;
+};
+
+class RunIndex {
+public:
+    RunIndex() = default;
+    // The index of all of `lines` at once, the lines of each run kept back
+    // to back; Add is not used on it.
+    explicit RunIndex(const StatementList& lines);
+
+    // Indexes `text` as the next line (numbered from 0 in the order added)
+    // and returns the keys of its distinct runs, in the order they first
+    // occur.
+    std::span<const Key> Add(std::u16string_view text);
+
+    std::size_t LineCount() const { return lineBegins_.size() - 1; }
+    std::size_t KeyCount() const { return keys_.size(); }
+    const IdentifierKeys& Keys() const { return keys_; }
+    // The lines holding the run `key`, ascending.
+    std::span<const std::size_t> LinesWith(Key key) const {
+        if (packed_) {
+            return std::span<const std::size_t>(packedLines_)
+                .subspan(packedBegins_[key], packedBegins_[key + 1] - packedBegins_[key]);
+        }
+        return linesWith_[key];
+    }
+    // The keys of the distinct runs of a line, in the order they first occur.
+    std::span<const Key> KeysOf(std::size_t line) const {
+        return std::span<const Key>(lineKeys_).subspan(lineBegins_[line], lineBegins_[line + 1] - lineBegins_[line]);
+    }
+
+    CandidateLines Candidates(std::u16string_view name) const;
+
+private:
+    IdentifierKeys keys_;
+    // The lines of each run: one list a run as lines are added, or, for an
+    // index of a whole list, all lists back to back, run k's from
+    // packedBegins_[k].
+    bool packed_ = false;
+    std::vector<std::vector<std::size_t>> linesWith_;
+    std::vector<std::size_t> packedLines_;
+    std::vector<std::size_t> packedBegins_;
+    // The keys of every line, one line after another.
+    std::vector<Key> lineKeys_;
+    std::vector<std::size_t> lineBegins_{0};
+};
+
+}  // namespace quillon

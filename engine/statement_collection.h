@@ -1,0 +1,17 @@
+#pragma once
+
+#include "engine/statement_list.h"
+
+#include <string_view>
+
+namespace quillon {
+
+// Splits the prepared text at ';' and collects, walking backwards, what the
+// target can need: element 0 is the target, then the statements last-to-first.
+StatementList CollectStatements(std::u16string_view text, std::u16string_view target);
+
+// Whether a part whose last word is `lastWord` is taken as a control line:
+// the word occurs anywhere in the block-keyword text, letter case aside.
+bool IsControlLineWord(std::u16string_view lastWord);
+
+}  // namespace quillon
