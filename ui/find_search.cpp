@@ -1,6 +1,7 @@
 #include "ui/find_search.h"
 
 #include "app/text_bridge.h"
+#include "engine/decimal_index.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -17,15 +18,7 @@ constexpr std::u16string_view kFindButtonFirst = u"查 找";
 constexpr char16_t kEndMark = u'完';
 
 // A count as the captions write it: a decimal number with one leading space.
-std::u16string Count(std::size_t n) {
-    std::u16string digits;
-    do {
-        digits.push_back(static_cast<char16_t>(u'0' + n % 10));
-        n /= 10;
-    } while (n > 0);
-    std::reverse(digits.begin(), digits.end());
-    return u" " + digits;
-}
+std::u16string Count(std::size_t n) { return u" " + Decimal(n); }
 
 ResultLabel Caption(std::u16string_view before, std::size_t n, std::u16string_view unit,
                     LabelColour colour, bool bold) {
