@@ -92,6 +92,8 @@ case "$action" in
     build) configure_and_build ;;
     test)
         configure_and_build
+        # A clean Wine session: nothing left running from an earlier run.
+        wineserver -k 2>/dev/null || true
         ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
         package >/dev/null
         QUILLON_WINDOWS_STAGE=$build/stage bash tests/windows/release_test.sh \

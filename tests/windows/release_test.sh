@@ -151,7 +151,6 @@ echo "compared $(ls "$cases"/*.src | wc -l) formulas and one batch of them"
 echo "== installer"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
 wine "$build/quillon-$version-setup.exe" /S /CurrentUser
-wineserver --wait
 location=$(wine reg query "$key" /v InstallLocation 2>/dev/null | sed -n 's/.*REG_SZ *//p' | tr -d '\r')
 installed=$(winepath -u "${location:-C:\\nowhere}" 2>/dev/null)
 if [ -x "$installed/quillon.exe" ] || [ -f "$installed/quillon.exe" ]; then
@@ -165,8 +164,12 @@ fi
 wine reg query "$key" /v DisplayName 2>/dev/null | grep -q Quillon && pass || fail "no uninstall entry"
 start_menu=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs")
 ls "$start_menu" 2>/dev/null | grep -qE '^(Quillon|指标提取)\.lnk$' && pass || fail "no Start-menu entry in $start_menu"
+# The uninstaller runs on from a copy of itself in the temporary folder.
 wine "$installed/uninstall.exe" /S /CurrentUser
-wineserver --wait
+for _ in $(seq 1 150); do
+    [ -e "$installed/quillon.exe" ] || break
+    sleep 0.2
+done
 [ ! -e "$installed/quillon.exe" ] && pass || fail "the uninstaller left quillon.exe"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left the uninstall entry" || pass
 
