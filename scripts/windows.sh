@@ -73,7 +73,15 @@ package() {
         sort -u | xargs -r cp -t "$stage/"
     # Symbols stay in the build; the release carries code only.
     find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $triplet-strip --strip-unneeded {} +
-    cp samples/ma_cross.txt samples/ma_cross.target "$stage/"
+    cp samples/ma_cross.txt samples/ma_cross.target samples/ma_cross_whole.txt "$stage/"
+    # The licences of what the release carries: Quillon's, and Debian's
+    # copyright records of the very packages its DLLs were built from.
+    mkdir -p "$stage/licenses"
+    cp LICENSE "$stage/licenses/Quillon.txt"
+    cp /usr/share/doc/libqt6core6/copyright "$stage/licenses/Qt.txt"
+    cp /usr/share/doc/libicu72/copyright "$stage/licenses/ICU.txt"
+    cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licenses/GCC-runtime.txt"
+    cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/MinGW-w64.txt"
     # The uninstaller removes exactly the files of the release.
     (cd "$stage" && find . -type f | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|' &&
         find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|') \

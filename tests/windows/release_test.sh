@@ -27,7 +27,8 @@ fail() { checks=$((checks + 1)); failures=$((failures + 1)); echo "FAIL: $*"; }
 echo "== portable zip"
 (cd "$work" && cmake -E tar xf "$build/quillon-$version-win64.zip")
 portable=$work/quillon-$version-win64
-for file in quillon.exe quillon-extract.exe platforms/qwindows.dll Qt6Core.dll icuuc72.dll; do
+for file in quillon.exe quillon-extract.exe platforms/qwindows.dll Qt6Core.dll icuuc72.dll \
+    licenses/Quillon.txt licenses/Qt.txt licenses/ICU.txt; do
     [ -f "$portable/$file" ] && pass || fail "the zip lacks $file"
 done
 
@@ -146,6 +147,10 @@ windows_extract --target-file "$(windows_path "$cases/sample.tgt")" "$(windows_p
     "$linux_extract" --target-file "$cases/sample.tgt" "$work/公式 ünï.txt" >"$work/unicode-linux.out" &&
     cmp -s "$work/unicode.out" "$work/unicode-linux.out" &&
     pass || fail "a file with a Unicode name is not read: $(cat "$work/unicode.err")"
+# An output chosen by name, on the shipped whole sample.
+windows_extract --output SIG "$(windows_path "$source_dir/samples/ma_cross_whole.txt")" >"$work/output.out" &&
+    cmp -s "$work/output.out" "$source_dir/samples/ma_cross_sig.txt" &&
+    pass || fail "--output SIG on samples/ma_cross_whole.txt"
 echo "compared $(ls "$cases"/*.src | wc -l) formulas and one batch of them"
 
 echo "== installer"
