@@ -41,15 +41,6 @@ Blocks BlocksOf(const std::vector<LineFacts>& facts) {
     return blocks;
 }
 
-std::vector<LineFacts> FactsOfAll(const StatementList& list) {
-    std::vector<LineFacts> facts;
-    facts.reserve(list.size());
-    for (const std::u16string& line : list) {
-        facts.push_back(FactsOf(line));
-    }
-    return facts;
-}
-
 // The result cut at every CR LF; a CR LF at the very end opens no line.
 std::vector<std::u16string> ResultLines(std::u16string_view result) {
     std::vector<std::u16string> lines;
@@ -143,7 +134,7 @@ std::vector<std::size_t> MatchKept(const StatementList& kept, const StatementLis
 class Explainer {
 public:
     Explainer(const StatementList& kept, std::vector<std::u16string> resultLines)
-        : kept_(kept), facts_(FactsOfAll(kept)), blocks_(BlocksOf(facts_)) {
+        : kept_(kept), facts_(FactsOfLines(kept)), blocks_(BlocksOf(facts_)) {
         lines_.resize(resultLines.size());
         for (std::size_t i = 0; i < resultLines.size(); ++i) {
             lines_[i].text = std::move(resultLines[i]);
@@ -421,7 +412,7 @@ std::vector<DroppedStatement> DroppedStatements(const ExtractionStages& stages, 
     // Each joined line is one collected piece or several joined with a
     // space; it takes the place of its first piece.
     const StatementList& joined = stages.joined;
-    const std::vector<LineFacts> facts = FactsOfAll(joined);
+    const std::vector<LineFacts> facts = FactsOfLines(joined);
     const Blocks blocks = BlocksOf(facts);
     std::vector<Dropped> later;
     std::size_t piece = 0;
