@@ -12,7 +12,15 @@ namespace quillon::ui {
 EditorState ReadEditorState(const QPlainTextEdit& editor) {
     const QTextCursor cursor = editor.textCursor();
     EditorState state;
-    state.text = editor.toPlainText().toStdU16String();
+    // The raw text, not toPlainText(), which also turns no-break spaces into
+    // spaces; the separators become "\n", one position each, as in the
+    // document.
+    state.text = editor.document()->toRawText().toStdU16String();
+    for (char16_t& c : state.text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) {
+            c = u'\n';
+        }
+    }
     state.selectionStart = static_cast<std::size_t>(cursor.selectionStart());
     state.selectionLength = static_cast<std::size_t>(cursor.selectionEnd() - cursor.selectionStart());
     return state;

@@ -37,6 +37,7 @@ private Q_SLOTS:
     void workedExample();
     void positionsMatchTheEditorAcrossLines();
     void replacementLineBreaksBecomeOneBreak();
+    void noBreakSpaceIsNoSpace();
     void searchesBeyond16BitPositions();
     void replaceAllIsOneUndoStep();
     void prefillsFromThePartialSelection();
@@ -259,6 +260,19 @@ void FindDialogTest::positionsMatchTheEditorAcrossLines() {
     QCOMPARE(editor_->toPlainText(), QStringLiteral("EMA\nx EMA\n\n  EMA;\nEMA"));
     QCOMPARE(editor_->textCursor().position(), 16);  // behind the last replacement
     QCOMPARE(Caption(), u"完成替换 ,共有 3 处"_qs);
+}
+
+// The editor's plain-text view turns a no-break space into a space; the
+// search must see the character itself, as Extract does.
+void FindDialogTest::noBreakSpaceIsNoSpace() {
+    SetEditor(QStringLiteral("A\u00A0B\nA B"));
+    Open();
+    dialog_->findChild<QCheckBox*>(QStringLiteral("Check1"))->setChecked(false);
+    Box("T1")->setText(QStringLiteral("A B"));
+    Press("Command1");
+    QCOMPARE(editor_->textCursor().selectionStart(), 4);
+    Press("Command1");
+    QVERIFY(Caption().startsWith(u"查找完毕！！！， 共 1 处"_qs));
 }
 
 void FindDialogTest::replacementLineBreaksBecomeOneBreak() {
