@@ -7,11 +7,23 @@
 #include "engine/word_search.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace quillon {
 
-inline bool IsIdentifierFast(char16_t c) { return IsWordChar(UpperChar(c)); }
+// IsWordChar(UpperChar(c)); for ASCII one bit test, as most text is ASCII.
+inline bool IsIdentifierFast(char16_t c) {
+    if (c < 0x80) {
+        // Bit k of the first word: character k; of the second: 64 + k.
+        constexpr std::uint64_t kLow = (std::uint64_t{1} << u'"') | (std::uint64_t{1} << u'#') |
+                                       (((std::uint64_t{1} << 10) - 1) << u'0');
+        constexpr std::uint64_t kLetters = ((std::uint64_t{1} << 26) - 1);
+        constexpr std::uint64_t kHigh = (kLetters << (u'A' - 64)) | (kLetters << (u'a' - 64));
+        return (((c < 64 ? kLow : kHigh) >> (c & 63)) & 1) != 0;
+    }
+    return IsWordChar(UpperChar(c));
+}
 
 // Calls `visit(begin, length)` for every maximal run of identifier
 // characters in `text`.
