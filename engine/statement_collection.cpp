@@ -31,6 +31,11 @@ bool IsControlLineWord(std::u16string_view lastWord) {
 }
 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {
+    RunIndex runs;
+    return CollectStatements(text, target, runs);
+}
+
+StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs) {
     StatementList list{std::u16string(target)};
     UsageIndex used;
     used.Reserve(target.size() + text.size());
@@ -61,6 +66,7 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
         }
         nextDropped = !collect;
     }
+    runs = used.TakeRuns();
     return list;
 }
 
