@@ -50,7 +50,8 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
         stages->joined = list;
     }
 
-    if (FindWord(1, text, u"begin") != 0) {
+    const bool reduced = FindWord(1, text, u"begin") != 0;
+    if (reduced) {
         // The facts of the joined lines and their run index, each computed
         // once for both passes.
         std::vector<LineFacts> facts = FactsOfLines(list);
@@ -63,7 +64,12 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
         KeepTarget(list, target);
     }
 
-    list = PruneInputs(std::move(list));
+    if (!reduced && HasInputDeclaration(list)) {
+        // The list is still the joined one.
+        list = PruneInputs(std::move(list), RunIndex(collectedRuns, lineEnds));
+    } else {
+        list = PruneInputs(std::move(list));
+    }
     CompactStatements(list);
     KeepTarget(list, target);
     if (stages != nullptr) {
