@@ -78,17 +78,16 @@ template <typename Visit>
 void ForEachHashedRun(std::u16string_view text, Visit&& visit) {
     std::size_t i = 0;
     while (i < text.size()) {
-        char16_t upper = UpperChar(text[i]);
-        if (!IsWordChar(upper)) {
+        if (!IsIdentifierFast(text[i])) {
             ++i;
             continue;
         }
         const std::size_t begin = i;
         std::uint32_t hash = kRunHashStart;
         do {
-            hash = RunHashStep(hash, upper);
+            hash = RunHashStep(hash, UpperChar(text[i]));
             ++i;
-        } while (i < text.size() && IsWordChar(upper = UpperChar(text[i])));
+        } while (i < text.size() && IsIdentifierFast(text[i]));
         visit(begin, i - begin, RunHashEnd(hash));
     }
 }

@@ -6,21 +6,33 @@
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace quillon {
 
-// IsWordChar(UpperChar(c)); for ASCII one bit test, as most text is ASCII.
+namespace detail {
+// IsWordChar(UpperChar(c)) for every ASCII character.
+inline constexpr auto kAsciiIdentifier = [] {
+    std::array<bool, 0x80> table{};
+    for (char16_t c = u'0'; c <= u'9'; ++c) {
+        table[c] = true;
+    }
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+        table[c] = true;
+        table[c + 0x20] = true;
+    }
+    table[u'#'] = true;
+    table[u'"'] = true;
+    return table;
+}();
+}  // namespace detail
+
+// IsWordChar(UpperChar(c)); for ASCII one look-up, as most text is ASCII.
 inline bool IsIdentifierFast(char16_t c) {
     if (c < 0x80) {
-        // Bit k of the first word: character k; of the second: 64 + k.
-        constexpr std::uint64_t kLow = (std::uint64_t{1} << u'"') | (std::uint64_t{1} << u'#') |
-                                       (((std::uint64_t{1} << 10) - 1) << u'0');
-        constexpr std::uint64_t kLetters = ((std::uint64_t{1} << 26) - 1);
-        constexpr std::uint64_t kHigh = (kLetters << (u'A' - 64)) | (kLetters << (u'a' - 64));
-        return (((c < 64 ? kLow : kHigh) >> (c & 63)) & 1) != 0;
+        return detail::kAsciiIdentifier[c];
     }
     return IsWordChar(UpperChar(c));
 }
