@@ -1,6 +1,5 @@
 #include "engine/conditionals.h"
 
-#include "engine/find_word_from.h"
 #include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 
@@ -51,15 +50,23 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // is one long line without spaces.
 class LookAheadIndex {
 public:
-    LookAheadIndex(std::u16string_view text, std::span<const std::u16string_view> stopWords) : text_(text) {
+    // Also lists the whole-word occurrences of `keyword` in `keywords`.
+    LookAheadIndex(std::u16string_view text, std::span<const std::u16string_view> stopWords,
+                   std::u16string_view keyword, std::vector<std::size_t>& keywords)
+        : text_(text) {
         std::vector<std::u16string> upperWords;
         for (const std::u16string_view word : stopWords) {
             upperWords.push_back(ToUpper(word));
         }
-        // The stop words are made of identifier characters only, so their
-        // whole-word occurrences are the maximal identifier runs equal to one.
+        const std::u16string upperKeyword = ToUpper(keyword);
+        // The stop words and the keyword are made of identifier characters
+        // only, so their whole-word occurrences (as FindWord finds them) are
+        // the maximal identifier runs equal to one.
         ForEachIdentifierRun(text, [&](std::size_t begin, std::size_t length) {
             const std::u16string_view run = text.substr(begin, length);
+            if (EqualsUpper(run, upperKeyword)) {
+                keywords.push_back(begin);
+            }
             for (const std::u16string& word : upperWords) {
                 if (length == word.size() && EqualsUpper(run, word)) {
                     stopWords_.push_back({begin, begin + length});
@@ -172,12 +179,14 @@ struct PhasePlan {
 
 PhasePlan PlanPhase(std::u16string_view text, const Phase& phase) {
     PhasePlan plan;
-    std::size_t p = FindWordFrom(text, 0, phase.keyword);
-    if (p == kNotFound) {
+    // Most formulas lack one of the keywords: FindWord tells that cheaper
+    // than the walk over the runs.
+    if (FindWord(1, text, phase.keyword) == 0) {
         return plan;
     }
-    LookAheadIndex index(text, phase.stopWords);
-    for (; p != kNotFound; p = FindWordFrom(text, p + kKeywordLength, phase.keyword)) {
+    std::vector<std::size_t> keywords;
+    LookAheadIndex index(text, phase.stopWords, phase.keyword, keywords);
+    for (const std::size_t p : keywords) {
         const std::size_t after = p + kKeywordLength;
         const std::size_t semicolon = index.NextSemicolon(after);
         const bool sharesEnd = !plan.blockEnds.empty() && plan.blockEnds.back().first == semicolon;

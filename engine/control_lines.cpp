@@ -73,17 +73,27 @@ StatementList JoinControlLines(const StatementList& collected) {
 }
 
 StatementList JoinControlLines(StatementList&& collected) {
+    std::vector<std::size_t> lineEnds;
+    return JoinControlLines(std::move(collected), lineEnds);
+}
+
+StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds) {
     StatementList lines;
     lines.reserve(collected.size());
+    lineEnds.clear();
+    lineEnds.reserve(collected.size());
     HeaderFacts facts;
-    for (auto element = collected.rbegin(); element != collected.rend(); ++element) {
-        if (!lines.empty() && JoinsOnto(facts, *element)) {
-            facts = JoinedFacts(facts, *element);
+    for (std::size_t k = collected.size(); k-- > 0;) {
+        std::u16string& element = collected[k];
+        if (!lines.empty() && JoinsOnto(facts, element)) {
+            facts = JoinedFacts(facts, element);
             lines.back() += u' ';
-            lines.back() += *element;
+            lines.back() += element;
+            ++lineEnds.back();
         } else {
-            facts = HeaderFactsOf(*element);
-            lines.push_back(std::move(*element));
+            facts = HeaderFactsOf(element);
+            lines.push_back(std::move(element));
+            lineEnds.push_back(collected.size() - k);
         }
     }
     return lines;

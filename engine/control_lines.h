@@ -2,6 +2,9 @@
 
 #include "engine/statement_list.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace quillon {
 
 // Joins control-header pieces into lines and puts the collected list
@@ -9,5 +12,9 @@ namespace quillon {
 StatementList JoinControlLines(const StatementList& collected);
 // The same, taking the elements over instead of copying them.
 StatementList JoinControlLines(StatementList&& collected);
+// The same, also telling which elements each line was joined from: the
+// lines take the elements from the last to the first, line k those before
+// lineEnds[k] in that order.
+StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds);
 
 }  // namespace quillon

@@ -9,7 +9,13 @@
 #include "engine/line_facts.h"
 #include "engine/loop_blocks.h"
 #include "engine/reduction_loop.h"
+#include "engine/run_index.h"
+#include "engine/statement_collection.h"
 #include "engine/word_search.h"
+
+#include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace quillon {
 namespace {
@@ -33,20 +39,24 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     text = WrapConditionals(text);
     text = ToggleKeywordSemicolons(text, true, true);
 
-    StatementList list = CollectStatements(text, target);
+    RunIndex collectedRuns;
+    StatementList list = CollectStatements(text, target, collectedRuns);
     if (stages != nullptr) {
         stages->collected = list;
     }
-    list = JoinControlLines(std::move(list));
+    std::vector<std::size_t> lineEnds;
+    list = JoinControlLines(std::move(list), lineEnds);
     if (stages != nullptr) {
         stages->joined = list;
     }
 
-    if (FindWord(1, text, u"begin") != 0) {
+    const bool reduced = FindWord(1, text, u"begin") != 0;
+    if (reduced) {
         // The facts of the joined lines and their run index, each computed
         // once for both passes.
         std::vector<LineFacts> facts = FactsOfLines(list);
-        std::optional<RunIndex> runs;
+        // The joined lines' index, from the collected statements' one.
+        std::optional<RunIndex> runs(std::in_place, collectedRuns, lineEnds);
         list = ResolveLoops(std::move(list), facts, runs);
         // DropEmptyBlocks, SliceDependencies and CompactStatements until a
         // round removes nothing.
@@ -54,7 +64,12 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
         KeepTarget(list, target);
     }
 
-    list = PruneInputs(std::move(list));
+    if (!reduced && HasInputDeclaration(list)) {
+        // The list is still the joined one.
+        list = PruneInputs(std::move(list), RunIndex(collectedRuns, lineEnds));
+    } else {
+        list = PruneInputs(std::move(list));
+    }
     CompactStatements(list);
     KeepTarget(list, target);
     if (stages != nullptr) {

@@ -66,10 +66,26 @@ Key IdentifierKeys::Intern(std::u16string_view run, std::uint32_t hash) {
     if (slots_[slot].key != kNoKey) {
         return slots_[slot].key;
     }
-    const Key key = static_cast<Key>(hashes_.size());
     for (const char16_t c : run) {
         chars_.push_back(UpperChar(c));
     }
+    return Place(slot, hash);
+}
+
+Key IdentifierKeys::AddNew(std::u16string_view upper, std::uint32_t hash) {
+    // A new run's probe ends at the first empty slot, as in SlotOf.
+    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+    std::uint32_t slot = hash & mask;
+    while (slots_[slot].key != kNoKey) {
+        slot = (slot + 1) & mask;
+    }
+    chars_.append(upper);
+    return Place(slot, hash);
+}
+
+// Gives the run whose characters were just appended the next key, in `slot`.
+Key IdentifierKeys::Place(std::uint32_t slot, std::uint32_t hash) {
+    const Key key = static_cast<Key>(hashes_.size());
     begins_.push_back(static_cast<std::uint32_t>(chars_.size()));
     hashes_.push_back(hash);
     slots_[slot] = Slot{key, hash};

@@ -28,6 +28,14 @@ public:
     Key Find(std::u16string_view run, std::uint32_t hash) const;
     Key Intern(std::u16string_view run, std::uint32_t hash);
     std::size_t size() const { return hashes_.size(); }
+    // The upper-cased run of `key` and its hash.
+    std::u16string_view Upper(Key key) const {
+        return std::u16string_view(chars_).substr(begins_[key], begins_[key + 1] - begins_[key]);
+    }
+    std::uint32_t HashOf(Key key) const { return hashes_[key]; }
+    // Interns `upper`, the upper-cased form of a run that is known not to be
+    // here yet, with its hash: the key and slot Intern would give it.
+    Key AddNew(std::u16string_view upper, std::uint32_t hash);
 
     // The keys of the distinct runs of `text`, new ones interned, sorted.
     std::vector<Key> InternRuns(std::u16string_view text);
@@ -49,6 +57,7 @@ private:
 
     std::uint32_t SlotOf(std::u16string_view run, std::uint32_t hash) const;
     bool Equals(Key key, std::u16string_view run) const;
+    Key Place(std::uint32_t slot, std::uint32_t hash);
     void Grow();
 
     std::u16string chars_;
@@ -69,17 +78,16 @@ template <typename Visit>
 void ForEachHashedRun(std::u16string_view text, Visit&& visit) {
     std::size_t i = 0;
     while (i < text.size()) {
-        char16_t upper = UpperChar(text[i]);
-        if (!IsWordChar(upper)) {
+        if (!IsIdentifierFast(text[i])) {
             ++i;
             continue;
         }
         const std::size_t begin = i;
         std::uint32_t hash = kRunHashStart;
         do {
-            hash = RunHashStep(hash, upper);
+            hash = RunHashStep(hash, UpperChar(text[i]));
             ++i;
-        } while (i < text.size() && IsWordChar(upper = UpperChar(text[i])));
+        } while (i < text.size() && IsIdentifierFast(text[i]));
         visit(begin, i - begin, RunHashEnd(hash));
     }
 }

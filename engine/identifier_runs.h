@@ -6,12 +6,36 @@
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace quillon {
 
-inline bool IsIdentifierFast(char16_t c) { return IsWordChar(UpperChar(c)); }
+namespace detail {
+// IsWordChar(UpperChar(c)) for every ASCII character.
+inline constexpr auto kAsciiIdentifier = [] {
+    std::array<bool, 0x80> table{};
+    for (char16_t c = u'0'; c <= u'9'; ++c) {
+        table[c] = true;
+    }
+    for (char16_t c = u'A'; c <= u'Z'; ++c) {
+        table[c] = true;
+        table[c + 0x20] = true;
+    }
+    table[u'#'] = true;
+    table[u'"'] = true;
+    return table;
+}();
+}  // namespace detail
+
+// IsWordChar(UpperChar(c)); for ASCII one look-up, as most text is ASCII.
+inline bool IsIdentifierFast(char16_t c) {
+    if (c < 0x80) {
+        return detail::kAsciiIdentifier[c];
+    }
+    return IsWordChar(UpperChar(c));
+}
 
 // Calls `visit(begin, length)` for every maximal run of identifier
 // characters in `text`.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -20,7 +21,9 @@ namespace {
 // lines; only such names are searched in the joined text.
 class ListUsage {
 public:
-    explicit ListUsage(const StatementList& list) : list_(list), runs_(list) {
+    // `runs`: the run index of the lines, when known.
+    ListUsage(const StatementList& list, std::optional<RunIndex> runs)
+        : list_(list), runs_(runs ? std::move(*runs) : RunIndex(list)) {
         counts_.resize(runs_.KeyCount());
         countedIn_.resize(runs_.KeyCount(), 0);
         for (Key key = 0; key < runs_.KeyCount(); ++key) {
@@ -158,7 +161,13 @@ std::vector<std::u16string_view> InputParameterNames(std::u16string_view declara
     return names;
 }
 
-StatementList PruneInputs(StatementList list) {
+StatementList PruneInputs(StatementList list) { return PruneInputs(std::move(list), std::nullopt); }
+
+bool HasInputDeclaration(const StatementList& list) {
+    return std::any_of(list.begin(), list.end(), [](const std::u16string& line) { return IsInputDeclaration(line); });
+}
+
+StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs) {
     std::vector<std::size_t> declarations;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (IsInputDeclaration(list[i])) {
@@ -168,7 +177,7 @@ StatementList PruneInputs(StatementList list) {
     if (declarations.empty()) {
         return list;
     }
-    ListUsage usage(list);
+    ListUsage usage(list, std::move(runs));
     for (const std::size_t index : declarations) {
         // The declaration being pruned is not part of its own usage text.
         const std::u16string original = std::move(list[index]);

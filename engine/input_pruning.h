@@ -1,6 +1,9 @@
 #pragma once
 
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
+
+#include <optional>
 
 #include <string_view>
 #include <vector>
@@ -10,6 +13,10 @@ namespace quillon {
 // Drops INPUT parameters that nothing else uses; empties declarations left
 // without parameters.
 StatementList PruneInputs(StatementList list);
+// The same, given the run index of the list's lines when the caller has it.
+StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs);
+// Whether some line is an INPUT declaration, so that PruneInputs has work.
+bool HasInputDeclaration(const StatementList& list);
 
 // A line whose text before the first ':', trimmed, is INPUT in any case.
 bool IsInputDeclaration(std::u16string_view line);

@@ -1,5 +1,6 @@
 #include "engine/keyword_semicolons.h"
 
+#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -36,7 +37,7 @@ bool MayStartKeyword(char16_t c) {
 }
 
 bool IsWordNeighbour(std::u16string_view text, std::size_t i) {
-    return i < text.size() && IsWordChar(UpperChar(text[i]));
+    return i < text.size() && IsIdentifierFast(text[i]);
 }
 
 // The length of the searched form of `keyword` (the keyword, and the ';'
@@ -83,6 +84,11 @@ void AppendToggledKeywordSemicolons(std::u16string& out, std::u16string_view tex
     std::size_t i = 0;
     while (i < text.size()) {
         if (!MayStartKeyword(text[i])) {
+            ++i;
+            continue;
+        }
+        // A keyword starts a word: inside an identifier nothing matches.
+        if (i > 0 && IsIdentifierFast(text[i - 1])) {
             ++i;
             continue;
         }

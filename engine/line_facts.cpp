@@ -4,6 +4,8 @@
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <array>
+
 namespace quillon {
 
 namespace {
@@ -28,10 +30,23 @@ struct Holds {
     bool forEnd = false;
 };
 
+// Whether an ASCII character, upper-cased, is the first letter of a
+// searched word: every other one is passed over with one look-up.
+constexpr auto kAsciiInitials = [] {
+    std::array<bool, 0x80> table{};
+    for (const char16_t c : std::u16string_view(u"BEFbef")) {
+        table[c] = true;
+    }
+    return table;
+}();
+
 // The four searches of the entry tests in one pass over the line.
 Holds Search(std::u16string_view line) {
     Holds holds;
     for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] < 0x80 && !kAsciiInitials[line[i]]) {
+            continue;
+        }
         switch (UpperChar(line[i])) {
         case u'B':
             holds.begin = holds.begin || WordAt(line, i, u"BEGIN");

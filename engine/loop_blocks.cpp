@@ -33,7 +33,7 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
 StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs) {
     const bool anyLoopLine = std::any_of(facts.begin(), facts.end(), [](const LineFacts& f) { return f.loopLine; });
     if (anyLoopLine) {
-        LoopResolver resolver(list, std::move(facts));
+        LoopResolver resolver(list, std::move(facts), std::move(runs));
         resolver.Run();
         facts = resolver.TakeFacts();
         runs = resolver.TakeRuns();

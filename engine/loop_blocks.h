@@ -21,8 +21,9 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block);
 // no longer uses.
 StatementList ResolveLoops(StatementList list);
 // The same, given the facts of the list's lines (FactsOfLines), which are
-// kept current with the lines it blanks; `runs` receives the run index of
-// the lines as they came when the pass built one.
+// kept current with the lines it blanks; `runs`, the run index of the lines
+// when the caller has it, receives the one of the lines as they came when
+// the pass used one.
 StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs);
 
 }  // namespace quillon

@@ -65,6 +65,10 @@ bool StartsWithUpper(std::u16string_view text, std::u16string_view upperWord) {
 LoopLines::LoopLines(StatementList& list, bool indexLines) : LoopLines(list, indexLines, FactsOfLines(list)) {}
 
 LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts)
+    : LoopLines(list, indexLines, std::move(facts), std::nullopt) {}
+
+LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts,
+                     std::optional<RunIndex> runs)
     : list_(list), facts_(std::move(facts)), before_(list.size() + 1), after_(list.size() + 1),
       indexed_(indexLines) {
     const std::size_t n = list.size();
@@ -84,7 +88,7 @@ LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts
     tagEndsInFor_.resize(n);
     startsWithEnd_.resize(n);
     oddBegin_.resize(n);
-    runs_ = RunIndex(list);
+    runs_ = runs ? std::move(*runs) : RunIndex(list);
     for (std::size_t i = 0; i < n; ++i) {
         const std::u16string_view firstWord = EdgeWord(list[i], 0);
         if (facts_[i].beginEntry) {

@@ -27,6 +27,8 @@ public:
     LoopLines(StatementList& list, bool indexLines);
     // With the facts of the list's lines (FactsOfLines) given.
     LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts);
+    // And with the run index of the list's lines given.
+    LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts> facts, std::optional<RunIndex> runs);
     // The facts, current with the blanked lines, and (with `indexLines`) the
     // run index of the lines as they came; the object is done with.
     std::vector<LineFacts> TakeFacts() { return std::move(facts_); }

@@ -30,8 +30,8 @@ std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&
 
 LoopResolver::LoopResolver(StatementList& list) : LoopResolver(list, FactsOfLines(list)) {}
 
-LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts)
-    : lines_(list, true, std::move(facts)),
+LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs)
+    : lines_(list, true, std::move(facts), std::move(runs)),
       closers_(MatchLines(
           lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; })) {}
 

@@ -13,6 +13,7 @@
 #include "engine/loop_check.h"
 
 #include <string>
+#include <optional>
 #include <vector>
 
 namespace quillon {
@@ -20,7 +21,7 @@ namespace quillon {
 class LoopResolver {
 public:
     explicit LoopResolver(StatementList& list);
-    LoopResolver(StatementList& list, std::vector<LineFacts> facts);
+    LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs = std::nullopt);
     void Run();
     // The lines' facts after Run, blanked lines included, and the run index
     // of the lines as they came.

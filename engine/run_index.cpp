@@ -25,17 +25,49 @@ RunIndex::RunIndex(const StatementList& lines) : packed_(true) {
         });
         lineBegins_.push_back(lineKeys_.size());
     }
+    Pack(counts);
+}
+
+void RunIndex::Pack(const std::vector<std::size_t>& counts) {
     packedBegins_.assign(counts.size() + 1, 0);
     for (std::size_t key = 0; key < counts.size(); ++key) {
         packedBegins_[key + 1] = packedBegins_[key] + counts[key];
     }
     packedLines_.resize(lineKeys_.size());
     std::vector<std::size_t> next(packedBegins_.begin(), packedBegins_.end() - 1);
-    for (std::size_t line = 0; line < lines.size(); ++line) {
+    for (std::size_t line = 0; line < LineCount(); ++line) {
         for (const Key key : KeysOf(line)) {
             packedLines_[next[key]++] = line;
         }
     }
+}
+
+RunIndex::RunIndex(const RunIndex& parts, std::span<const std::size_t> lineEnds) : packed_(true) {
+    // A joined line's runs are those of its parts, in the same order, so the
+    // keys come in the order the text walk would meet them.
+    std::vector<Key> keyOf(parts.KeyCount(), kNoKey);
+    std::vector<std::size_t> lastLine;
+    std::vector<std::size_t> counts;
+    std::size_t taken = 0;
+    for (std::size_t line = 0; line < lineEnds.size(); ++line) {
+        for (; taken < lineEnds[line]; ++taken) {
+            for (const Key partKey : parts.KeysOf(parts.LineCount() - 1 - taken)) {
+                Key& key = keyOf[partKey];
+                if (key == kNoKey) {
+                    key = keys_.AddNew(parts.Keys().Upper(partKey), parts.Keys().HashOf(partKey));
+                    lastLine.push_back(0);
+                    counts.push_back(0);
+                }
+                if (lastLine[key] != line + 1) {
+                    lastLine[key] = line + 1;
+                    ++counts[key];
+                    lineKeys_.push_back(key);
+                }
+            }
+        }
+        lineBegins_.push_back(lineKeys_.size());
+    }
+    Pack(counts);
 }
 
 std::span<const Key> RunIndex::Add(std::u16string_view text) {

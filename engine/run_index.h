@@ -34,6 +34,11 @@ public:
     // The index of all of `lines` at once, the lines of each run kept back
     // to back; Add is not used on it.
     explicit RunIndex(const StatementList& lines);
+    // The same index, RunIndex(lines), for lines each made of lines of
+    // `parts` joined by non-identifier characters: the lines take the parts
+    // from the last to the first, line k those before lineEnds[k] in that
+    // order, in text order. No text is read again.
+    RunIndex(const RunIndex& parts, std::span<const std::size_t> lineEnds);
 
     // Indexes `text` as the next line (numbered from 0 in the order added)
     // and returns the keys of its distinct runs, in the order they first
@@ -59,6 +64,10 @@ public:
     CandidateLines Candidates(std::u16string_view name) const;
 
 private:
+    // Lists the lines of every run back to back, from lineKeys_, given how
+    // many lines hold each.
+    void Pack(const std::vector<std::size_t>& counts);
+
     IdentifierKeys keys_;
     // The lines of each run: one list a run as lines are added, or, for an
     // index of a whole list, all lists back to back, run k's from

@@ -8,18 +8,34 @@
 namespace quillon {
 namespace {
 
-// Searched as plain text, not as words: any piece of it marks a control line.
-constexpr std::u16string_view kBlockKeywordText = u"Then Else  For Do Begin End Exit Break";
+// Searched as plain text, not as words, letter case aside: any piece of it
+// marks a control line. Upper-cased, so that an upper-cased word is searched.
+constexpr std::u16string_view kUpperBlockKeywordText = u"THEN ELSE  FOR DO BEGIN END EXIT BREAK";
+constexpr std::size_t kLongestKeyword = 5;
 
 }  // namespace
 
 bool IsControlLineWord(std::u16string_view lastWord) {
     // The last word holds no space, so it can only lie inside one of the
     // keywords, the longest of which has five letters.
-    return !lastWord.empty() && lastWord.size() <= 5 && ContainsIgnoreCase(kBlockKeywordText, lastWord);
+    if (lastWord.empty() || lastWord.size() > kLongestKeyword) {
+        return false;
+    }
+    // The letters compared without regard to case, as ContainsIgnoreCase
+    // would, on an upper-cased copy.
+    char16_t upper[kLongestKeyword];
+    for (std::size_t i = 0; i < lastWord.size(); ++i) {
+        upper[i] = UpperChar(lastWord[i]);
+    }
+    return kUpperBlockKeywordText.find(std::u16string_view(upper, lastWord.size())) != kNotFound;
 }
 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {
+    RunIndex runs;
+    return CollectStatements(text, target, runs);
+}
+
+StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs) {
     StatementList list{std::u16string(target)};
     UsageIndex used;
     used.Reserve(target.size() + text.size());
@@ -50,6 +66,7 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
         }
         nextDropped = !collect;
     }
+    runs = used.TakeRuns();
     return list;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
 
 #include <string_view>
@@ -9,6 +10,9 @@ namespace quillon {
 // Splits the prepared text at ';' and collects, walking backwards, what the
 // target can need: element 0 is the target, then the statements last-to-first.
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target);
+// The same, also giving the run index of the collected list (line k:
+// element k), built on the way.
+StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs);
 
 // Whether a part whose last word is `lastWord` is taken as a control line:
 // the word occurs anywhere in the block-keyword text, letter case aside.

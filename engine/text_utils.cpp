@@ -36,18 +36,6 @@ std::u16string ToUpper(std::u16string_view text) {
     return result;
 }
 
-bool EqualsUpper(std::u16string_view text, std::u16string_view upperWord) {
-    if (text.size() != upperWord.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (UpperChar(text[i]) != upperWord[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::u16string_view TrimLeftSpaces(std::u16string_view text) {
     const std::size_t first = text.find_first_not_of(u' ');
     return first == kNotFound ? std::u16string_view{} : text.substr(first);

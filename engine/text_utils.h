@@ -27,8 +27,19 @@ inline char16_t UpperChar(char16_t c) {
 }
 std::u16string ToUpper(std::u16string_view text);
 
-// True when `text`, upper-cased, equals `upperWord` exactly.
-bool EqualsUpper(std::u16string_view text, std::u16string_view upperWord);
+// True when `text`, upper-cased, equals `upperWord` exactly. Inline: the
+// passes ask it for every identifier run of the size of some keyword.
+inline bool EqualsUpper(std::u16string_view text, std::u16string_view upperWord) {
+    if (text.size() != upperWord.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (UpperChar(text[i]) != upperWord[i]) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // Spaces (U+0020) only; tabs and line breaks are kept.
 std::u16string_view TrimSpaces(std::u16string_view text);

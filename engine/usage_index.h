@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quillon {
@@ -24,6 +25,9 @@ public:
     void Reserve(std::size_t characters) { texts_.reserve(characters); }
     void Add(std::u16string_view text);
     bool Uses(std::u16string_view name) const;
+    // The run index of the added texts, line k the k-th text; the object is
+    // done with.
+    RunIndex TakeRuns() { return std::move(runs_); }
 
 private:
     // For a name confirmed by search: the texts before `searched` are done,

@@ -1,0 +1,65 @@
+#include "engine/run_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace quillon {
+namespace {
+
+// The index of joined lines built from their parts' index must be the one
+// built from the joined texts: same keys in the same order, same lines per
+// run, same runs per line.
+TEST(RunIndexTest, JoinedFromPartsEqualsIndexOfTheJoinedLines) {
+    const std::u16string pieces[] = {u"X", u"x", u"AB", u"ab1", u"1", u"#", u"\"q\"", u"\u4e2d", u"Begin",
+                                     u":=", u"+", u"(", u" ", u"", u"\u0131f", u"IF"};
+    std::mt19937 random(13);
+    for (int round = 0; round < 400; ++round) {
+        StatementList parts(1 + random() % 8);
+        for (std::u16string& part : parts) {
+            for (std::size_t k = random() % 6; k-- > 0;) {
+                part += pieces[random() % std::size(pieces)];
+            }
+        }
+        RunIndex partIndex;
+        for (const std::u16string& part : parts) {
+            partIndex.Add(part);
+        }
+        // Lines take the parts from the last to the first, joined by a space.
+        StatementList lines;
+        std::vector<std::size_t> lineEnds;
+        for (std::size_t taken = 0; taken < parts.size(); ++taken) {
+            const std::u16string& part = parts[parts.size() - 1 - taken];
+            if (!lines.empty() && random() % 2 == 0) {
+                lines.back() += u' ';
+                lines.back() += part;
+                ++lineEnds.back();
+            } else {
+                lines.push_back(part);
+                lineEnds.push_back(taken + 1);
+            }
+        }
+        const RunIndex joined(partIndex, lineEnds);
+        const RunIndex direct(lines);
+        ASSERT_EQ(joined.LineCount(), direct.LineCount());
+        ASSERT_EQ(joined.KeyCount(), direct.KeyCount());
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            const auto a = joined.KeysOf(line);
+            const auto b = direct.KeysOf(line);
+            EXPECT_EQ(std::vector<Key>(a.begin(), a.end()), std::vector<Key>(b.begin(), b.end())) << round;
+        }
+        for (Key key = 0; key < direct.KeyCount(); ++key) {
+            EXPECT_EQ(joined.Keys().Upper(key), direct.Keys().Upper(key)) << round;
+            const auto a = joined.LinesWith(key);
+            const auto b = direct.LinesWith(key);
+            EXPECT_EQ(std::vector<std::size_t>(a.begin(), a.end()), std::vector<std::size_t>(b.begin(), b.end()));
+            EXPECT_EQ(joined.Keys().Find(direct.Keys().Upper(key)), key);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillon
