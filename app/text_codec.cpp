@@ -4,6 +4,7 @@
 #include <unicode/utf16.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -40,19 +41,29 @@ std::string_view MarkBytes(Encoding encoding) {
     return {};
 }
 
-const char* IcuName(Encoding encoding) {
-    switch (encoding) {
-        case Encoding::Utf8:
-            return "UTF-8";
-        case Encoding::Gbk:
-            return "windows-936";
-        case Encoding::Utf16Le:
-            return "UTF-16LE";
-        case Encoding::Utf16Be:
-            return "UTF-16BE";
+// Each encoding's converter in ICU and its name in messages.
+struct EncodingNames {
+    Encoding encoding;
+    const char* icu;
+    std::string_view shown;
+};
+constexpr std::array<EncodingNames, 4> kEncodingNames{{
+    {Encoding::Utf8, "UTF-8", "UTF-8"},
+    {Encoding::Gbk, "windows-936", "GBK"},
+    {Encoding::Utf16Le, "UTF-16LE", "UTF-16LE"},
+    {Encoding::Utf16Be, "UTF-16BE", "UTF-16BE"},
+}};
+
+const EncodingNames& NamesOf(Encoding encoding) {
+    for (const EncodingNames& names : kEncodingNames) {
+        if (names.encoding == encoding) {
+            return names;
+        }
     }
-    return "UTF-8";
+    return kEncodingNames.front();
 }
+
+const char* IcuName(Encoding encoding) { return NamesOf(encoding).icu; }
 
 struct ConverterCloser {
     void operator()(UConverter* converter) const { ucnv_close(converter); }
@@ -183,19 +194,7 @@ std::size_t ByteOffset(std::u16string_view text, std::size_t index, Encoding enc
 
 }  // namespace
 
-std::string_view EncodingName(Encoding encoding) {
-    switch (encoding) {
-        case Encoding::Utf8:
-            return "UTF-8";
-        case Encoding::Gbk:
-            return "GBK";
-        case Encoding::Utf16Le:
-            return "UTF-16LE";
-        case Encoding::Utf16Be:
-            return "UTF-16BE";
-    }
-    return "UTF-8";
-}
+std::string_view EncodingName(Encoding encoding) { return NamesOf(encoding).shown; }
 
 std::optional<Encoding> ParseEncodingName(std::string_view name) {
     std::string lower(name);

@@ -1,5 +1,5 @@
 // X11: the request is the window manager's _NET_WM_STATE client message,
-// sent to the root window as the window-manager specification asks. Other
+// sent to the root window, where EWMH window managers listen for it. Other
 // Unix platforms (Wayland) offer no stacking request to clients.
 #include "desktop/topmost.h"
 

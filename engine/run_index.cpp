@@ -13,19 +13,24 @@ RunIndex::RunIndex(const StatementList& lines) : packed_(true) {
         const std::u16string_view text = lines[line];
         ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
             const Key key = keys_.Intern(text.substr(begin, length), hash);
-            if (key == lastLine.size()) {
-                lastLine.push_back(0);
-                counts.push_back(0);
-            }
-            if (lastLine[key] != line + 1) {
-                lastLine[key] = line + 1;
-                ++counts[key];
-                lineKeys_.push_back(key);
-            }
+            Note(key, line, lastLine, counts);
         });
         lineBegins_.push_back(lineKeys_.size());
     }
     Pack(counts);
+}
+
+void RunIndex::Note(Key key, std::size_t line, std::vector<std::size_t>& lastLine,
+                    std::vector<std::size_t>& counts) {
+    if (key == lastLine.size()) {
+        lastLine.push_back(0);
+        counts.push_back(0);
+    }
+    if (lastLine[key] != line + 1) {
+        lastLine[key] = line + 1;
+        ++counts[key];
+        lineKeys_.push_back(key);
+    }
 }
 
 void RunIndex::Pack(const std::vector<std::size_t>& counts) {
@@ -55,14 +60,8 @@ RunIndex::RunIndex(const RunIndex& parts, std::span<const std::size_t> lineEnds)
                 Key& key = keyOf[partKey];
                 if (key == kNoKey) {
                     key = keys_.AddNew(parts.Keys().Upper(partKey), parts.Keys().HashOf(partKey));
-                    lastLine.push_back(0);
-                    counts.push_back(0);
                 }
-                if (lastLine[key] != line + 1) {
-                    lastLine[key] = line + 1;
-                    ++counts[key];
-                    lineKeys_.push_back(key);
-                }
+                Note(key, line, lastLine, counts);
             }
         }
         lineBegins_.push_back(lineKeys_.size());

@@ -67,6 +67,9 @@ private:
     // Lists the lines of every run back to back, from lineKeys_, given how
     // many lines hold each.
     void Pack(const std::vector<std::size_t>& counts);
+    // Records `key` for `line` once, however often the line holds it; a key
+    // new to the index gets its place in `lastLine` and `counts` first.
+    void Note(Key key, std::size_t line, std::vector<std::size_t>& lastLine, std::vector<std::size_t>& counts);
 
     IdentifierKeys keys_;
     // The lines of each run: one list a run as lines are added, or, for an

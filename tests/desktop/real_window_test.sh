@@ -16,17 +16,7 @@ need_tools Xvfb openbox trayer xdotool xprop
 make_scratch
 mkdir -m 700 "$SCRATCH/runtime"
 
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-xvfb_pid=$!
-on_exit "kill $xvfb_pid; wait $xvfb_pid"
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || { cat "$SCRATCH/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n1 "$SCRATCH/display")
+start_private_xvfb
 unset WAYLAND_DISPLAY
 
 openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &

@@ -43,3 +43,20 @@ make_scratch() {
     SCRATCH=$(mktemp -d "${TMPDIR:-/tmp}/quillon-packaging.XXXXXX")
     on_exit "rm -rf '$SCRATCH'"
 }
+
+# Starts an X server of the test's own on a free display, stopped when the
+# test ends, and points DISPLAY at it. Needs make_scratch first.
+start_private_xvfb() {
+    local xvfb_pid
+    exec 3>"$SCRATCH/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    on_exit "kill $xvfb_pid; wait $xvfb_pid"
+    exec 3>&-
+    for _ in $(seq 100); do
+        [ -s "$SCRATCH/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$SCRATCH/display" ] || { cat "$SCRATCH/xvfb.log" >&2; fail "Xvfb did not start"; }
+    export DISPLAY=:$(head -n1 "$SCRATCH/display")
+}

@@ -14,17 +14,7 @@ make_scratch
 # over to) an instance that is already running for this user.
 mkdir -m 700 "$SCRATCH/runtime"
 
-exec 3>"$SCRATCH/display"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-xvfb_pid=$!
-on_exit "kill $xvfb_pid; wait $xvfb_pid"
-exec 3>&-
-for _ in $(seq 100); do
-    [ -s "$SCRATCH/display" ] && break
-    sleep 0.1
-done
-[ -s "$SCRATCH/display" ] || { cat "$SCRATCH/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=:$(head -n1 "$SCRATCH/display")
+start_private_xvfb
 
 env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$SCRATCH/runtime" TMPDIR="$SCRATCH" \
     "$program" >"$SCRATCH/program.log" 2>&1 &
