@@ -1,9 +1,10 @@
 #include "engine/control_lines.h"
 
-#include "engine/identifier_runs.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <algorithm>
+#include <span>
 #include <string_view>
 #include <utility>
 
@@ -23,31 +24,37 @@ struct HeaderFacts {
     bool endsWithEnd = false;
 };
 
+// The run keys of the three header words in the collected list's index;
+// kNoKey for a word no element holds.
+struct HeaderKeys {
+    Key then;
+    Key breakWord;
+    Key begin;
+
+    explicit HeaderKeys(const IdentifierKeys& keys)
+        : then(keys.Find(u"THEN")), breakWord(keys.Find(u"BREAK")), begin(keys.Find(u"BEGIN")) {}
+};
+
 bool LastWordIsEnd(std::u16string_view text) { return EqualsUpper(EdgeWord(text, 1), u"END"); }
 
+bool HoldsKey(std::span<const Key> keys, Key key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
+
 // A keyword made of identifier characters occurs as a whole word exactly
-// where it is a maximal identifier run, so one walk over the runs answers
+// where it is a maximal identifier run, so the element's run keys answer
 // the three searches.
-HeaderFacts HeaderFactsOf(std::u16string_view element) {
-    HeaderFacts facts{
+HeaderFacts HeaderFactsOf(std::u16string_view element, std::span<const Key> runKeys, const HeaderKeys& header) {
+    return HeaderFacts{
+        .hasThen = HoldsKey(runKeys, header.then),
+        .hasBreak = HoldsKey(runKeys, header.breakWord),
+        .hasBegin = HoldsKey(runKeys, header.begin),
         .isElse = EqualsUpper(element, u"ELSE"),
         .endsWithEnd = LastWordIsEnd(element),
     };
-    ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
-        const std::u16string_view run = element.substr(begin, length);
-        if (length == 4) {
-            facts.hasThen = facts.hasThen || EqualsUpper(run, u"THEN");
-        } else if (length == 5) {
-            facts.hasBreak = facts.hasBreak || EqualsUpper(run, u"BREAK");
-            facts.hasBegin = facts.hasBegin || EqualsUpper(run, u"BEGIN");
-        }
-    });
-    return facts;
 }
 
-// The facts of `line` + " " + `element`, given those of `line`.
-HeaderFacts JoinedFacts(const HeaderFacts& line, std::u16string_view element) {
-    const HeaderFacts added = HeaderFactsOf(element);
+// The facts of `line` + " " + `element`, given those of `line` and `added`,
+// those of the element.
+HeaderFacts JoinedFacts(const HeaderFacts& line, const HeaderFacts& added, std::u16string_view element) {
     return HeaderFacts{
         .hasThen = line.hasThen || added.hasThen,
         .hasBreak = line.hasBreak || added.hasBreak,
@@ -74,10 +81,13 @@ StatementList JoinControlLines(const StatementList& collected) {
 
 StatementList JoinControlLines(StatementList&& collected) {
     std::vector<std::size_t> lineEnds;
-    return JoinControlLines(std::move(collected), lineEnds);
+    const RunIndex runs(collected);
+    return JoinControlLines(std::move(collected), lineEnds, runs);
 }
 
-StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds) {
+StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds,
+                               const RunIndex& collectedRuns) {
+    const HeaderKeys header(collectedRuns.Keys());
     StatementList lines;
     lines.reserve(collected.size());
     lineEnds.clear();
@@ -85,13 +95,14 @@ StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_
     HeaderFacts facts;
     for (std::size_t k = collected.size(); k-- > 0;) {
         std::u16string& element = collected[k];
+        const std::span<const Key> runKeys = collectedRuns.KeysOf(k);
         if (!lines.empty() && JoinsOnto(facts, element)) {
-            facts = JoinedFacts(facts, element);
+            facts = JoinedFacts(facts, HeaderFactsOf(element, runKeys, header), element);
             lines.back() += u' ';
             lines.back() += element;
             ++lineEnds.back();
         } else {
-            facts = HeaderFactsOf(element);
+            facts = HeaderFactsOf(element, runKeys, header);
             lines.push_back(std::move(element));
             lineEnds.push_back(collected.size() - k);
         }

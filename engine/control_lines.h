@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
 
 #include <cstddef>
@@ -12,9 +13,11 @@ namespace quillon {
 StatementList JoinControlLines(const StatementList& collected);
 // The same, taking the elements over instead of copying them.
 StatementList JoinControlLines(StatementList&& collected);
-// The same, also telling which elements each line was joined from: the
+// The same, also telling which elements each line was joined from (the
 // lines take the elements from the last to the first, line k those before
-// lineEnds[k] in that order.
-StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds);
+// lineEnds[k] in that order), given the run index of the collected list
+// (line k: element k), from which the header words are read.
+StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds,
+                               const RunIndex& collectedRuns);
 
 }  // namespace quillon

@@ -45,7 +45,7 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
         stages->collected = list;
     }
     std::vector<std::size_t> lineEnds;
-    list = JoinControlLines(std::move(list), lineEnds);
+    list = JoinControlLines(std::move(list), lineEnds, collectedRuns);
     if (stages != nullptr) {
         stages->joined = list;
     }
@@ -54,9 +54,9 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     if (reduced) {
         // The facts of the joined lines and their run index, each computed
         // once for both passes.
-        std::vector<LineFacts> facts = FactsOfLines(list);
         // The joined lines' index, from the collected statements' one.
         std::optional<RunIndex> runs(std::in_place, collectedRuns, lineEnds);
+        std::vector<LineFacts> facts = FactsOfLines(list, *runs);
         list = ResolveLoops(std::move(list), facts, runs);
         // DropEmptyBlocks, SliceDependencies and CompactStatements until a
         // round removes nothing.

@@ -65,12 +65,28 @@ Holds Search(std::u16string_view line) {
     return holds;
 }
 
-}  // namespace
+// The searched words inside one identifier run, upper-cased. Begin, End and
+// Break are made of identifier characters, so an occurrence in a line lies
+// inside one of its maximal runs; For_End reaches across the '_', which is
+// none, so a run that ends in FOR only tells that the line may hold it.
+struct RunHolds {
+    Holds holds;
+    bool endsInFor = false;
+};
 
-LineFacts FactsOf(std::u16string_view line) {
+RunHolds RunHoldsOf(std::u16string_view upperRun) {
+    return RunHolds{
+        .holds = {.begin = upperRun.find(u"BEGIN") != kNotFound,
+                  .end = upperRun.find(u"END") != kNotFound,
+                  .breakWord = upperRun.find(u"BREAK") != kNotFound,
+                  .forEnd = false},
+        .endsInFor = upperRun.ends_with(u"FOR"),
+    };
+}
+
+LineFacts FactsWith(std::u16string_view line, const Holds& holds) {
     const std::u16string_view firstWord = EdgeWord(line, 0);
     const std::u16string_view lastWord = EdgeWord(line, 1);
-    const Holds holds = Search(line);
     const bool holdsBegin = holds.begin;
     const bool holdsEnd = holds.end;
     LineFacts facts;
@@ -87,11 +103,40 @@ LineFacts FactsOf(std::u16string_view line) {
     return facts;
 }
 
+}  // namespace
+
+LineFacts FactsOf(std::u16string_view line) { return FactsWith(line, Search(line)); }
+
 std::vector<LineFacts> FactsOfLines(const StatementList& list) {
     std::vector<LineFacts> facts;
     facts.reserve(list.size());
     for (const std::u16string& line : list) {
         facts.push_back(FactsOf(line));
+    }
+    return facts;
+}
+
+std::vector<LineFacts> FactsOfLines(const StatementList& list, const RunIndex& runs) {
+    // What each distinct run holds, looked at once however many lines have it.
+    std::vector<RunHolds> runHolds;
+    runHolds.reserve(runs.KeyCount());
+    for (Key key = 0; key < runs.KeyCount(); ++key) {
+        runHolds.push_back(RunHoldsOf(runs.Keys().Upper(key)));
+    }
+    std::vector<LineFacts> facts;
+    facts.reserve(list.size());
+    for (std::size_t line = 0; line < list.size(); ++line) {
+        Holds holds;
+        bool mayHoldForEnd = false;
+        for (const Key key : runs.KeysOf(line)) {
+            const RunHolds& run = runHolds[key];
+            holds.begin = holds.begin || run.holds.begin;
+            holds.end = holds.end || run.holds.end;
+            holds.breakWord = holds.breakWord || run.holds.breakWord;
+            mayHoldForEnd = mayHoldForEnd || run.endsInFor;
+        }
+        holds.forEnd = mayHoldForEnd && Search(list[line]).forEnd;
+        facts.push_back(FactsWith(list[line], holds));
     }
     return facts;
 }

@@ -4,6 +4,7 @@
 // opens, a line that is End closes), the loop analysis's entry tests, and a
 // statement's name. All tests ignore letter case.
 
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
 
 #include <optional>
@@ -23,12 +24,17 @@ struct LineFacts {
     bool endEntry = false;    // holds end and no begin
     bool breakEntry = false;  // holds break
     bool forEnd = false;      // holds for_end
+
+    friend bool operator==(const LineFacts&, const LineFacts&) = default;
 };
 
 LineFacts FactsOf(std::u16string_view line);
 // The facts of every line of the list: computed once after control-line
 // joining and kept current by the passes that blank lines.
 std::vector<LineFacts> FactsOfLines(const StatementList& list);
+// The same, given the run index of the list (line k: element k), from
+// which the words the entry tests search for are read.
+std::vector<LineFacts> FactsOfLines(const StatementList& list, const RunIndex& runs);
 
 // For each line, whether the non-empty line before it ends in Do, which
 // makes it (the start of) the single statement of that line.

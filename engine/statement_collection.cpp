@@ -5,6 +5,8 @@
 #include "engine/usage_index.h"
 #include "engine/word_search.h"
 
+#include <algorithm>
+
 namespace quillon {
 namespace {
 
@@ -36,7 +38,11 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 }
 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs) {
-    StatementList list{std::u16string(target)};
+    StatementList list;
+    // At most one element per ';' and the target. Reserved at once: the list
+    // of a long formula would otherwise be moved to ever larger blocks.
+    list.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u';')) + 2);
+    list.emplace_back(target);
     UsageIndex used;
     used.Reserve(target.size() + text.size());
     used.Add(target);
@@ -45,13 +51,12 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
     // that one statement: when it goes, the loop line goes with it, or the
     // loop would take the next collected statement as its body.
     bool nextDropped = false;
-    const std::vector<std::u16string_view> parts = SplitAt(text, u';');
-    std::u16string joined;
-    for (auto part = parts.rbegin(); part != parts.rend(); ++part) {
-        RemoveCrLf(*part, joined);
+    std::u16string storage;
+    ForEachPieceBackwards(text, u';', [&](std::u16string_view part) {
+        const std::u16string_view joined = WithoutCrLf(part, storage);
         const std::u16string_view statement = TrimSpaces(joined);
         if (statement.empty()) {
-            continue;
+            return;
         }
         const std::u16string_view lastWord = EdgeWord(joined, 1);
         bool collect = false;
@@ -65,7 +70,7 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
             used.Add(statement);
         }
         nextDropped = !collect;
-    }
+    });
     runs = used.TakeRuns();
     return list;
 }

@@ -112,13 +112,26 @@ std::u16string RemoveCrLf(std::u16string_view text) {
 
 void RemoveCrLf(std::u16string_view text, std::u16string& out) {
     out.clear();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            ++i;
-            continue;
+    // The stretches between the pairs, each appended at once.
+    std::size_t copied = 0;
+    for (std::size_t cr = text.find(u'\r'); cr != kNotFound; cr = text.find(u'\r', cr + 1)) {
+        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
+            out.append(text.substr(copied, cr - copied));
+            copied = cr + 2;
+            ++cr;
         }
-        out.push_back(text[i]);
     }
+    out.append(text.substr(copied));
+}
+
+std::u16string_view WithoutCrLf(std::u16string_view text, std::u16string& storage) {
+    for (std::size_t cr = text.find(u'\r'); cr != kNotFound; cr = text.find(u'\r', cr + 1)) {
+        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
+            RemoveCrLf(text, storage);
+            return storage;
+        }
+    }
+    return text;
 }
 
 }  // namespace quillon

@@ -63,5 +63,27 @@ inline std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16
 // into `out`, reusing its storage.
 std::u16string RemoveCrLf(std::u16string_view text);
 void RemoveCrLf(std::u16string_view text, std::u16string& out);
+// The same text as RemoveCrLf(text): `text` itself when it holds no CR LF
+// pair, otherwise the result written into `storage`.
+std::u16string_view WithoutCrLf(std::u16string_view text, std::u16string& storage);
+
+// Calls `visit(piece)` for the pieces SplitAt(text, separator) gives, from
+// the last to the first, without listing them.
+template <typename Visit>
+void ForEachPieceBackwards(std::u16string_view text, char16_t separator, Visit&& visit) {
+    if (text.empty()) {
+        return;
+    }
+    std::size_t end = text.size();
+    while (true) {
+        const std::size_t cut = end == 0 ? kNotFound : text.rfind(separator, end - 1);
+        const std::size_t begin = cut == kNotFound ? 0 : cut + 1;
+        visit(text.substr(begin, end - begin));
+        if (cut == kNotFound) {
+            return;
+        }
+        end = cut;
+    }
+}
 
 }  // namespace quillon

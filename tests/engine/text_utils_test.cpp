@@ -130,6 +130,10 @@ TEST(SplitAtTest, KeepsEmptyPieces) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitAt(c.text, u';'), c.pieces) << ::testing::PrintToString(std::u16string(c.text));
+        std::vector<std::u16string_view> backwards;
+        ForEachPieceBackwards(c.text, u';', [&](std::u16string_view piece) { backwards.push_back(piece); });
+        EXPECT_EQ(std::vector(c.pieces.rbegin(), c.pieces.rend()), backwards)
+            << ::testing::PrintToString(std::u16string(c.text));
     }
 }
 
@@ -149,6 +153,8 @@ TEST(RemoveCrLfTest, PairsOnly) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RemoveCrLf(c.text), c.expected) << ::testing::PrintToString(std::u16string(c.text));
+        std::u16string storage = u"left over";
+        EXPECT_EQ(WithoutCrLf(c.text, storage), c.expected) << ::testing::PrintToString(std::u16string(c.text));
     }
 }
 
