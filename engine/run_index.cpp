@@ -73,15 +73,24 @@ std::span<const Key> RunIndex::Add(std::u16string_view text) {
     const std::size_t line = LineCount();
     ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
         const Key key = keys_.Intern(text.substr(begin, length), hash);
-        if (key == linesWith_.size()) {
+        if (key == firstLine_.size()) {
+            firstLine_.push_back(line);
+            lastLine_.push_back(line);
             linesWith_.emplace_back();
+            lineKeys_.push_back(key);
+            return;
         }
         // A run met again in the same line is already listed.
-        std::vector<std::size_t>& lines = linesWith_[key];
-        if (lines.empty() || lines.back() != line) {
-            lines.push_back(line);
-            lineKeys_.push_back(key);
+        if (lastLine_[key] == line) {
+            return;
         }
+        std::vector<std::size_t>& lines = linesWith_[key];
+        if (lines.empty()) {
+            lines.push_back(firstLine_[key]);
+        }
+        lines.push_back(line);
+        lastLine_[key] = line;
+        lineKeys_.push_back(key);
     });
     lineBegins_.push_back(lineKeys_.size());
     return KeysOf(line);

@@ -54,7 +54,9 @@ public:
             return std::span<const std::size_t>(packedLines_)
                 .subspan(packedBegins_[key], packedBegins_[key + 1] - packedBegins_[key]);
         }
-        return linesWith_[key];
+        // A run in one line so far has no list of its own.
+        return linesWith_[key].empty() ? std::span<const std::size_t>(&firstLine_[key], 1)
+                                       : std::span<const std::size_t>(linesWith_[key]);
     }
     // The keys of the distinct runs of a line, in the order they first occur.
     std::span<const Key> KeysOf(std::size_t line) const {
@@ -72,10 +74,14 @@ private:
     void Note(Key key, std::size_t line, std::vector<std::size_t>& lastLine, std::vector<std::size_t>& counts);
 
     IdentifierKeys keys_;
-    // The lines of each run: one list a run as lines are added, or, for an
-    // index of a whole list, all lists back to back, run k's from
-    // packedBegins_[k].
+    // The lines of each run: as lines are added, the first line of each run
+    // and, once a second line holds it, a list of all of them (most runs of
+    // a long formula, numbers among them, stand in one line only, and need
+    // no list); for an index of a whole list, all lists back to back, run
+    // k's from packedBegins_[k].
     bool packed_ = false;
+    std::vector<std::size_t> firstLine_;
+    std::vector<std::size_t> lastLine_;
     std::vector<std::vector<std::size_t>> linesWith_;
     std::vector<std::size_t> packedLines_;
     std::vector<std::size_t> packedBegins_;

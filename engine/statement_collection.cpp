@@ -6,14 +6,48 @@
 #include "engine/word_search.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 namespace quillon {
 namespace {
 
-// Searched as plain text, not as words, letter case aside: any piece of it
-// marks a control line. Upper-cased, so that an upper-cased word is searched.
-constexpr std::u16string_view kUpperBlockKeywordText = u"THEN ELSE  FOR DO BEGIN END EXIT BREAK";
+// The block keywords: a last word that is a piece of one of them (any part
+// of its letters, letter case aside) marks a control line.
+constexpr std::u16string_view kBlockKeywords[] = {u"THEN", u"ELSE", u"FOR", u"DO",
+                                                  u"BEGIN", u"END", u"EXIT", u"BREAK"};
 constexpr std::size_t kLongestKeyword = 5;
+
+// An upper-cased word of ASCII letters as five bits a letter (A = 1), so
+// that words of different lengths differ too; 0 for any other character.
+constexpr std::uint32_t LetterCode(std::u16string_view upper) {
+    std::uint32_t code = 0;
+    for (const char16_t c : upper) {
+        if (c < u'A' || c > u'Z') {
+            return 0;
+        }
+        code = (code << 5) | static_cast<std::uint32_t>(c - u'A' + 1);
+    }
+    return code;
+}
+
+// The codes of every piece of every keyword, sorted for a binary search.
+constexpr auto kKeywordPieceCodes = [] {
+    std::array<std::uint32_t, 75> codes{};
+    std::size_t n = 0;
+    for (const std::u16string_view keyword : kBlockKeywords) {
+        for (std::size_t begin = 0; begin < keyword.size(); ++begin) {
+            for (std::size_t length = 1; begin + length <= keyword.size(); ++length) {
+                codes[n++] = LetterCode(keyword.substr(begin, length));
+            }
+        }
+    }
+    if (n != codes.size()) {
+        throw "the table holds every piece exactly";
+    }
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}();
 
 }  // namespace
 
@@ -23,13 +57,12 @@ bool IsControlLineWord(std::u16string_view lastWord) {
     if (lastWord.empty() || lastWord.size() > kLongestKeyword) {
         return false;
     }
-    // The letters compared without regard to case, as ContainsIgnoreCase
-    // would, on an upper-cased copy.
     char16_t upper[kLongestKeyword];
     for (std::size_t i = 0; i < lastWord.size(); ++i) {
         upper[i] = UpperChar(lastWord[i]);
     }
-    return kUpperBlockKeywordText.find(std::u16string_view(upper, lastWord.size())) != kNotFound;
+    const std::uint32_t code = LetterCode(std::u16string_view(upper, lastWord.size()));
+    return code != 0 && std::binary_search(kKeywordPieceCodes.begin(), kKeywordPieceCodes.end(), code);
 }
 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {

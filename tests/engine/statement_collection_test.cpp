@@ -1,9 +1,11 @@
 #include "engine/extractor.h"
+#include "engine/text_utils.h"
 
 #include "tests/support/u16.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace quillon {
@@ -145,6 +147,42 @@ TEST(CollectStatementsTest, NoSixteenBitLimits) {
         expected.push_back(assignment(i));
     }
     EXPECT_EQ(CollectStatements(text, u"R:V0;"), expected);
+}
+
+// A last word marks a control line when it is any piece of the block
+// keyword text, letter case aside: every word of up to four characters
+// over the keywords' letters (and a few that only upper-case to them), and
+// a sample of longer ones.
+TEST(IsControlLineWordTest, PiecesOfTheKeywordTextLetterCaseAside) {
+    constexpr std::u16string_view kKeywordText = u"THEN ELSE  FOR DO BEGIN END EXIT BREAK";
+    const std::u16string_view letters = u"THENLSFORDBGIXKAeb\u0131\u017f1";
+    const auto expected = [&](const std::u16string& word) {
+        return !word.empty() && ContainsIgnoreCase(kKeywordText, word);
+    };
+    std::u16string word;
+    const auto all = [&](auto&& self, std::size_t length) -> void {
+        ASSERT_EQ(IsControlLineWord(word), expected(word)) << ::testing::PrintToString(word);
+        if (length == 4) {
+            return;
+        }
+        for (const char16_t c : letters) {
+            word.push_back(c);
+            self(self, length + 1);
+            word.pop_back();
+        }
+    };
+    all(all, 0);
+    std::mt19937 random(5);
+    for (int round = 0; round < 20000; ++round) {
+        word.assign(5 + random() % 2, u' ');
+        for (char16_t& c : word) {
+            c = letters[random() % letters.size()];
+        }
+        ASSERT_EQ(IsControlLineWord(word), expected(word)) << ::testing::PrintToString(word);
+    }
+    for (const std::u16string_view keyword : {u"BEGIN", u"break", u"Exit", u"REAK"}) {
+        EXPECT_TRUE(IsControlLineWord(keyword));
+    }
 }
 
 }  // namespace
