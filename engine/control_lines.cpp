@@ -35,7 +35,7 @@ struct HeaderKeys {
         : then(keys.Find(u"THEN")), breakWord(keys.Find(u"BREAK")), begin(keys.Find(u"BEGIN")) {}
 };
 
-bool LastWordIsEnd(std::u16string_view text) { return EqualsUpper(EdgeWord(text, 1), u"END"); }
+bool LastWordIsEnd(std::u16string_view text) { return EdgeWordIs(text, 1, u"END"); }
 
 bool HoldsKey(std::span<const Key> keys, Key key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 

@@ -85,17 +85,15 @@ RunHolds RunHoldsOf(std::u16string_view upperRun) {
 }
 
 LineFacts FactsWith(std::u16string_view line, const Holds& holds) {
-    const std::u16string_view firstWord = EdgeWord(line, 0);
-    const std::u16string_view lastWord = EdgeWord(line, 1);
     const bool holdsBegin = holds.begin;
     const bool holdsEnd = holds.end;
     LineFacts facts;
     facts.blank = line.empty();
-    facts.opener = EqualsUpper(lastWord, u"BEGIN");
+    facts.opener = EdgeWordIs(line, 1, u"BEGIN");
     facts.closer = EqualsUpper(line, u"END");
-    facts.endsInDo = EqualsUpper(lastWord, u"DO");
-    facts.elseLine = EqualsUpper(firstWord, u"ELSE");
-    facts.loopLine = EqualsUpper(firstWord, u"FOR");
+    facts.endsInDo = EdgeWordIs(line, 1, u"DO");
+    facts.elseLine = EdgeWordIs(line, 0, u"ELSE");
+    facts.loopLine = EdgeWordIs(line, 0, u"FOR");
     facts.beginEntry = holdsBegin && !holdsEnd;
     facts.endEntry = holdsEnd && !holdsBegin;
     facts.breakEntry = holds.breakWord;
@@ -159,7 +157,7 @@ std::vector<bool> FollowsDoLine(const StatementList& list) {
     for (std::size_t i = 0; i < list.size(); ++i) {
         follows[i] = previousEndsInDo;
         if (!list[i].empty()) {
-            previousEndsInDo = EqualsUpper(EdgeWord(list[i], 1), u"DO");
+            previousEndsInDo = EdgeWordIs(list[i], 1, u"DO");
         }
     }
     return follows;

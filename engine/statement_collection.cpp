@@ -91,10 +91,11 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
         if (statement.empty()) {
             return;
         }
-        const std::u16string_view lastWord = EdgeWord(joined, 1);
+        // A longer last word marks no control line.
+        const std::optional<std::u16string_view> lastWord = ShortLastWord(joined, kLongestKeyword);
         bool collect = false;
-        if (IsControlLineWord(lastWord)) {
-            collect = !(nextDropped && EqualsUpper(lastWord, u"DO"));
+        if (lastWord && IsControlLineWord(*lastWord)) {
+            collect = !(nextDropped && EqualsUpper(*lastWord, u"DO"));
         } else if (const std::optional<std::u16string_view> name = StatementName(statement)) {
             collect = IsDeclarationName(*name) || used.Uses(*name);
         }

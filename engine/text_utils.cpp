@@ -36,20 +36,6 @@ std::u16string ToUpper(std::u16string_view text) {
     return result;
 }
 
-std::u16string_view TrimLeftSpaces(std::u16string_view text) {
-    const std::size_t first = text.find_first_not_of(u' ');
-    return first == kNotFound ? std::u16string_view{} : text.substr(first);
-}
-
-std::u16string_view TrimRightSpaces(std::u16string_view text) {
-    const std::size_t last = text.find_last_not_of(u' ');
-    return last == kNotFound ? std::u16string_view{} : text.substr(0, last + 1);
-}
-
-std::u16string_view TrimSpaces(std::u16string_view text) {
-    return TrimRightSpaces(TrimLeftSpaces(text));
-}
-
 std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern,
                            std::size_t from) {
     if (from > text.size()) {

@@ -42,9 +42,22 @@ inline bool EqualsUpper(std::u16string_view text, std::u16string_view upperWord)
 }
 
 // Spaces (U+0020) only; tabs and line breaks are kept.
-std::u16string_view TrimSpaces(std::u16string_view text);
-std::u16string_view TrimLeftSpaces(std::u16string_view text);
-std::u16string_view TrimRightSpaces(std::u16string_view text);
+// Inline: the passes trim every statement, and most have no space to trim.
+inline std::u16string_view TrimLeftSpaces(std::u16string_view text) {
+    std::size_t begin = 0;
+    while (begin < text.size() && text[begin] == u' ') {
+        ++begin;
+    }
+    return begin == text.size() ? std::u16string_view{} : text.substr(begin);
+}
+inline std::u16string_view TrimRightSpaces(std::u16string_view text) {
+    std::size_t end = text.size();
+    while (end > 0 && text[end - 1] == u' ') {
+        --end;
+    }
+    return end == 0 ? std::u16string_view{} : text.substr(0, end);
+}
+inline std::u16string_view TrimSpaces(std::u16string_view text) { return TrimRightSpaces(TrimLeftSpaces(text)); }
 
 // First occurrence of `pattern` at or after `from`, letters compared
 // without regard to case; kNotFound when there is none.

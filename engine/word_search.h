@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <optional>
 #include <string_view>
 
 namespace quillon {
@@ -33,5 +34,12 @@ std::size_t FindWord(std::size_t start, std::u16string_view text, std::u16string
 // Mode 1: the last space-separated word (trailing spaces ignored); any other
 // mode: everything before the first space.
 std::u16string_view EdgeWord(std::u16string_view text, int mode);
+// Whether EdgeWord(text, mode) equals `upperWord`, a word without spaces,
+// letter case aside. Looks only at the word's place at the edge, not for
+// the space that ends the edge word, which may be far.
+bool EdgeWordIs(std::u16string_view text, int mode, std::u16string_view upperWord);
+// EdgeWord(text, 1) when it has at most `longest` characters; otherwise
+// nothing, found without walking further back than that.
+std::optional<std::u16string_view> ShortLastWord(std::u16string_view text, std::size_t longest);
 
 }  // namespace quillon

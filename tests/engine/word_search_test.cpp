@@ -1,10 +1,13 @@
 #include "engine/word_search.h"
 
+#include "engine/text_utils.h"
+
 #include "tests/engine/reference/word_search_reference.h"
 #include "tests/support/u16.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -289,6 +292,37 @@ TEST(FindWordTest, AgreesWithTheReferenceOnGeneratedTexts) {
                 << s;
         }
     }
+}
+
+// The edge tests that do not find the edge word must answer as the word
+// itself: every text of up to five characters over an alphabet of the
+// words' letters, spaces and a letter that only upper-cases to one.
+TEST(EdgeWordTest, EdgeTestsAgreeWithTheEdgeWord) {
+    const std::u16string_view alphabet = u"Dod \u0131I";
+    const std::u16string_view words[] = {u"DO", u"D", u"DOD", u"I"};
+    std::u16string text;
+    const auto all = [&](auto&& self) -> void {
+        for (const int mode : {0, 1}) {
+            for (const std::u16string_view word : words) {
+                ASSERT_EQ(EdgeWordIs(text, mode, word), EqualsUpper(EdgeWord(text, mode), word))
+                    << ::testing::PrintToString(text) << " " << mode;
+            }
+        }
+        for (std::size_t longest = 0; longest < 4; ++longest) {
+            const std::u16string_view last = EdgeWord(text, 1);
+            const auto expected = last.size() <= longest ? std::optional(last) : std::nullopt;
+            ASSERT_EQ(ShortLastWord(text, longest), expected) << ::testing::PrintToString(text) << " " << longest;
+        }
+        if (text.size() == 5) {
+            return;
+        }
+        for (const char16_t c : alphabet) {
+            text.push_back(c);
+            self(self);
+            text.pop_back();
+        }
+    };
+    all(all);
 }
 
 }  // namespace
