@@ -38,24 +38,28 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     std::u16string text = StripComments(source);
     text = WrapConditionals(text);
     text = ToggleKeywordSemicolons(text, true, true);
+    const bool reduced = FindWord(1, text, u"begin") != 0;
 
     RunIndex collectedRuns;
     StatementList list = CollectStatements(text, target, collectedRuns);
+    // The prepared text is read no more: whatever is not kept for looking
+    // back goes now, before the list passes need their memory.
     if (stages != nullptr) {
+        stages->prepared = std::move(text);
         stages->collected = list;
     }
+    text = std::u16string();
     std::vector<std::size_t> lineEnds;
     list = JoinControlLines(std::move(list), lineEnds, collectedRuns);
     if (stages != nullptr) {
         stages->joined = list;
     }
 
-    const bool reduced = FindWord(1, text, u"begin") != 0;
     if (reduced) {
-        // The facts of the joined lines and their run index, each computed
-        // once for both passes.
-        // The joined lines' index, from the collected statements' one.
+        // The joined lines' index, from the collected statements' one, and
+        // the facts of the joined lines, each computed once for both passes.
         std::optional<RunIndex> runs(std::in_place, collectedRuns, lineEnds);
+        collectedRuns = RunIndex();
         std::vector<LineFacts> facts = FactsOfLines(list, *runs);
         list = ResolveLoops(std::move(list), facts, runs);
         // DropEmptyBlocks, SliceDependencies and CompactStatements until a
@@ -72,9 +76,6 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     }
     CompactStatements(list);
     KeepTarget(list, target);
-    if (stages != nullptr) {
-        stages->prepared = std::move(text);
-    }
     return list;
 }
 
