@@ -111,6 +111,11 @@ void RemoveCrLf(std::u16string_view text, std::u16string& out) {
 }
 
 std::u16string_view WithoutCrLf(std::u16string_view text, std::u16string& storage) {
+    // Pairs at the front (a statement that starts a line) go without a copy:
+    // the removal walks from the left and carries nothing past a pair.
+    while (text.size() >= 2 && text[0] == u'\r' && text[1] == u'\n') {
+        text.remove_prefix(2);
+    }
     for (std::size_t cr = text.find(u'\r'); cr != kNotFound; cr = text.find(u'\r', cr + 1)) {
         if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
             RemoveCrLf(text, storage);

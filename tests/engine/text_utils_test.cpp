@@ -149,6 +149,9 @@ TEST(RemoveCrLfTest, PairsOnly) {
         // One pass from left to right: a pair that the removal brings
         // together stays.
         {u"\r\r\n\n", u"\r\n"},
+        {u"\r\n\r\r\n\nX\r\n", u"\r\nX"},
+        {u"\r\nAB", u"AB"},
+        {u"\r\n", u""},
         {u"", u""},
     };
     for (const auto& c : cases) {
