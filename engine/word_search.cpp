@@ -147,18 +147,6 @@ std::u16string_view EdgeWord(std::u16string_view text, int mode) {
     return space == kNotFound ? text : text.substr(0, space);
 }
 
-bool EdgeWordIs(std::u16string_view text, int mode, std::u16string_view upperWord) {
-    // The word holds no space, so it is the edge word exactly when it
-    // stands at the edge with a space or the end of the text beside it.
-    const std::size_t n = upperWord.size();
-    if (mode == 1) {
-        const std::u16string_view trimmed = TrimRightSpaces(text);
-        return trimmed.size() >= n && EqualsUpper(trimmed.substr(trimmed.size() - n), upperWord) &&
-               (trimmed.size() == n || trimmed[trimmed.size() - n - 1] == u' ');
-    }
-    return text.size() >= n && EqualsUpper(text.substr(0, n), upperWord) && (text.size() == n || text[n] == u' ');
-}
-
 std::optional<std::u16string_view> ShortLastWord(std::u16string_view text, std::size_t longest) {
     const std::u16string_view trimmed = TrimRightSpaces(text);
     const std::size_t reach = std::min(trimmed.size(), longest + 1);

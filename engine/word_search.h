@@ -2,10 +2,12 @@
 // Whole-word search primitives used by every pass and by the Find and
 // Replace dialog. Positions are 1-based; 0 means "not found".
 
+#include "engine/text_utils.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quillon {
@@ -37,7 +39,18 @@ std::u16string_view EdgeWord(std::u16string_view text, int mode);
 // Whether EdgeWord(text, mode) equals `upperWord`, a word without spaces,
 // letter case aside. Looks only at the word's place at the edge, not for
 // the space that ends the edge word, which may be far.
-bool EdgeWordIs(std::u16string_view text, int mode, std::u16string_view upperWord);
+// Inline: the line facts ask it several times for every line.
+inline bool EdgeWordIs(std::u16string_view text, int mode, std::u16string_view upperWord) {
+    // The word holds no space, so it is the edge word exactly when it
+    // stands at the edge with a space or the end of the text beside it.
+    const std::size_t n = upperWord.size();
+    if (mode == 1) {
+        const std::u16string_view trimmed = TrimRightSpaces(text);
+        return trimmed.size() >= n && EqualsUpper(trimmed.substr(trimmed.size() - n), upperWord) &&
+               (trimmed.size() == n || trimmed[trimmed.size() - n - 1] == u' ');
+    }
+    return text.size() >= n && EqualsUpper(text.substr(0, n), upperWord) && (text.size() == n || text[n] == u' ');
+}
 // EdgeWord(text, 1) when it has at most `longest` characters; otherwise
 // nothing, found without walking further back than that.
 std::optional<std::u16string_view> ShortLastWord(std::u16string_view text, std::size_t longest);
