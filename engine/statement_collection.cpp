@@ -31,23 +31,46 @@ constexpr std::uint32_t LetterCode(std::u16string_view upper) {
     return code;
 }
 
-// The codes of every piece of every keyword, sorted for a binary search.
-constexpr auto kKeywordPieceCodes = [] {
-    std::array<std::uint32_t, 75> codes{};
-    std::size_t n = 0;
+// The codes of every piece of every keyword: those of up to three letters
+// (codes below 2^15) one bit each, the few longer ones listed.
+constexpr std::size_t kShortPieceLength = 3;
+struct KeywordPieces {
+    std::array<std::uint64_t, (std::size_t{1} << (5 * kShortPieceLength)) / 64> shortCodes{};
+    std::array<std::uint32_t, 9> longCodes{};
+};
+
+constexpr KeywordPieces kKeywordPieces = [] {
+    KeywordPieces pieces;
+    std::size_t longCount = 0;
     for (const std::u16string_view keyword : kBlockKeywords) {
         for (std::size_t begin = 0; begin < keyword.size(); ++begin) {
             for (std::size_t length = 1; begin + length <= keyword.size(); ++length) {
-                codes[n++] = LetterCode(keyword.substr(begin, length));
+                const std::uint32_t code = LetterCode(keyword.substr(begin, length));
+                if (length <= kShortPieceLength) {
+                    pieces.shortCodes[code / 64] |= std::uint64_t{1} << (code % 64);
+                } else {
+                    pieces.longCodes[longCount++] = code;
+                }
             }
         }
     }
-    if (n != codes.size()) {
-        throw "the table holds every piece exactly";
+    if (longCount != pieces.longCodes.size()) {
+        throw "the list holds every longer piece exactly";
     }
-    std::sort(codes.begin(), codes.end());
-    return codes;
+    return pieces;
 }();
+
+// Without early exits, so that no guess about the word is ever wrong.
+bool IsKeywordPiece(std::uint32_t code, std::size_t length) {
+    if (length <= kShortPieceLength) {
+        return ((kKeywordPieces.shortCodes[code / 64] >> (code % 64)) & 1) != 0;
+    }
+    bool listed = false;
+    for (const std::uint32_t longCode : kKeywordPieces.longCodes) {
+        listed = listed || longCode == code;
+    }
+    return listed;
+}
 
 }  // namespace
 
@@ -62,7 +85,7 @@ bool IsControlLineWord(std::u16string_view lastWord) {
         upper[i] = UpperChar(lastWord[i]);
     }
     const std::uint32_t code = LetterCode(std::u16string_view(upper, lastWord.size()));
-    return code != 0 && std::binary_search(kKeywordPieceCodes.begin(), kKeywordPieceCodes.end(), code);
+    return code != 0 && IsKeywordPiece(code, lastWord.size());
 }
 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {
