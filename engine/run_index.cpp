@@ -7,39 +7,39 @@ namespace quillon {
 RunIndex::RunIndex(const StatementList& lines) : packed_(true) {
     // The line each run was last met in, shifted by one (0: none), so that a
     // run met again in the same line is listed once.
-    std::vector<std::size_t> lastLine;
-    std::vector<std::size_t> counts;
+    std::vector<std::uint32_t> lastLine;
+    std::vector<std::uint32_t> counts;
     for (std::size_t line = 0; line < lines.size(); ++line) {
         const std::u16string_view text = lines[line];
         ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
             const Key key = keys_.Intern(text.substr(begin, length), hash);
             Note(key, line, lastLine, counts);
         });
-        lineBegins_.push_back(lineKeys_.size());
+        lineBegins_.push_back(static_cast<std::uint32_t>(lineKeys_.size()));
     }
     Pack(counts);
 }
 
-void RunIndex::Note(Key key, std::size_t line, std::vector<std::size_t>& lastLine,
-                    std::vector<std::size_t>& counts) {
+void RunIndex::Note(Key key, std::size_t line, std::vector<std::uint32_t>& lastLine,
+                    std::vector<std::uint32_t>& counts) {
     if (key == lastLine.size()) {
         lastLine.push_back(0);
         counts.push_back(0);
     }
     if (lastLine[key] != line + 1) {
-        lastLine[key] = line + 1;
+        lastLine[key] = static_cast<std::uint32_t>(line + 1);
         ++counts[key];
         lineKeys_.push_back(key);
     }
 }
 
-void RunIndex::Pack(const std::vector<std::size_t>& counts) {
+void RunIndex::Pack(const std::vector<std::uint32_t>& counts) {
     packedBegins_.assign(counts.size() + 1, 0);
     for (std::size_t key = 0; key < counts.size(); ++key) {
         packedBegins_[key + 1] = packedBegins_[key] + counts[key];
     }
     packedLines_.resize(lineKeys_.size());
-    std::vector<std::size_t> next(packedBegins_.begin(), packedBegins_.end() - 1);
+    std::vector<std::uint32_t> next(packedBegins_.begin(), packedBegins_.end() - 1);
     for (std::size_t line = 0; line < LineCount(); ++line) {
         for (const Key key : KeysOf(line)) {
             packedLines_[next[key]++] = line;
@@ -51,8 +51,8 @@ RunIndex::RunIndex(const RunIndex& parts, std::span<const std::size_t> lineEnds)
     // A joined line's runs are those of its parts, in the same order, so the
     // keys come in the order the text walk would meet them.
     std::vector<Key> keyOf(parts.KeyCount(), kNoKey);
-    std::vector<std::size_t> lastLine;
-    std::vector<std::size_t> counts;
+    std::vector<std::uint32_t> lastLine;
+    std::vector<std::uint32_t> counts;
     std::size_t taken = 0;
     for (std::size_t line = 0; line < lineEnds.size(); ++line) {
         for (; taken < lineEnds[line]; ++taken) {
@@ -64,7 +64,7 @@ RunIndex::RunIndex(const RunIndex& parts, std::span<const std::size_t> lineEnds)
                 Note(key, line, lastLine, counts);
             }
         }
-        lineBegins_.push_back(lineKeys_.size());
+        lineBegins_.push_back(static_cast<std::uint32_t>(lineKeys_.size()));
     }
     Pack(counts);
 }
@@ -92,7 +92,7 @@ std::span<const Key> RunIndex::Add(std::u16string_view text) {
         lastLine_[key] = line;
         lineKeys_.push_back(key);
     });
-    lineBegins_.push_back(lineKeys_.size());
+    lineBegins_.push_back(static_cast<std::uint32_t>(lineKeys_.size()));
     return KeysOf(line);
 }
 

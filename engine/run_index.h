@@ -10,6 +10,7 @@
 #include "engine/statement_list.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -68,10 +69,10 @@ public:
 private:
     // Lists the lines of every run back to back, from lineKeys_, given how
     // many lines hold each.
-    void Pack(const std::vector<std::size_t>& counts);
+    void Pack(const std::vector<std::uint32_t>& counts);
     // Records `key` for `line` once, however often the line holds it; a key
     // new to the index gets its place in `lastLine` and `counts` first.
-    void Note(Key key, std::size_t line, std::vector<std::size_t>& lastLine, std::vector<std::size_t>& counts);
+    void Note(Key key, std::size_t line, std::vector<std::uint32_t>& lastLine, std::vector<std::uint32_t>& counts);
 
     IdentifierKeys keys_;
     // The lines of each run: as lines are added, the first line of each run
@@ -84,10 +85,10 @@ private:
     std::vector<std::size_t> lastLine_;
     std::vector<std::vector<std::size_t>> linesWith_;
     std::vector<std::size_t> packedLines_;
-    std::vector<std::size_t> packedBegins_;
+    std::vector<std::uint32_t> packedBegins_;
     // The keys of every line, one line after another.
     std::vector<Key> lineKeys_;
-    std::vector<std::size_t> lineBegins_{0};
+    std::vector<std::uint32_t> lineBegins_{0};
 };
 
 }  // namespace quillon
