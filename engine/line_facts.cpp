@@ -8,6 +8,8 @@
 
 namespace quillon {
 
+using namespace std::string_view_literals;
+
 namespace {
 
 // Whether `upperWord` stands at `at`, letter case aside.
@@ -49,14 +51,14 @@ Holds Search(std::u16string_view line) {
         }
         switch (UpperChar(line[i])) {
         case u'B':
-            holds.begin = holds.begin || WordAt(line, i, u"BEGIN");
-            holds.breakWord = holds.breakWord || WordAt(line, i, u"BREAK");
+            holds.begin = holds.begin || WordAt(line, i, u"BEGIN"sv);
+            holds.breakWord = holds.breakWord || WordAt(line, i, u"BREAK"sv);
             break;
         case u'E':
-            holds.end = holds.end || WordAt(line, i, u"END");
+            holds.end = holds.end || WordAt(line, i, u"END"sv);
             break;
         case u'F':
-            holds.forEnd = holds.forEnd || WordAt(line, i, u"FOR_END");
+            holds.forEnd = holds.forEnd || WordAt(line, i, u"FOR_END"sv);
             break;
         default:
             break;
@@ -76,11 +78,11 @@ struct RunHolds {
 
 RunHolds RunHoldsOf(std::u16string_view upperRun) {
     return RunHolds{
-        .holds = {.begin = upperRun.find(u"BEGIN") != kNotFound,
-                  .end = upperRun.find(u"END") != kNotFound,
-                  .breakWord = upperRun.find(u"BREAK") != kNotFound,
+        .holds = {.begin = upperRun.find(u"BEGIN"sv) != kNotFound,
+                  .end = upperRun.find(u"END"sv) != kNotFound,
+                  .breakWord = upperRun.find(u"BREAK"sv) != kNotFound,
                   .forEnd = false},
-        .endsInFor = upperRun.ends_with(u"FOR"),
+        .endsInFor = upperRun.ends_with(u"FOR"sv),
     };
 }
 

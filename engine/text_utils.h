@@ -40,6 +40,13 @@ inline bool EqualsUpper(std::u16string_view text, std::u16string_view upperWord)
     }
     return true;
 }
+// The same for a word written in the code: its length is known without
+// counting its characters, which a string view made from it would do at
+// every call.
+template <std::size_t N>
+inline bool EqualsUpper(std::u16string_view text, const char16_t (&upperWord)[N]) {
+    return EqualsUpper(text, std::u16string_view(upperWord, N - 1));
+}
 
 // Spaces (U+0020) only; tabs and line breaks are kept.
 // Inline: the passes trim every statement, and most have no space to trim.

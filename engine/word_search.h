@@ -51,6 +51,10 @@ inline bool EdgeWordIs(std::u16string_view text, int mode, std::u16string_view u
     }
     return text.size() >= n && EqualsUpper(text.substr(0, n), upperWord) && (text.size() == n || text[n] == u' ');
 }
+template <std::size_t N>
+inline bool EdgeWordIs(std::u16string_view text, int mode, const char16_t (&upperWord)[N]) {
+    return EdgeWordIs(text, mode, std::u16string_view(upperWord, N - 1));
+}
 // EdgeWord(text, 1) when it has at most `longest` characters; otherwise
 // nothing, found without walking further back than that.
 std::optional<std::u16string_view> ShortLastWord(std::u16string_view text, std::size_t longest);
