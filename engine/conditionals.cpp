@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <iterator>
 #include <limits>
@@ -38,37 +39,36 @@ constexpr std::u16string_view kBlockEnd = u"END;\r\n";
 
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// The phases, as bits, in the order they run.
-constexpr std::uint8_t kThenPhase = 1;
-constexpr std::uint8_t kElsePhase = 2;
-
+// The phases, in the order they run; phase k stands for bit k below.
 struct Phase {
-    std::uint8_t bit;
     std::u16string_view replacement;
 };
 
 constexpr Phase kPhases[] = {
-    {kThenPhase, u"Then Begin"},
-    {kElsePhase, u"Else Begin"},
+    {u"Then Begin"},
+    {u"Else Begin"},
 };
+constexpr std::uint8_t kThenPhase = 1;
+constexpr std::uint8_t kElsePhase = 2;
+constexpr int kNoPhase = -1;
 
 // The words the pass looks for, upper-cased: the keyword of each phase and
 // the stop words (a branch whose look-ahead word holds one of a phase's stop
 // words stays as it is).
 struct SearchedWord {
     std::u16string_view upper;
-    std::uint8_t keywordOf;  // phase bits
+    int keywordOf;           // the index of a phase, or kNoPhase
     std::uint8_t stopsIn;    // phase bits
 };
 
 constexpr SearchedWord kSearchedWords[] = {
-    {u"THEN", kThenPhase, 0},
-    {u"ELSE", kElsePhase, 0},
-    {u"BEGIN", 0, kThenPhase | kElsePhase},
-    {u"BREAK", 0, kThenPhase | kElsePhase},
-    {u"EXIT", 0, kThenPhase | kElsePhase},
-    {u"IF", 0, kElsePhase},
-    {u"FOR", 0, kElsePhase},
+    {u"THEN", 0, 0},
+    {u"ELSE", 1, 0},
+    {u"BEGIN", kNoPhase, kThenPhase | kElsePhase},
+    {u"BREAK", kNoPhase, kThenPhase | kElsePhase},
+    {u"EXIT", kNoPhase, kThenPhase | kElsePhase},
+    {u"IF", kNoPhase, kElsePhase},
+    {u"FOR", kNoPhase, kElsePhase},
 };
 
 // For every ASCII character: which searched words start with it, letter
@@ -94,40 +94,65 @@ std::uint8_t WordsStartingWith(char16_t c) {
     return kStartingWords[c];
 }
 
-// A whole-word occurrence of a searched word.
-struct Word {
+// The searched word that occurs as a whole word at `i`, where no identifier
+// character stands in front: an index into kSearchedWords, or -1.
+int SearchedWordAt(std::u16string_view text, std::size_t i) {
+    for (unsigned candidates = WordsStartingWith(text[i]); candidates != 0; candidates &= candidates - 1) {
+        const int k = std::countr_zero(candidates);
+        const std::u16string_view upper = kSearchedWords[k].upper;
+        const std::size_t end = i + upper.size();
+        if (end <= text.size() && EqualsUpper(text.substr(i, upper.size()), upper) &&
+            (end == text.size() || !IsIdentifierFast(text[end]))) {
+            return k;
+        }
+    }
+    return -1;
+}
+
+struct StopWord {
     std::size_t begin;
     std::size_t end;
-    std::uint8_t keywordOf;
-    std::uint8_t stopsIn;
+    std::uint8_t phases;
+};
+
+// The whole-word occurrences of the searched words, in text order.
+struct FoundWords {
+    // Where each phase's keyword starts.
+    std::array<std::vector<std::size_t>, std::size(kPhases)> keywords;
+    std::vector<StopWord> stopWords;
 };
 
 // The searched words are made of identifier characters only, so their
 // whole-word occurrences (as FindWord finds them) are the maximal identifier
-// runs equal to one. Only characters that start a searched word are looked
-// at more closely.
-std::vector<Word> FindSearchedWords(std::u16string_view text) {
-    std::vector<Word> words;
+// runs equal to one. Only characters that start a searched word, with no
+// identifier character in front, are looked at more closely.
+FoundWords FindSearchedWords(std::u16string_view text) {
+    FoundWords found;
+    // Most characters are ASCII ones that start no searched word.
+    const auto mayStartWord = [](char16_t c) { return c >= 0x80 || kStartingWords[c] != 0; };
     const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::uint8_t candidates = WordsStartingWith(text[i]);
-        if (candidates == 0 || (i > 0 && IsIdentifierFast(text[i - 1]))) {
-            continue;
-        }
-        for (std::size_t k = 0; k < std::size(kSearchedWords); ++k) {
-            const SearchedWord& searched = kSearchedWords[k];
-            const std::size_t end = i + searched.upper.size();
-            if ((candidates >> k & 1) == 0 || end > n || !EqualsUpper(text.substr(i, searched.upper.size()), searched.upper) ||
-                (end < n && IsIdentifierFast(text[end]))) {
-                continue;
-            }
-            words.push_back({i, end, searched.keywordOf, searched.stopsIn});
-            // text[end] is no identifier character, so no word starts there.
-            i = end;
+    std::size_t i = 0;
+    while (true) {
+        i = static_cast<std::size_t>(std::find_if(text.begin() + i, text.end(), mayStartWord) - text.begin());
+        if (i >= n) {
             break;
         }
+        const int k = i > 0 && IsIdentifierFast(text[i - 1]) ? -1 : SearchedWordAt(text, i);
+        if (k < 0) {
+            ++i;
+            continue;
+        }
+        const SearchedWord& word = kSearchedWords[k];
+        if (word.keywordOf != kNoPhase) {
+            found.keywords[static_cast<std::size_t>(word.keywordOf)].push_back(i);
+        } else {
+            found.stopWords.push_back({i, i + word.upper.size(), word.stopsIn});
+        }
+        // The character behind the word is no identifier character, so no
+        // word starts there either.
+        i += word.upper.size() + 1;
     }
-    return words;
+    return found;
 }
 
 // What the phases do to the input: the keywords they replace, and per
@@ -203,8 +228,9 @@ std::size_t NextSemicolon(std::u16string_view text, std::size_t i) {
 // also when it is one long line without spaces.
 class LookAhead {
 public:
-    LookAhead(std::u16string_view text, std::span<const Word> words, std::uint8_t phase, const Plan& earlier)
-        : text_(text), words_(words), phase_(phase), earlier_(earlier) {}
+    LookAhead(std::u16string_view text, std::span<const StopWord> stopWords, std::uint8_t phase,
+              const Plan& earlier)
+        : text_(text), stopWords_(stopWords), phase_(phase), earlier_(earlier) {}
 
     // `pendingSemicolon` is the first ';' from `after` when it already
     // carries END lines of this phase, otherwise kNone. Those lines (like
@@ -285,15 +311,15 @@ private:
     // The end of the first stop word of the phase that starts at or after
     // i. The words do not overlap, so it is also the smallest such end.
     std::size_t NearestStopWordEnd(std::size_t i) {
-        while (stopWord_ < words_.size() &&
-               (words_[stopWord_].begin < i || (words_[stopWord_].stopsIn & phase_) == 0)) {
+        while (stopWord_ < stopWords_.size() &&
+               (stopWords_[stopWord_].begin < i || (stopWords_[stopWord_].phases & phase_) == 0)) {
             ++stopWord_;
         }
-        return stopWord_ < words_.size() ? words_[stopWord_].end : kNone;
+        return stopWord_ < stopWords_.size() ? stopWords_[stopWord_].end : kNone;
     }
 
     std::u16string_view text_;
-    std::span<const Word> words_;
+    std::span<const StopWord> stopWords_;
     std::uint8_t phase_;
     const Plan& earlier_;
     Cursor nextSpace_;
@@ -303,14 +329,11 @@ private:
     std::size_t stopWord_ = 0;
 };
 
-Plan PlanPhase(std::u16string_view text, std::span<const Word> words, const Phase& phase, const Plan& earlier) {
+Plan PlanPhase(std::u16string_view text, const FoundWords& found, std::size_t phase, const Plan& earlier) {
     Plan plan;
-    LookAhead lookAhead(text, words, phase.bit, earlier);
-    for (const Word& word : words) {
-        if ((word.keywordOf & phase.bit) == 0) {
-            continue;
-        }
-        const std::size_t after = word.end;
+    LookAhead lookAhead(text, found.stopWords, static_cast<std::uint8_t>(1u << phase), earlier);
+    for (const std::size_t keyword : found.keywords[phase]) {
+        const std::size_t after = keyword + kKeywordLength;
         // The last wrapped branch's ';' was the first one from behind its
         // keyword; when it lies at or after `after`, it is also the first one
         // from here.
@@ -318,7 +341,7 @@ Plan PlanPhase(std::u16string_view text, std::span<const Word> words, const Phas
         if (lookAhead.HoldsStopWord(after, sharesEnd ? plan.blockEnds.back().semicolon : kNone)) {
             continue;
         }
-        plan.wrappedKeywords.push_back({word.begin, phase.replacement});
+        plan.wrappedKeywords.push_back({keyword, kPhases[phase].replacement});
         if (sharesEnd) {
             ++plan.blockEnds.back().count;
         } else {
@@ -375,10 +398,10 @@ std::u16string ApplyPlan(std::u16string_view text, const Plan& plan) {
 }  // namespace
 
 std::u16string WrapConditionals(std::u16string_view text) {
-    const std::vector<Word> words = FindSearchedWords(text);
+    const FoundWords found = FindSearchedWords(text);
     Plan done;
-    for (const Phase& phase : kPhases) {
-        done = Merge(done, PlanPhase(text, words, phase, done));
+    for (std::size_t phase = 0; phase < std::size(kPhases); ++phase) {
+        done = Merge(done, PlanPhase(text, found, phase, done));
     }
     if (done.wrappedKeywords.empty()) {
         return std::u16string(text);
