@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The Then phase wraps a branch by turning its keyword into "Then Begin" and
@@ -61,6 +62,7 @@ struct SearchedWord {
     std::uint8_t stopsIn;    // phase bits
 };
 
+// Letters only, which UpperCasesTo relies on.
 constexpr SearchedWord kSearchedWords[] = {
     {u"THEN", 0, 0},
     {u"ELSE", 1, 0},
@@ -94,6 +96,13 @@ std::uint8_t WordsStartingWith(char16_t c) {
     return kStartingWords[c];
 }
 
+// Whether `c` upper-cases to `upper`, an ASCII capital letter. Clearing
+// bit 5 upper-cases an ASCII letter and leaves only the letter and its small
+// form equal to `upper`.
+bool UpperCasesTo(char16_t c, char16_t upper) {
+    return (c & ~0x20) == upper || (c >= 0x80 && UpperChar(c) == upper);
+}
+
 // The searched word that occurs as a whole word at `i`, where no identifier
 // character stands in front: an index into kSearchedWords, or -1.
 int SearchedWordAt(std::u16string_view text, std::size_t i) {
@@ -101,8 +110,15 @@ int SearchedWordAt(std::u16string_view text, std::size_t i) {
         const int k = std::countr_zero(candidates);
         const std::u16string_view upper = kSearchedWords[k].upper;
         const std::size_t end = i + upper.size();
-        if (end <= text.size() && EqualsUpper(text.substr(i, upper.size()), upper) &&
-            (end == text.size() || !IsIdentifierFast(text[end]))) {
+        if (end > text.size()) {
+            continue;
+        }
+        // The first letter is known to match.
+        std::size_t j = 1;
+        while (j < upper.size() && UpperCasesTo(text[i + j], upper[j])) {
+            ++j;
+        }
+        if (j == upper.size() && (end == text.size() || !IsIdentifierFast(text[end]))) {
             return k;
         }
     }
@@ -174,7 +190,14 @@ struct Plan {
 };
 
 // Both plans' changes in one plan; END lines on the same ';' add up.
-Plan Merge(const Plan& a, const Plan& b) {
+Plan Merge(Plan a, Plan b) {
+    // A plan without wrapped keywords has no END lines either.
+    if (a.wrappedKeywords.empty()) {
+        return b;
+    }
+    if (b.wrappedKeywords.empty()) {
+        return a;
+    }
     Plan merged;
     merged.wrappedKeywords.reserve(a.wrappedKeywords.size() + b.wrappedKeywords.size());
     std::merge(a.wrappedKeywords.begin(), a.wrappedKeywords.end(), b.wrappedKeywords.begin(),
@@ -331,6 +354,8 @@ private:
 
 Plan PlanPhase(std::u16string_view text, const FoundWords& found, std::size_t phase, const Plan& earlier) {
     Plan plan;
+    plan.wrappedKeywords.reserve(found.keywords[phase].size());
+    plan.blockEnds.reserve(found.keywords[phase].size());
     LookAhead lookAhead(text, found.stopWords, static_cast<std::uint8_t>(1u << phase), earlier);
     for (const std::size_t keyword : found.keywords[phase]) {
         const std::size_t after = keyword + kKeywordLength;
@@ -401,7 +426,8 @@ std::u16string WrapConditionals(std::u16string_view text) {
     const FoundWords found = FindSearchedWords(text);
     Plan done;
     for (std::size_t phase = 0; phase < std::size(kPhases); ++phase) {
-        done = Merge(done, PlanPhase(text, found, phase, done));
+        Plan plan = PlanPhase(text, found, phase, done);
+        done = Merge(std::move(done), std::move(plan));
     }
     if (done.wrappedKeywords.empty()) {
         return std::u16string(text);
