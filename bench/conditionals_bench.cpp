@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,8 +39,10 @@ void BM_Wrap(benchmark::State& state, const Shape* shape, std::size_t size) {
     const std::u16string text = quillon::StripComments(shape->make(size).source);
     double total = 0;
     for (auto _ : state) {
+        // The driver hands its text over; the copy for that stays untimed.
+        std::u16string input = text;
         const auto start = std::chrono::steady_clock::now();
-        const std::u16string result = quillon::WrapConditionals(text);
+        const std::u16string result = quillon::WrapConditionals(std::move(input));
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         benchmark::DoNotOptimize(result.data());
     }

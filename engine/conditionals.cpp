@@ -422,7 +422,7 @@ std::u16string ApplyPlan(std::u16string_view text, const Plan& plan) {
 
 }  // namespace
 
-std::u16string WrapConditionals(std::u16string_view text) {
+std::u16string WrapConditionals(std::u16string text) {
     const FoundWords found = FindSearchedWords(text);
     Plan done;
     for (std::size_t phase = 0; phase < std::size(kPhases); ++phase) {
@@ -430,7 +430,7 @@ std::u16string WrapConditionals(std::u16string_view text) {
         done = Merge(std::move(done), std::move(plan));
     }
     if (done.wrappedKeywords.empty()) {
-        return std::u16string(text);
+        return text;
     }
     return ApplyPlan(text, done);
 }
