@@ -28,7 +28,12 @@
 //   is how many ENDs that ';' has collected so far.
 // - What the Else phase sees of the Then phase's changes is where they put a
 //   space (behind every wrapped Then) and CR LF pairs (behind the ';' that
-//   got END lines); the look-ahead below takes both into account.
+//   got END lines); the look-ahead below takes both into account. Nothing
+//   else of them matters: they sit right behind a letter or a ';', so the
+//   leading spaces of a look-ahead never reach them (except at the end of
+//   the text, where nothing but END lines follows), they neither split nor
+//   form a CR LF pair of the input, and the first ';' from any keyword on is
+//   still an input one (or, without one, the ';' closing the text).
 // - All END lines are the same text, so a ';' that collects k of them in the
 //   Then phase and m in the Else phase ends up followed by k + m of them.
 namespace quillon {
