@@ -1,11 +1,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace quillon {
 
 // Turns every single-statement Then or Else branch into a Begin ... END block.
-std::u16string WrapConditionals(std::u16string_view text);
+// Takes the text by value: a text without such branches comes back as it is,
+// without a copy.
+std::u16string WrapConditionals(std::u16string text);
 
 }  // namespace quillon

@@ -36,7 +36,7 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
 StatementList ReduceFormula(std::u16string_view source, std::u16string_view target,
                             ExtractionStages* stages) {
     std::u16string text = StripComments(source);
-    text = WrapConditionals(text);
+    text = WrapConditionals(std::move(text));
     text = ToggleKeywordSemicolons(text, true, true);
     const bool reduced = FindWord(1, text, u"begin") != 0;
 

@@ -1,8 +1,12 @@
 #include "engine/conditionals.h"
 
+#include "tests/engine/reference/text_passes_reference.h"
 #include "tests/engine/text_assertions.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
 
 namespace quillon {
 namespace {
@@ -95,6 +99,12 @@ INSTANTIATE_TEST_SUITE_P(Consequences, WrapConditionalsTest, testing::Values(
     // branch below nests inside the END lines of the Then branch.
     Case{u"IF A THEN IF B THEN X:=1 ELSE Y:=2;",
          u"IF A Then Begin IF B Then Begin X:=1 Else Begin Y:=2;END;↵END;↵END;↵"},
+    // The END lines of a Then branch end the look-ahead word of an Else at
+    // their CR LF, as those of an enclosing Else would...
+    Case{u"IF A THEN ELSE X;BREAK;", u"IF A Then Begin Else Begin X;END;↵END;↵BREAK;"},
+    Case{u"IF A THEN ELSE↵X;BREAK;", u"IF A Then Begin ELSE↵X;END;↵BREAK;"},
+    // ...and the space in front of the Begin of a wrapped Then ends it too.
+    Case{u"ELSE↵X;THEN(Y)↵BREAK;", u"Else Begin↵X;END;↵Then Begin(Y)↵BREAK;END;↵"},
     // Keywords are whole words; a Chinese neighbour is an identifier character.
     Case{u"IF A THEN均线:=1;", {}},
     Case{u"IF 均线 THEN 均线:=1;", u"IF 均线 Then Begin 均线:=1;END;↵"},
@@ -118,6 +128,31 @@ TEST(WrapConditionalsTest, JudgesLookAheadWordsThatRunToTheEnd) {
     // Every look-ahead word holds the BREAK at the very end.
     text += u"BREAK";
     EXPECT_PRED_FORMAT2(test::SameText, WrapConditionals(text), text);
+}
+
+// Tokens for texts dense in branches: keywords and stop words in varied
+// case (also with letters that upper-case to ASCII ones), keywords glued to
+// brackets, ';', spaces and line breaks, so that look-ahead words often run
+// across other branches, their ';' and the END lines put behind it.
+constexpr std::u16string_view kBranchTokens[] = {
+    u"IF", u"THEN", u"Then", u"then", u"ELSE", u"Else", u"else", u"el\u017Fe", u"BEGIN", u"Begin",
+    u"BREAK", u"Break", u"EXIT", u"Exit", u"\u0131f", u"FOR", u"For", u"END", u"THEN(", u"ELSE(",
+    u"X", u"(Y)", u"A>B", u"均线", u";", u";", u";", u" ", u" ", u" ", u"\r\n", u"\r\n", u"\r", u"\n",
+};
+
+// Whole texts against wrapping one branch at a time, rebuilding the text
+// each time; the last branches often have no ';' of their own.
+TEST(WrapConditionalsTest, MatchesWrappingOneBranchAtATime) {
+    std::mt19937 random(20261224);
+    for (int i = 0; i < 20000; ++i) {
+        std::u16string text;
+        const std::size_t count = random() % 40;
+        for (std::size_t k = 0; k < count; ++k) {
+            text += kBranchTokens[random() % std::size(kBranchTokens)];
+        }
+        ASSERT_PRED_FORMAT2(test::SameText, WrapConditionals(text), reference::WrapConditionals(text))
+            << "input: " << test::Shown(text);
+    }
 }
 
 }  // namespace
