@@ -18,15 +18,18 @@ constexpr std::u16string_view kBlockKeywords[] = {u"THEN", u"ELSE", u"FOR", u"DO
                                                   u"BEGIN", u"END", u"EXIT", u"BREAK"};
 constexpr std::size_t kLongestKeyword = 5;
 
-// An upper-cased word of ASCII letters as five bits a letter (A = 1), so
-// that words of different lengths differ too; 0 for any other character.
-constexpr std::uint32_t LetterCode(std::u16string_view upper) {
+// A word whose letters, upper-cased by `upper`, are ASCII letters, as five
+// bits a letter (A = 1), so that words of different lengths differ too; 0
+// when some character upper-cases to anything else.
+template <typename Upper>
+constexpr std::uint32_t LetterCode(std::u16string_view word, Upper&& upper) {
     std::uint32_t code = 0;
-    for (const char16_t c : upper) {
-        if (c < u'A' || c > u'Z') {
+    for (const char16_t c : word) {
+        const char16_t letter = upper(c);
+        if (letter < u'A' || letter > u'Z') {
             return 0;
         }
-        code = (code << 5) | static_cast<std::uint32_t>(c - u'A' + 1);
+        code = (code << 5) | static_cast<std::uint32_t>(letter - u'A' + 1);
     }
     return code;
 }
@@ -45,7 +48,7 @@ constexpr KeywordPieces kKeywordPieces = [] {
     for (const std::u16string_view keyword : kBlockKeywords) {
         for (std::size_t begin = 0; begin < keyword.size(); ++begin) {
             for (std::size_t length = 1; begin + length <= keyword.size(); ++length) {
-                const std::uint32_t code = LetterCode(keyword.substr(begin, length));
+                const std::uint32_t code = LetterCode(keyword.substr(begin, length), [](char16_t c) { return c; });
                 if (length <= kShortPieceLength) {
                     pieces.shortCodes[code / 64] |= std::uint64_t{1} << (code % 64);
                 } else {
@@ -80,11 +83,7 @@ bool IsControlLineWord(std::u16string_view lastWord) {
     if (lastWord.empty() || lastWord.size() > kLongestKeyword) {
         return false;
     }
-    char16_t upper[kLongestKeyword];
-    for (std::size_t i = 0; i < lastWord.size(); ++i) {
-        upper[i] = UpperChar(lastWord[i]);
-    }
-    const std::uint32_t code = LetterCode(std::u16string_view(upper, lastWord.size()));
+    const std::uint32_t code = LetterCode(lastWord, UpperChar);
     return code != 0 && IsKeywordPiece(code, lastWord.size());
 }
 
