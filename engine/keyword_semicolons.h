@@ -1,5 +1,11 @@
 #pragma once
 
+#include "engine/identifier_runs.h"
+#include "engine/text_utils.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,5 +16,79 @@ namespace quillon {
 std::u16string ToggleKeywordSemicolons(std::u16string_view text, bool add, bool allKeywords);
 // The same, appended to `out`.
 void AppendToggledKeywordSemicolons(std::u16string& out, std::u16string_view text, bool add, bool allKeywords);
+
+// The block keywords in the order the toggle handles them, each in the form
+// it writes back. Without `allKeywords` it stops before End, so End and
+// Break keep their ';'.
+inline constexpr std::array<std::u16string_view, 6> kBlockKeywords = {u"Then", u"Begin", u"Else",
+                                                                     u"Do",   u"End",   u"Break"};
+inline constexpr std::size_t kKeywordsBeforeEnd = 4;
+inline constexpr std::size_t kBeginKeyword = 1;
+inline constexpr std::size_t kEndKeyword = 4;
+inline constexpr std::size_t kNoKeyword = kBlockKeywords.size();
+
+// Which block keyword `run` is, letters compared without regard to case;
+// kNoKeyword when it is none.
+std::size_t BlockKeywordOf(std::u16string_view run);
+
+namespace detail {
+// What the keyword walk needs to know of a character: whether it is an
+// identifier character, and whether, upper-cased, it is the first letter
+// (T, B, E, D) of some block keyword.
+inline constexpr std::uint8_t kIdentifierChar = 1;
+inline constexpr std::uint8_t kKeywordInitial = 2;
+
+inline constexpr auto kAsciiKeywordKinds = [] {
+    std::array<std::uint8_t, 0x80> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        table[c] = kAsciiIdentifier[c] ? kIdentifierChar : 0;
+    }
+    for (const char16_t initial : {u'T', u'B', u'E', u'D'}) {
+        table[initial] |= kKeywordInitial;
+        table[initial + 0x20] |= kKeywordInitial;
+    }
+    return table;
+}();
+
+inline std::uint8_t KeywordKind(char16_t c) {
+    if (c < 0x80) {
+        return kAsciiKeywordKinds[c];
+    }
+    const char16_t upper = UpperChar(c);
+    const bool initial = upper == u'T' || upper == u'B' || upper == u'E' || upper == u'D';
+    return static_cast<std::uint8_t>((IsIdentifierFast(c) ? kIdentifierChar : 0) |
+                                     (initial ? kKeywordInitial : 0));
+}
+}  // namespace detail
+
+// Calls `visit(begin, length, keyword)` for every maximal identifier run of
+// `text` that is a block keyword (letter case ignored), `keyword` being its
+// index in kBlockKeywords. Every whole-word occurrence of a keyword is such
+// a run, as the keywords are made of identifier characters. One table
+// look-up per character: only a run that starts with a keyword's first
+// letter is measured and compared.
+template <typename Visit>
+void ForEachBlockKeyword(std::u16string_view text, Visit&& visit) {
+    bool previousIsIdentifier = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::uint8_t kind = detail::KeywordKind(text[i]);
+        if ((kind & detail::kKeywordInitial) != 0 && !previousIsIdentifier) {
+            std::size_t end = i + 1;
+            while (end < text.size() && IsIdentifierFast(text[end])) {
+                ++end;
+            }
+            const std::size_t keyword = BlockKeywordOf(text.substr(i, end - i));
+            if (keyword != kNoKeyword) {
+                visit(i, end - i, keyword);
+            }
+            // text[end] ends the run, so it is no identifier character and
+            // starts no keyword: the walk goes on behind it.
+            i = end;
+            previousIsIdentifier = false;
+            continue;
+        }
+        previousIsIdentifier = (kind & detail::kIdentifierChar) != 0;
+    }
+}
 
 }  // namespace quillon
