@@ -1,39 +1,12 @@
 #include "engine/keyword_semicolons.h"
 
 namespace quillon {
-namespace {
 
-// kBlockKeywords upper-cased, for comparing runs.
-constexpr std::array<std::u16string_view, kBlockKeywords.size()> kUpperKeywords = {
-    u"THEN", u"BEGIN", u"ELSE", u"DO", u"END", u"BREAK"};
-
-// The index of the keyword that `run` is, among `candidates`.
-template <std::size_t N>
-std::size_t MatchingKeyword(std::u16string_view run, const std::size_t (&candidates)[N]) {
-    for (const std::size_t keyword : candidates) {
-        if (EqualsUpper(run, kUpperKeywords[keyword])) {
-            return keyword;
-        }
-    }
-    return kNoKeyword;
-}
-
-}  // namespace
-
-// Only the keywords of the run's length are compared.
-std::size_t BlockKeywordOf(std::u16string_view run) {
-    switch (run.size()) {
-        case 2:
-            return MatchingKeyword(run, {3});
-        case 3:
-            return MatchingKeyword(run, {4});
-        case 4:
-            return MatchingKeyword(run, {0, 2});
-        case 5:
-            return MatchingKeyword(run, {1, 5});
-        default:
-            return kNoKeyword;
-    }
+std::uint8_t detail::NonAsciiKeywordKind(char16_t c) {
+    const char16_t upper = UpperChar(c);
+    const bool initial = upper == u'T' || upper == u'B' || upper == u'E' || upper == u'D';
+    return static_cast<std::uint8_t>((IsIdentifierFast(c) ? kIdentifierChar : 0) |
+                                     (initial ? kKeywordInitial : 0));
 }
 
 // All keywords in one scan. Taking them one after the other, as the list
