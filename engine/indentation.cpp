@@ -4,6 +4,7 @@
 #include "engine/keyword_semicolons.h"
 #include "engine/text_utils.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -115,6 +116,7 @@ std::u16string WriteFormula(const StatementList& list) {
     std::vector<Drop> drops;
     IndentLevels levels;
     std::size_t outSize = 0;
+    std::size_t widest = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const bool last = i + 1 == list.size();
         const std::u16string_view text = UnitText(list, i);
@@ -140,10 +142,14 @@ std::u16string WriteFormula(const StatementList& list) {
             levels.Next(IsLoneEnd(list[i]), (found & kHasBegin) != 0, (found & kHasEnd) != 0);
         if (!list[i].empty()) {
             outSize += width + text.size() + (last ? 0 : 3);
+            widest = std::max(widest, width);
         }
     }
     outSize -= drops.size();
 
+    // The indents are copied from one row of tabs: a block copy writes wider
+    // than a fill of 16-bit characters, and indents are most of a deep nest.
+    const std::u16string tabs(widest, u'\t');
     std::u16string out;
     out.reserve(outSize);
     IndentLevels writtenLevels;
@@ -155,7 +161,7 @@ std::u16string WriteFormula(const StatementList& list) {
             continue;
         }
         const std::u16string_view text = UnitText(list, i);
-        out.append(width, u'\t');
+        out.append(std::u16string_view(tabs).substr(0, width));
         std::size_t copied = 0;
         bool unitSemicolonTaken = false;
         for (; drop != drops.cend() && drop->element == i; ++drop) {
