@@ -14,17 +14,11 @@ std::uint8_t detail::NonAsciiKeywordKind(char16_t c) {
 // non-identifier character on each side, so no other keyword's occurrence
 // can touch it, and adding or removing its ';' changes no other verdict.
 // Two keywords never match at one place, and no occurrence can start inside
-// an accepted one.
+// an accepted one. When removing, the ';' must follow the keyword directly
+// and be followed by no identifier character.
 std::u16string ToggleKeywordSemicolons(std::u16string_view text, bool add, bool allKeywords) {
     std::u16string out;
     out.reserve(text.size() + (add ? text.size() / 8 : 0));
-    AppendToggledKeywordSemicolons(out, text, add, allKeywords);
-    return out;
-}
-
-// When removing, the ';' must follow the keyword directly and be followed by
-// no identifier character.
-void AppendToggledKeywordSemicolons(std::u16string& out, std::u16string_view text, bool add, bool allKeywords) {
     const std::size_t keywordCount = allKeywords ? kBlockKeywords.size() : kKeywordsBeforeEnd;
     std::size_t copied = 0;
     ForEachBlockKeyword(text, [&](std::size_t begin, std::size_t length, std::size_t keyword) {
@@ -42,10 +36,11 @@ void AppendToggledKeywordSemicolons(std::u16string& out, std::u16string_view tex
             out += u';';
             copied = end;
         } else {
-            copied = end + 1;
+            copied = end + 1;  // past the ';'
         }
     });
     out.append(text.substr(copied));
+    return out;
 }
 
 }  // namespace quillon

@@ -14,8 +14,6 @@ namespace quillon {
 // Adds (`add`) or removes a ';' directly after the block keywords Then, Begin,
 // Else, Do and, when `allKeywords`, End and Break.
 std::u16string ToggleKeywordSemicolons(std::u16string_view text, bool add, bool allKeywords);
-// The same, appended to `out`.
-void AppendToggledKeywordSemicolons(std::u16string& out, std::u16string_view text, bool add, bool allKeywords);
 
 // The block keywords in the order the toggle handles them, each in the form
 // it writes back. Without `allKeywords` it stops before End, so End and
