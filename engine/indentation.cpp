@@ -112,7 +112,7 @@ std::u16string_view UnitText(const StatementList& list, std::size_t i) {
 // tabs, and growing it step by step would copy them and, for a moment, hold
 // them twice.
 std::u16string WriteFormula(const StatementList& list) {
-    std::vector<std::uint8_t> words(list.size());
+    std::vector<std::uint8_t> beginEnd(list.size());
     std::vector<Drop> drops;
     IndentLevels levels;
     std::size_t outSize = 0;
@@ -137,7 +137,7 @@ std::u16string WriteFormula(const StatementList& list) {
                 drops.push_back({i, begin, keyword});
             }
         });
-        words[i] = found;
+        beginEnd[i] = found;
         const std::size_t width =
             levels.Next(IsLoneEnd(list[i]), (found & kHasBegin) != 0, (found & kHasEnd) != 0);
         if (!list[i].empty()) {
@@ -155,8 +155,8 @@ std::u16string WriteFormula(const StatementList& list) {
     IndentLevels writtenLevels;
     auto drop = drops.cbegin();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::size_t width = writtenLevels.Next(IsLoneEnd(list[i]), (words[i] & kHasBegin) != 0,
-                                                     (words[i] & kHasEnd) != 0);
+        const std::size_t width = writtenLevels.Next(IsLoneEnd(list[i]), (beginEnd[i] & kHasBegin) != 0,
+                                                     (beginEnd[i] & kHasEnd) != 0);
         if (list[i].empty()) {
             continue;
         }
