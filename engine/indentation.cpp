@@ -3,102 +3,182 @@
 #include "engine/identifier_runs.h"
 #include "engine/keyword_semicolons.h"
 #include "engine/text_utils.h"
-#include "engine/word_search.h"
 
-#include <utility>
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace quillon {
 namespace {
 
-// Walks the list with the indentation rules and calls `emit(indent, body)`
-// for every non-empty element: the tabs before it, and the element trimmed
-// with ";" and CR LF, or, for the last element, the element as it stands.
-template <typename Emit>
-void WalkIndentation(const StatementList& list, Emit&& emit) {
-    std::u16string indent;
-    std::size_t runCount = 0;
-    bool previousHasBegin = false;
-    std::u16string body;
+// The indentation rules: how many tabs go before an element, given whether
+// it is a lone End and whether it holds Begin and End as whole words.
+class IndentLevels {
+public:
+    std::size_t Next(bool isLoneEnd, bool hasBegin, bool hasEnd) {
+        if (!isLoneEnd && (previousHasBegin_ || hasBegin)) {
+            ++runCount_;
+            if (runCount_ > 1) {
+                ++width_;
+            }
+        } else {
+            runCount_ = 0;
+        }
+        if (!previousHasBegin_ && hasEnd) {
+            runCount_ = 0;
+            if (width_ > 0) {
+                --width_;
+            }
+        }
+        previousHasBegin_ = hasBegin;
+        return width_;
+    }
+
+private:
+    std::size_t width_ = 0;
+    std::size_t runCount_ = 0;
+    bool previousHasBegin_ = false;
+};
+
+bool IsLoneEnd(std::u16string_view element) { return EqualsUpper(element, u"END"); }
+
+}  // namespace
+
+// Begin and End are made of identifier characters: a whole-word occurrence
+// is a maximal run equal to the word. Every non-empty element is written
+// trimmed with ";" and CR LF, the last one as it stands.
+std::u16string IndentStatements(const StatementList& list) {
+    std::u16string out;
+    IndentLevels levels;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::u16string& element = list[i];
-        // Begin and End are made of identifier characters: a whole-word
-        // occurrence is a maximal run equal to the word.
         bool hasBegin = false;
         bool hasEnd = false;
         ForEachIdentifierRun(element, [&](std::size_t begin, std::size_t length) {
             const std::u16string_view run = std::u16string_view(element).substr(begin, length);
-            if (length == 5) {
-                hasBegin = hasBegin || EqualsUpper(run, u"BEGIN");
-            } else if (length == 3) {
-                hasEnd = hasEnd || EqualsUpper(run, u"END");
-            }
+            hasBegin = hasBegin || EqualsUpper(run, u"BEGIN");
+            hasEnd = hasEnd || EqualsUpper(run, u"END");
         });
-        if (!EqualsUpper(element, u"END") && (previousHasBegin || hasBegin)) {
-            ++runCount;
-            if (runCount > 1) {
-                indent.push_back(u'\t');
-            }
+        const std::size_t width = levels.Next(IsLoneEnd(element), hasBegin, hasEnd);
+        if (element.empty()) {
+            continue;
+        }
+        out.append(width, u'\t');
+        if (i + 1 == list.size()) {
+            out += element;
         } else {
-            runCount = 0;
+            out += TrimSpaces(element);
+            out += u";\r\n";
         }
-        if (!previousHasBegin && hasEnd) {
-            runCount = 0;
-            if (!indent.empty()) {
-                indent.pop_back();
-            }
-        }
-        if (!element.empty()) {
-            if (i + 1 == list.size()) {
-                emit(std::u16string_view(indent), std::u16string_view(element));
-            } else {
-                body.assign(TrimSpaces(element));
-                body += u";\r\n";
-                emit(std::u16string_view(indent), std::u16string_view(body));
-            }
-        }
-        previousHasBegin = hasBegin;
     }
+    return out;
+}
+
+namespace {
+
+// What the first walk of WriteFormula learns of an element: whether it holds
+// Begin and End as whole words, as bits.
+constexpr std::uint8_t kHasBegin = 1;
+constexpr std::uint8_t kHasEnd = 2;
+
+// A ';' that the toggle takes away: the one behind the keyword run at
+// `begin` in the text of element `element`. The run is written in the
+// keyword's list form.
+struct Drop {
+    std::size_t element;
+    std::size_t begin;
+    std::size_t keyword;
+};
+
+// The text of an element as written: trimmed unless it is the last.
+std::u16string_view UnitText(const StatementList& list, std::size_t i) {
+    return i + 1 == list.size() ? std::u16string_view(list[i]) : TrimSpaces(list[i]);
 }
 
 }  // namespace
 
-std::u16string IndentStatements(const StatementList& list) {
-    std::u16string out;
-    WalkIndentation(list, [&](std::u16string_view indent, std::u16string_view body) {
-        out += indent;
-        out += body;
-    });
-    return out;
-}
-
 // The same text as ToggleKeywordSemicolons(IndentStatements(list), false,
-// false), without scanning the indentation, which can be most of the output
-// (a tab stays for every open level). No "Then;"-like occurrence can reach
-// across an indent: the tabs and the CR LF around a body are no identifier
-// characters, and a body ends in ";" CR LF or is the last one, so every
-// whole-word verdict inside a body is the same as in the joined text.
+// false), with one walk over the statements and none over the indentation,
+// which can be most of the output (a tab stays for every open level).
+//
+// Each element is one unit, its text followed by ";" CR LF unless it is the
+// last. No "Then;"-like occurrence can reach across an indent: the tabs and
+// the CR LF around a unit are no identifier characters, so every whole-word
+// verdict inside a unit is the same as in the joined text. The walk finds
+// Begin and End for the indentation and the ';'s the toggle takes away; a
+// keyword that ends the text of a unit takes away the unit's own ";".
+//
+// The output is sized exactly before it is written: it can be millions of
+// tabs, and growing it step by step would copy them and, for a moment, hold
+// them twice.
 std::u16string WriteFormula(const StatementList& list) {
-    // The indentation can be far longer than the statements, so the output
-    // is sized once, from the indent widths and the finished bodies.
-    // The finished bodies one after another, with each line's indent width
-    // and where its body ends.
-    std::u16string bodies;
-    std::vector<std::pair<std::size_t, std::size_t>> lines;
-    lines.reserve(list.size());
-    std::size_t indentSize = 0;
-    WalkIndentation(list, [&](std::u16string_view indent, std::u16string_view body) {
-        AppendToggledKeywordSemicolons(bodies, body, false, false);
-        lines.emplace_back(indent.size(), bodies.size());
-        indentSize += indent.size();
-    });
+    std::vector<std::uint8_t> beginEnd(list.size());
+    std::vector<Drop> drops;
+    IndentLevels levels;
+    std::size_t outSize = 0;
+    std::size_t widest = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const bool last = i + 1 == list.size();
+        const std::u16string_view text = UnitText(list, i);
+        std::uint8_t found = 0;
+        ForEachBlockKeyword(text, [&](std::size_t begin, std::size_t length, std::size_t keyword) {
+            found |= keyword == kBeginKeyword ? kHasBegin : keyword == kEndKeyword ? kHasEnd : 0;
+            if (keyword >= kKeywordsBeforeEnd) {
+                return;
+            }
+            const std::size_t end = begin + length;
+            // The ';' directly behind, followed by no identifier character;
+            // behind the text come ";" CR LF, or nothing for the last unit.
+            const bool dropped = end < text.size()
+                                     ? text[end] == u';' &&
+                                           (end + 1 == text.size() || !IsIdentifierFast(text[end + 1]))
+                                     : !last;
+            if (dropped) {
+                drops.push_back({i, begin, keyword});
+            }
+        });
+        beginEnd[i] = found;
+        const std::size_t width =
+            levels.Next(IsLoneEnd(list[i]), (found & kHasBegin) != 0, (found & kHasEnd) != 0);
+        if (!list[i].empty()) {
+            outSize += width + text.size() + (last ? 0 : 3);
+            widest = std::max(widest, width);
+        }
+    }
+    outSize -= drops.size();
+
+    // The indents are copied from one row of tabs: a block copy writes wider
+    // than a fill of 16-bit characters, and indents are most of a deep nest.
+    const std::u16string tabs(widest, u'\t');
     std::u16string out;
-    out.reserve(indentSize + bodies.size());
-    std::size_t bodyBegin = 0;
-    for (const auto& [indentWidth, bodyEnd] : lines) {
-        out.append(indentWidth, u'\t');
-        out.append(std::u16string_view(bodies).substr(bodyBegin, bodyEnd - bodyBegin));
-        bodyBegin = bodyEnd;
+    out.reserve(outSize);
+    IndentLevels writtenLevels;
+    auto drop = drops.cbegin();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::size_t width = writtenLevels.Next(IsLoneEnd(list[i]), (beginEnd[i] & kHasBegin) != 0,
+                                                     (beginEnd[i] & kHasEnd) != 0);
+        if (list[i].empty()) {
+            continue;
+        }
+        const std::u16string_view text = UnitText(list, i);
+        out.append(std::u16string_view(tabs).substr(0, width));
+        std::size_t copied = 0;
+        bool unitSemicolonTaken = false;
+        for (; drop != drops.cend() && drop->element == i; ++drop) {
+            const std::u16string_view keyword = kBlockKeywords[drop->keyword];
+            out.append(text.substr(copied, drop->begin - copied));
+            out.append(keyword);
+            copied = drop->begin + keyword.size();
+            if (copied == text.size()) {
+                unitSemicolonTaken = true;
+            } else {
+                ++copied;  // the ';' in the text
+            }
+        }
+        out.append(text.substr(copied));
+        if (i + 1 < list.size()) {
+            out.append(unitSemicolonTaken ? u"\r\n" : u";\r\n");
+        }
     }
     return out;
 }

@@ -66,5 +66,22 @@ INSTANTIATE_TEST_SUITE_P(Consequences, StripCommentsTest, testing::Values(
     // Characters outside ASCII are ordinary text.
     Case{u"均线:=1;{注释}量:=2;//说明↵", u"均线:=1;量:=2;↵"}));
 
+// Long stretches without marks are passed over a block at a time: a mark is
+// found at every position, next to a block's edge or not.
+TEST(StripCommentsTest, FindsMarksAtEveryPositionOfALongText) {
+    const struct {
+        std::u16string_view mark;
+        std::u16string_view left;
+    } marks[] = {{u"{x}", u""}, {u"//x\r\n", u"\r\n"}, {u"\t", u""}, {u"/\t/", u"//"}};
+    for (const auto& [mark, left] : marks) {
+        for (std::size_t at = 0; at < 100; ++at) {
+            const std::u16string before(at, u'A');
+            const std::u16string after(70, u'B');
+            const std::u16string text = before + std::u16string(mark) + after;
+            EXPECT_PRED_FORMAT2(test::SameText, StripComments(text), before + std::u16string(left) + after);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillon

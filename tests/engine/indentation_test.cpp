@@ -1,9 +1,14 @@
 #include "engine/extractor.h"
 
+#include "tests/engine/reference/text_passes_reference.h"
+#include "tests/engine/reference/word_search_reference.h"
+#include "tests/engine/text_assertions.h"
 #include "tests/support/u16.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +96,110 @@ TEST(IndentStatementsTest, Cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         EXPECT_EQ(IndentStatements(c.list), c.expected);
+    }
+}
+
+// The indentation rules written out plainly, with the step-by-step
+// whole-word search for Begin and End.
+std::u16string PlainIndentStatements(const StatementList& list) {
+    std::u16string out;
+    std::size_t tabs = 0;
+    std::size_t runCount = 0;
+    bool previousHasBegin = false;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::u16string& element = list[i];
+        const bool hasBegin = reference::FindWord(1, element, u"BEGIN") != 0;
+        const bool hasEnd = reference::FindWord(1, element, u"END") != 0;
+        if (ToUpper(element) != u"END" && (previousHasBegin || hasBegin)) {
+            ++runCount;
+            if (runCount > 1) {
+                ++tabs;
+            }
+        } else {
+            runCount = 0;
+        }
+        if (!previousHasBegin && hasEnd) {
+            runCount = 0;
+            if (tabs > 0) {
+                --tabs;
+            }
+        }
+        previousHasBegin = hasBegin;
+        if (!element.empty()) {
+            out += std::u16string(tabs, u'\t');
+            out += i + 1 == list.size() ? std::u16string(element) : std::u16string(TrimSpaces(element)) + u";\r\n";
+        }
+    }
+    return out;
+}
+
+// Pieces of generated elements: block keywords in varied case, with and
+// without ';', words that only contain them, characters whose upper case is
+// an ASCII letter ("Begın" is Begin), spaces and other separators.
+constexpr std::u16string_view kPieces[] = {
+    u"IF A>B", u"Then", u"THEN;", u"then", u"Begin", u"BEGIN;", u"begin", u"Beg\u0131n;", u"End",
+    u"END;", u"end", u"Else", u"ELSE;", u"Do", u"do;", u"Break;", u"X:=1", u"MA(C,5)", u";", u";;",
+    u";X", u" ", u" ", u"  ", u"\t", u"\r\n", u"(", u")", u"均线", u"_", u"#", u"5", u"THENX",
+    u"XEND", u"BEGINS", u"DOUBLE", u"\u0131",
+};
+
+// Whole elements the passes before leave alone as one statement.
+constexpr std::u16string_view kElements[] = {
+    u"", u"End", u"END", u" End ", u"IF A Then Begin", u"FOR I=1 TO 3 Do Begin", u"Else Begin",
+    u"End Else Begin", u"X:=1",
+};
+
+StatementList GeneratedList(std::mt19937& random, std::size_t maxElements) {
+    StatementList list(random() % (maxElements + 1));
+    for (std::u16string& element : list) {
+        if (random() % 3 == 0) {
+            element = kElements[random() % std::size(kElements)];
+            continue;
+        }
+        for (std::size_t count = random() % 7; count > 0; --count) {
+            element += kPieces[random() % std::size(kPieces)];
+        }
+    }
+    return list;
+}
+
+// Deep nests, where the indentation is most of the output.
+std::vector<StatementList> NestedLists() {
+    std::vector<StatementList> lists;
+    for (const std::size_t depth : {1, 2, 40}) {
+        StatementList list;
+        for (std::size_t i = 0; i < depth; ++i) {
+            list.insert(list.end(), {u"IF A Then Begin", u"X:=X+1 "});
+        }
+        for (std::size_t i = 0; i < depth; ++i) {
+            list.insert(list.end(), {u"End", u"Else Begin", u"Y:=1;", u"End"});
+        }
+        list.emplace_back(u"X:X;");
+        lists.push_back(list);
+    }
+    return lists;
+}
+
+std::vector<StatementList> Lists() {
+    std::mt19937 random(20261224);
+    std::vector<StatementList> lists = NestedLists();
+    for (int i = 0; i < 20000; ++i) {
+        lists.push_back(GeneratedList(random, 12));
+    }
+    for (int i = 0; i < 50; ++i) {
+        lists.push_back(GeneratedList(random, 300));
+    }
+    return lists;
+}
+
+// WriteFormula walks the statements once for both steps; it must give what
+// the two steps give one after the other.
+TEST(IndentStatementsTest, MatchesPlainFormsOnGeneratedLists) {
+    for (const StatementList& list : Lists()) {
+        const std::u16string indented = PlainIndentStatements(list);
+        ASSERT_PRED_FORMAT2(test::SameText, IndentStatements(list), indented);
+        ASSERT_PRED_FORMAT2(test::SameText, WriteFormula(list), reference::ToggleKeywordSemicolons(indented, false, false))
+            << "indented: " << test::Shown(indented);
     }
 }
 
