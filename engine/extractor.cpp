@@ -37,15 +37,18 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
                             ExtractionStages* stages) {
     std::u16string text = StripComments(source);
     text = WrapConditionals(std::move(text));
-    text = ToggleKeywordSemicolons(text, true, true);
+    // The ';' behind every block keyword, at which the statements are cut,
+    // is not written into the text: the collection cuts there itself. A
+    // whole-word Begin is found either way, as that pass only adds ';'
+    // behind whole words and changes no letter but their case.
     const bool reduced = FindWord(1, text, u"begin") != 0;
 
     RunIndex collectedRuns;
-    StatementList list = CollectStatements(text, target, collectedRuns);
-    // The prepared text is read no more: whatever is not kept for looking
-    // back goes now, before the list passes need their memory.
+    StatementList list = CollectWrappedStatements(text, target, collectedRuns);
+    // The text is read no more: whatever is not kept for looking back goes
+    // now, before the list passes need their memory.
     if (stages != nullptr) {
-        stages->prepared = std::move(text);
+        stages->prepared = ToggleKeywordSemicolons(text, true, true);
         stages->collected = list;
     }
     text = std::u16string();

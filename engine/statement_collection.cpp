@@ -1,5 +1,6 @@
 #include "engine/statement_collection.h"
 
+#include "engine/keyword_semicolons.h"
 #include "engine/line_facts.h"
 #include "engine/text_utils.h"
 #include "engine/usage_index.h"
@@ -8,14 +9,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace quillon {
 namespace {
 
 // The block keywords: a last word that is a piece of one of them (any part
 // of its letters, letter case aside) marks a control line.
-constexpr std::u16string_view kBlockKeywords[] = {u"THEN", u"ELSE", u"FOR", u"DO",
-                                                  u"BEGIN", u"END", u"EXIT", u"BREAK"};
+constexpr std::u16string_view kControlLineKeywords[] = {u"THEN", u"ELSE", u"FOR", u"DO",
+                                                       u"BEGIN", u"END", u"EXIT", u"BREAK"};
 constexpr std::size_t kLongestKeyword = 5;
 
 // A word whose letters, upper-cased by `upper`, are ASCII letters, as five
@@ -45,7 +47,7 @@ struct KeywordPieces {
 constexpr KeywordPieces kKeywordPieces = [] {
     KeywordPieces pieces;
     std::size_t longCount = 0;
-    for (const std::u16string_view keyword : kBlockKeywords) {
+    for (const std::u16string_view keyword : kControlLineKeywords) {
         for (std::size_t begin = 0; begin < keyword.size(); ++begin) {
             for (std::size_t length = 1; begin + length <= keyword.size(); ++length) {
                 const std::uint32_t code = LetterCode(keyword.substr(begin, length), [](char16_t c) { return c; });
@@ -75,6 +77,78 @@ bool IsKeywordPiece(std::uint32_t code, std::size_t length) {
     return listed;
 }
 
+// The pieces of `text`, from the last to the first, that
+// ToggleKeywordSemicolons(text, true, true) would cut at ';': the text is
+// cut at every ';', which the cut takes, and behind every block keyword,
+// where the toggle puts one. A text the toggle has been over gives the same
+// pieces, and an empty one between each keyword and its ';'.
+class TogglePieces {
+public:
+    explicit TogglePieces(std::u16string_view text) : text_(text) {
+        ForEachBlockKeyword(text, [&](std::size_t begin, std::size_t length, std::size_t keyword) {
+            keywordEnds_.push_back({begin + length, keyword});
+        });
+    }
+
+    // How many pieces there can be: one behind each ';' and keyword, and the first.
+    std::size_t MostPieces() const {
+        return static_cast<std::size_t>(std::count(text_.begin(), text_.end(), u';')) + keywordEnds_.size() + 1;
+    }
+
+    // Calls `visit(piece, keyword)` for every piece, `keyword` being the
+    // block keyword the piece ends in (which the toggle writes in its own
+    // form), or kNoKeyword.
+    template <typename Visit>
+    void ForEachBackwards(Visit&& visit) {
+        // Walking back from `end`, the piece begins at the nearer of the last
+        // ';' and the last keyword end not yet taken. They never coincide: a
+        // keyword ends in a letter.
+        std::size_t end = text_.size();
+        std::size_t semicolon = end == 0 ? kNotFound : text_.rfind(u';', end - 1);
+        std::size_t endKeyword = kNoKeyword;
+        while (true) {
+            const std::size_t afterSemicolon = semicolon == kNotFound ? 0 : semicolon + 1;
+            if (!keywordEnds_.empty() && keywordEnds_.back().end >= afterSemicolon) {
+                const KeywordEnd cut = keywordEnds_.back();
+                keywordEnds_.pop_back();
+                visit(text_.substr(cut.end, end - cut.end), endKeyword);
+                end = cut.end;
+                endKeyword = cut.keyword;
+                continue;
+            }
+            visit(text_.substr(afterSemicolon, end - afterSemicolon), endKeyword);
+            if (semicolon == kNotFound) {
+                return;
+            }
+            end = semicolon;
+            endKeyword = kNoKeyword;
+            semicolon = end == 0 ? kNotFound : text_.rfind(u';', end - 1);
+        }
+    }
+
+private:
+    struct KeywordEnd {
+        std::size_t end;
+        std::size_t keyword;
+    };
+
+    std::u16string_view text_;
+    std::vector<KeywordEnd> keywordEnds_;
+};
+
+// The piece with its CR LF pairs removed and the keyword it ends in written
+// as the toggle writes it: `piece` itself where that changes nothing.
+std::u16string_view StatementText(std::u16string_view piece, std::size_t endKeyword, std::u16string& storage) {
+    if (endKeyword == kNoKeyword || piece.ends_with(kBlockKeywords[endKeyword])) {
+        return WithoutCrLf(piece, storage);
+    }
+    // No CR LF pair reaches into the keyword, which begins with a letter.
+    const std::u16string_view keyword = kBlockKeywords[endKeyword];
+    RemoveCrLf(piece.substr(0, piece.size() - keyword.size()), storage);
+    storage += keyword;
+    return storage;
+}
+
 }  // namespace
 
 bool IsControlLineWord(std::u16string_view lastWord) {
@@ -87,16 +161,18 @@ bool IsControlLineWord(std::u16string_view lastWord) {
     return code != 0 && IsKeywordPiece(code, lastWord.size());
 }
 
-StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {
-    RunIndex runs;
-    return CollectStatements(text, target, runs);
-}
+namespace {
 
-StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs) {
+// The collection over the pieces of `text` that `forEachPiece` gives, at
+// most `mostPieces`: visit(piece, keyword) from the last to the first, as
+// TogglePieces gives them.
+template <typename ForEachPiece>
+StatementList CollectFromPieces(std::u16string_view text, std::u16string_view target, std::size_t mostPieces,
+                                RunIndex& runs, ForEachPiece&& forEachPiece) {
     StatementList list;
-    // At most one element per ';' and the target. Reserved at once: the list
-    // of a long formula would otherwise be moved to ever larger blocks.
-    list.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), u';')) + 2);
+    // At most one element per piece and the target. Reserved at once: the
+    // list of a long formula would otherwise be moved to ever larger blocks.
+    list.reserve(mostPieces + 1);
     list.emplace_back(target);
     UsageIndex used;
     used.Reserve(target.size() + text.size());
@@ -107,8 +183,8 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
     // loop would take the next collected statement as its body.
     bool nextDropped = false;
     std::u16string storage;
-    ForEachPieceBackwards(text, u';', [&](std::u16string_view part) {
-        const std::u16string_view joined = WithoutCrLf(part, storage);
+    forEachPiece([&](std::u16string_view part, std::size_t endKeyword) {
+        const std::u16string_view joined = StatementText(part, endKeyword, storage);
         const std::u16string_view statement = TrimSpaces(joined);
         if (statement.empty()) {
             return;
@@ -129,6 +205,26 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
     });
     runs = used.TakeRuns();
     return list;
+}
+
+}  // namespace
+
+StatementList CollectStatements(std::u16string_view text, std::u16string_view target) {
+    RunIndex runs;
+    return CollectStatements(text, target, runs);
+}
+
+StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs) {
+    const std::size_t mostPieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), u';')) + 1;
+    return CollectFromPieces(text, target, mostPieces, runs, [&](auto&& visit) {
+        ForEachPieceBackwards(text, u';', [&](std::u16string_view piece) { visit(piece, kNoKeyword); });
+    });
+}
+
+StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs) {
+    TogglePieces pieces(wrapped);
+    return CollectFromPieces(wrapped, target, pieces.MostPieces(), runs,
+                             [&](auto&& visit) { pieces.ForEachBackwards(visit); });
 }
 
 }  // namespace quillon

@@ -13,6 +13,10 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 // The same, also giving the run index of the collected list (line k:
 // element k), built on the way.
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs);
+// CollectStatements(ToggleKeywordSemicolons(wrapped, true, true), target,
+// runs), for the text before that pass, without writing the toggled text:
+// the pieces are cut at ';' and behind every block keyword.
+StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs);
 
 // Whether a part whose last word is `lastWord` is taken as a control line:
 // the word occurs anywhere in the block-keyword text, letter case aside.

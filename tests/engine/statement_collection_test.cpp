@@ -1,10 +1,13 @@
 #include "engine/extractor.h"
+#include "engine/keyword_semicolons.h"
+#include "engine/statement_collection.h"
 #include "engine/text_utils.h"
 
 #include "tests/support/u16.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -182,6 +185,38 @@ TEST(IsControlLineWordTest, PiecesOfTheKeywordTextLetterCaseAside) {
     }
     for (const std::u16string_view keyword : {u"BEGIN", u"break", u"Exit", u"REAK"}) {
         EXPECT_TRUE(IsControlLineWord(keyword));
+    }
+}
+
+// Collecting from the text before the keyword ';' pass must give what
+// collecting from its result gives: the same list and the same run index.
+TEST(CollectWrappedStatementsTest, EqualsCollectingTheToggledText) {
+    const std::u16string_view pieces[] = {
+        u"A:=1", u"B:A", u"R:B", u"IF A>0 Then", u"THEN", u"then;", u"Begin", u"BEGIN", u"BEG\u0131N",
+        u"Else", u"ELSE", u"Do", u"do", u"End", u"END;", u"Break", u"Exit", u"FOR I=1 TO 2 DO", u"XThen",
+        u")Then", u"Then)", u" ", u";", u";;", u"\r\n", u"\r", u"\n", u"S:=S+I", u"INPUT:N(1,1,2,1)"};
+    std::mt19937 random(17);
+    for (int round = 0; round < 4000; ++round) {
+        std::u16string text;
+        for (std::size_t k = random() % 12; k-- > 0;) {
+            text += pieces[random() % std::size(pieces)];
+        }
+        const std::u16string target = round % 3 == 0 ? u"R:S;" : u"R:B;";
+        RunIndex wrappedRuns;
+        RunIndex toggledRuns;
+        const StatementList fromWrapped = CollectWrappedStatements(text, target, wrappedRuns);
+        const StatementList fromToggled =
+            CollectStatements(ToggleKeywordSemicolons(text, true, true), target, toggledRuns);
+        ASSERT_EQ(fromWrapped, fromToggled) << ::testing::PrintToString(text);
+        ASSERT_EQ(wrappedRuns.LineCount(), toggledRuns.LineCount());
+        for (std::size_t line = 0; line < wrappedRuns.LineCount(); ++line) {
+            ASSERT_TRUE(std::ranges::equal(wrappedRuns.KeysOf(line), toggledRuns.KeysOf(line)))
+                << ::testing::PrintToString(text);
+        }
+        // A text the pass has been over gives the same list again.
+        RunIndex againRuns;
+        ASSERT_EQ(CollectWrappedStatements(ToggleKeywordSemicolons(text, true, true), target, againRuns), fromToggled)
+            << ::testing::PrintToString(text);
     }
 }
 
