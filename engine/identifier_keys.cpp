@@ -17,30 +17,6 @@ std::uint32_t UpperHash(std::u16string_view run) {
 
 }  // namespace
 
-bool IdentifierKeys::Equals(Key key, std::u16string_view run) const {
-    const std::uint32_t begin = begins_[key];
-    if (begins_[key + 1] - begin != run.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < run.size(); ++i) {
-        if (chars_[begin + i] != UpperChar(run[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The slot that holds `run`, or the empty slot where it would go.
-std::uint32_t IdentifierKeys::SlotOf(std::u16string_view run, std::uint32_t hash) const {
-    const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
-    for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
-        const Slot& entry = slots_[slot];
-        if (entry.key == kNoKey || (entry.hash == hash && Equals(entry.key, run))) {
-            return slot;
-        }
-    }
-}
-
 void IdentifierKeys::Grow() {
     slots_.assign(slots_.size() * 2, Slot{});
     const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
@@ -55,17 +31,9 @@ void IdentifierKeys::Grow() {
 
 Key IdentifierKeys::Find(std::u16string_view run) const { return Find(run, UpperHash(run)); }
 
-Key IdentifierKeys::Find(std::u16string_view run, std::uint32_t hash) const {
-    return slots_[SlotOf(run, hash)].key;
-}
-
 Key IdentifierKeys::Intern(std::u16string_view run) { return Intern(run, UpperHash(run)); }
 
-Key IdentifierKeys::Intern(std::u16string_view run, std::uint32_t hash) {
-    const std::uint32_t slot = SlotOf(run, hash);
-    if (slots_[slot].key != kNoKey) {
-        return slots_[slot].key;
-    }
+Key IdentifierKeys::AddAt(std::uint32_t slot, std::u16string_view run, std::uint32_t hash) {
     for (const char16_t c : run) {
         chars_.push_back(UpperChar(c));
     }

@@ -25,8 +25,12 @@ public:
     Key Intern(std::u16string_view run);
     // The same with the run's RunHash, for callers that computed it while
     // finding the run.
-    Key Find(std::u16string_view run, std::uint32_t hash) const;
-    Key Intern(std::u16string_view run, std::uint32_t hash);
+    // Inline: the run index asks them for every run of every line.
+    Key Find(std::u16string_view run, std::uint32_t hash) const { return slots_[SlotOf(run, hash)].key; }
+    Key Intern(std::u16string_view run, std::uint32_t hash) {
+        const std::uint32_t slot = SlotOf(run, hash);
+        return slots_[slot].key != kNoKey ? slots_[slot].key : AddAt(slot, run, hash);
+    }
     std::size_t size() const { return hashes_.size(); }
     // The upper-cased run of `key` and its hash.
     std::u16string_view Upper(Key key) const {
@@ -55,8 +59,30 @@ private:
         std::uint32_t hash = 0;
     };
 
-    std::uint32_t SlotOf(std::u16string_view run, std::uint32_t hash) const;
-    bool Equals(Key key, std::u16string_view run) const;
+    // The slot that holds `run`, or the empty slot where it would go.
+    std::uint32_t SlotOf(std::u16string_view run, std::uint32_t hash) const {
+        const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
+        for (std::uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const Slot& entry = slots_[slot];
+            if (entry.key == kNoKey || (entry.hash == hash && Equals(entry.key, run))) {
+                return slot;
+            }
+        }
+    }
+    bool Equals(Key key, std::u16string_view run) const {
+        const std::uint32_t begin = begins_[key];
+        if (begins_[key + 1] - begin != run.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < run.size(); ++i) {
+            if (chars_[begin + i] != UpperChar(run[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+    // Interns `run`, which is not here yet, in `slot`.
+    Key AddAt(std::uint32_t slot, std::u16string_view run, std::uint32_t hash);
     Key Place(std::uint32_t slot, std::uint32_t hash);
     void Grow();
 
