@@ -8,6 +8,7 @@
 
 #include "engine/identifier_runs.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -98,22 +99,45 @@ inline std::uint32_t RunHashStep(std::uint32_t hash, char16_t upper) { return (h
 // The table indexes by the low bits: the high ones are folded in.
 inline std::uint32_t RunHashEnd(std::uint32_t hash) { return hash ^ (hash >> 15); }
 
+namespace detail {
+// For an ASCII character: its upper-case form when it is an identifier
+// character (none of which is 0), otherwise 0; one look-up answers both.
+inline constexpr auto kAsciiUpperIdentifier = [] {
+    std::array<char16_t, 0x80> table{};
+    for (char16_t c = 0; c < 0x80; ++c) {
+        if (kAsciiIdentifier[c]) {
+            table[c] = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+        }
+    }
+    return table;
+}();
+
+// The upper-cased form of an identifier character, 0 for any other.
+inline char16_t UpperIdentifier(char16_t c) {
+    if (c < 0x80) {
+        return kAsciiUpperIdentifier[c];
+    }
+    return IsIdentifierFast(c) ? UpperChar(c) : char16_t{0};
+}
+}  // namespace detail
+
 // Calls `visit(begin, length, hash)` for every maximal identifier run of
 // `text`, as ForEachIdentifierRun finds them, with the run's hash.
 template <typename Visit>
 void ForEachHashedRun(std::u16string_view text, Visit&& visit) {
     std::size_t i = 0;
     while (i < text.size()) {
-        if (!IsIdentifierFast(text[i])) {
+        char16_t upper = detail::UpperIdentifier(text[i]);
+        if (upper == 0) {
             ++i;
             continue;
         }
         const std::size_t begin = i;
         std::uint32_t hash = kRunHashStart;
         do {
-            hash = RunHashStep(hash, UpperChar(text[i]));
+            hash = RunHashStep(hash, upper);
             ++i;
-        } while (i < text.size() && IsIdentifierFast(text[i]));
+        } while (i < text.size() && (upper = detail::UpperIdentifier(text[i])) != 0);
         visit(begin, i - begin, RunHashEnd(hash));
     }
 }
