@@ -163,20 +163,19 @@ bool IsControlLineWord(std::u16string_view lastWord) {
 
 namespace {
 
-// The collection over the pieces of `text` that `forEachPiece` gives, at
-// most `mostPieces`: visit(piece, keyword) from the last to the first, as
+// The collection over the pieces `forEachPiece` gives, at most
+// `mostPieces`: visit(piece, keyword) from the last to the first, as
 // TogglePieces gives them.
 template <typename ForEachPiece>
-StatementList CollectFromPieces(std::u16string_view text, std::u16string_view target, std::size_t mostPieces,
-                                RunIndex& runs, ForEachPiece&& forEachPiece) {
+StatementList CollectFromPieces(std::u16string_view target, std::size_t mostPieces, RunIndex& runs,
+                                ForEachPiece&& forEachPiece) {
     StatementList list;
     // At most one element per piece and the target. Reserved at once: the
     // list of a long formula would otherwise be moved to ever larger blocks.
     list.reserve(mostPieces + 1);
     list.emplace_back(target);
-    UsageIndex used;
-    used.Reserve(target.size() + text.size());
-    used.Add(target);
+    UsageIndex used(list);
+    used.AddNext();
     // Whether the statement after the current part in the source (the last
     // non-blank part walked) was dropped. A loop line ending in Do governs
     // that one statement: when it goes, the loop line goes with it, or the
@@ -199,7 +198,7 @@ StatementList CollectFromPieces(std::u16string_view text, std::u16string_view ta
         }
         if (collect) {
             list.emplace_back(statement);
-            used.Add(statement);
+            used.AddNext();
         }
         nextDropped = !collect;
     });
@@ -216,15 +215,14 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs) {
     const std::size_t mostPieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), u';')) + 1;
-    return CollectFromPieces(text, target, mostPieces, runs, [&](auto&& visit) {
+    return CollectFromPieces(target, mostPieces, runs, [&](auto&& visit) {
         ForEachPieceBackwards(text, u';', [&](std::u16string_view piece) { visit(piece, kNoKeyword); });
     });
 }
 
 StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs) {
     TogglePieces pieces(wrapped);
-    return CollectFromPieces(wrapped, target, pieces.MostPieces(), runs,
-                             [&](auto&& visit) { pieces.ForEachBackwards(visit); });
+    return CollectFromPieces(target, pieces.MostPieces(), runs, [&](auto&& visit) { pieces.ForEachBackwards(visit); });
 }
 
 }  // namespace quillon

@@ -7,11 +7,7 @@
 
 namespace quillon {
 
-void UsageIndex::Add(std::u16string_view text) {
-    texts_ += text;
-    textBegins_.push_back(texts_.size());
-    runs_.Add(text);
-}
+void UsageIndex::AddNext() { runs_.Add(texts_[runs_.LineCount()]); }
 
 bool UsageIndex::Uses(std::u16string_view name) const {
     if (name.empty()) {
@@ -27,7 +23,7 @@ bool UsageIndex::Uses(std::u16string_view name) const {
     }
     const std::size_t from = verdict.searched;
     verdict.searched = runs_.LineCount();
-    const auto holds = [&](std::size_t id) { return FindWord(1, Text(id), name) != 0; };
+    const auto holds = [&](std::size_t id) { return FindWord(1, texts_[id], name) != 0; };
     if (candidates.lines) {
         verdict.used = std::any_of(std::lower_bound(candidates.lines->begin(), candidates.lines->end(), from),
                                    candidates.lines->end(), holds);

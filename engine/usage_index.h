@@ -9,6 +9,7 @@
 // searched for only in the texts added since.
 
 #include "engine/run_index.h"
+#include "engine/statement_list.h"
 
 #include <cstddef>
 #include <string>
@@ -21,12 +22,15 @@ namespace quillon {
 
 class UsageIndex {
 public:
-    // Room for texts of `characters` characters in all, added later.
-    void Reserve(std::size_t characters) { texts_.reserve(characters); }
-    void Add(std::u16string_view text);
+    // Over the texts of `texts`, text k being texts[k]. The list may grow
+    // (and so move its texts) between the calls; an indexed text must stay
+    // as it is.
+    explicit UsageIndex(const StatementList& texts) : texts_(texts) {}
+    // Indexes the list's next text, the first one not indexed yet.
+    void AddNext();
     bool Uses(std::u16string_view name) const;
-    // The run index of the added texts, line k the k-th text; the object is
-    // done with.
+    // The run index of the indexed texts, line k the k-th text; the object
+    // is done with.
     RunIndex TakeRuns() { return std::move(runs_); }
 
 private:
@@ -37,13 +41,7 @@ private:
         bool used = false;
     };
 
-    std::u16string_view Text(std::size_t id) const {
-        return std::u16string_view(texts_).substr(textBegins_[id], textBegins_[id + 1] - textBegins_[id]);
-    }
-
-    // The texts one after another, text `id` from textBegins_[id].
-    std::u16string texts_;
-    std::vector<std::size_t> textBegins_{0};
+    const StatementList& texts_;
     RunIndex runs_;
     mutable std::unordered_map<std::u16string, Verdict> verdicts_;
 };

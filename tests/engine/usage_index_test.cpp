@@ -65,9 +65,11 @@ TEST(UsageIndexTest, AnswersLikeAWholeWordSearch) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        UsageIndex index;
+        StatementList texts;
+        UsageIndex index(texts);
         for (const std::u16string& text : c.texts) {
-            index.Add(text);
+            texts.push_back(text);
+            index.AddNext();
         }
         EXPECT_EQ(index.Uses(c.name), c.used);
         EXPECT_EQ(UsedByAny(c.texts, c.name), c.used);
@@ -75,22 +77,28 @@ TEST(UsageIndexTest, AnswersLikeAWholeWordSearch) {
 }
 
 TEST(UsageIndexTest, TextsAddedLaterCount) {
-    UsageIndex index;
-    index.Add(u"R:A");
+    StatementList texts{u"R:A"};
+    UsageIndex index(texts);
+    index.AddNext();
     EXPECT_FALSE(index.Uses(u"B"));
-    index.Add(u"X:=B+1");
+    texts.push_back(u"X:=B+1");
+    index.AddNext();
     EXPECT_TRUE(index.Uses(u"B"));
     EXPECT_TRUE(index.Uses(u"A"));
 }
 
-TEST(UsageIndexTest, AddCopiesTheText) {
-    UsageIndex index;
-    {
-        std::u16string text = u"X:=A [1]";
-        index.Add(text);
-        text.assign(text.size(), u'Q');
+// The texts are read from the list when a name needs a search, also after
+// the list has moved them to larger storage (short texts live inside their
+// string object and move with it).
+TEST(UsageIndexTest, TextsAreReadWhereTheListHoldsThem) {
+    StatementList texts;
+    UsageIndex index(texts);
+    for (int k = 0; k < 100; ++k) {
+        texts.push_back(k == 0 ? u"A [1]" : u"Q");
+        index.AddNext();
+        EXPECT_TRUE(index.Uses(u"A ")) << k;
+        EXPECT_FALSE(index.Uses(u"B [")) << k;
     }
-    EXPECT_TRUE(index.Uses(u"A "));
 }
 
 // Pieces of names and of the texts around them: letters in both cases,
@@ -111,11 +119,11 @@ TEST(UsageIndexTest, AgreesWithFindWordOnGeneratedTexts) {
     std::mt19937 random(2025);
     std::uniform_int_distribution<std::size_t> textCount(0, 4);
     for (int round = 0; round < 20000; ++round) {
-        std::vector<std::u16string> texts(textCount(random));
-        UsageIndex index;
-        for (std::u16string& text : texts) {
-            text = RandomText(random, 16);
-            index.Add(text);
+        std::vector<std::u16string> texts;
+        UsageIndex index(texts);
+        for (std::size_t k = textCount(random); k-- > 0;) {
+            texts.push_back(RandomText(random, 16));
+            index.AddNext();
         }
         for (int query = 0; query < 8; ++query) {
             std::u16string name;
@@ -149,11 +157,11 @@ TEST(UsageIndexTest, AgreesWhileTextsAreAdded) {
         }
         std::uniform_int_distribution<std::size_t> pickName(0, names.size() - 1);
         std::vector<std::u16string> texts;
-        UsageIndex index;
+        UsageIndex index(texts);
         for (int i = 0; i < 24; ++i) {
             if (step(random) == 0) {
                 texts.push_back(RandomText(random, 12));
-                index.Add(texts.back());
+                index.AddNext();
                 continue;
             }
             const std::u16string& name = names[pickName(random)];
