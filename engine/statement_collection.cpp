@@ -86,7 +86,7 @@ class TogglePieces {
 public:
     explicit TogglePieces(std::u16string_view text) : text_(text) {
         ForEachBlockKeyword(text, [&](std::size_t begin, std::size_t length, std::size_t keyword) {
-            keywordEnds_.push_back({begin + length, keyword});
+            keywordEnds_.push_back({static_cast<std::uint32_t>(begin + length), static_cast<std::uint8_t>(keyword)});
         });
     }
 
@@ -127,9 +127,11 @@ public:
     }
 
 private:
+    // Eight bytes, as a long formula has thousands: 32-bit positions, like
+    // the run index's, which holds texts of up to 4G characters.
     struct KeywordEnd {
-        std::size_t end;
-        std::size_t keyword;
+        std::uint32_t end;
+        std::uint8_t keyword;
     };
 
     std::u16string_view text_;
