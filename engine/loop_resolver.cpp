@@ -9,21 +9,27 @@
 namespace quillon {
 namespace {
 
+constexpr std::uint32_t kNoMatch = static_cast<std::uint32_t>(-1);
+
 // Matches, like brackets, the lines `opens` says open with the lines
-// `closes` says close; a closer with nothing open is passed over.
+// `closes` says close, into `matches`; a closer with nothing open is passed
+// over.
 template <typename Opens, typename Closes>
-std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&& closes) {
-    std::vector<LineIndex> matches(lines.size());
-    std::vector<std::size_t> open;
+void MatchLines(const LoopLines& lines, Opens&& opens, Closes&& closes, std::vector<std::uint32_t>& matches) {
+    matches.assign(lines.size(), kNoMatch);
+    std::vector<std::uint32_t> open;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (opens(lines.Facts(i))) {
-            open.push_back(i);
+            open.push_back(static_cast<std::uint32_t>(i));
         } else if (closes(lines.Facts(i)) && !open.empty()) {
-            matches[open.back()] = i;
+            matches[open.back()] = static_cast<std::uint32_t>(i);
             open.pop_back();
         }
     }
-    return matches;
+}
+
+LineIndex MatchOf(const std::vector<std::uint32_t>& matches, std::size_t line) {
+    return matches[line] == kNoMatch ? LineIndex{} : LineIndex{matches[line]};
 }
 
 }  // namespace
@@ -31,9 +37,11 @@ std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&
 LoopResolver::LoopResolver(StatementList& list) : LoopResolver(list, FactsOfLines(list)) {}
 
 LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs)
-    : lines_(list, true, std::move(facts), std::move(runs)),
-      closers_(MatchLines(
-          lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; })) {}
+    : lines_(list, true, std::move(facts), std::move(runs)) {
+    // List lines are numbered far below 2^32 - 1.
+    MatchLines(
+        lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; }, closers_);
+}
 
 void LoopResolver::Run() {
     for (std::size_t line = 0; line < lines_.size(); ++line) {
@@ -54,7 +62,7 @@ void LoopResolver::Examine(std::size_t start) {
     bool singleStatement = false;
     if (facts.opener && facts.beginEntry) {
         const LineIndex closing = ScanCloser(start);
-        if (!closing || *closing + 1 == lines_.size() || closers_[start] != closing) {
+        if (!closing || *closing + 1 == lines_.size() || MatchOf(closers_, start) != closing) {
             return;
         }
         end = *closing;
@@ -79,11 +87,12 @@ void LoopResolver::Examine(std::size_t start) {
 
 LineIndex LoopResolver::ScanCloser(std::size_t start) {
     if (!scanClosersCurrent_) {
-        scanClosers_ = MatchLines(
-            lines_, [](const LineFacts& f) { return f.beginEntry; }, [](const LineFacts& f) { return f.closer; });
+        MatchLines(
+            lines_, [](const LineFacts& f) { return f.beginEntry; }, [](const LineFacts& f) { return f.closer; },
+            scanClosers_);
         scanClosersCurrent_ = true;
     }
-    return scanClosers_[start];
+    return MatchOf(scanClosers_, start);
 }
 
 // The last line of the statement that starts at `line`: an opener runs
@@ -98,10 +107,11 @@ LineIndex LoopResolver::StatementFrom(LineIndex line) const {
         }
         std::size_t end = *line;
         if (lines_.Facts(*line).opener) {
-            if (!closers_[*line]) {
+            const LineIndex closer = MatchOf(closers_, *line);
+            if (!closer) {
                 return std::nullopt;
             }
-            end = *closers_[*line];
+            end = *closer;
         } else if (lines_.Facts(*line).endsInDo) {
             line = lines_.NextNonEmpty(*line);
             continue;

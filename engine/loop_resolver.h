@@ -12,8 +12,9 @@
 
 #include "engine/loop_check.h"
 
-#include <string>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quillon {
@@ -43,10 +44,11 @@ private:
     // The closer that matches each opener, counting openers and closers like
     // brackets. Resolving blanks a loop line with this closer, or lines that
     // are neither, so these hold for the whole pass.
-    std::vector<LineIndex> closers_;
+    // Each held in 32 bits, all ones where there is none.
+    std::vector<std::uint32_t> closers_;
     // The same with Begin entries and closing entries, as the scan of a
     // block counts; redone when a Begin entry goes without its closer.
-    std::vector<LineIndex> scanClosers_;
+    std::vector<std::uint32_t> scanClosers_;
     bool scanClosersCurrent_ = false;
     std::vector<std::u16string> tagged_;
 };
