@@ -135,7 +135,8 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     }
     const std::size_t tagFrom = singleStatement ? start + 1 : start;
     const std::size_t past = end + 1;
-    const long begins = lines_.BeginEntries().Count(tagFrom, past);
+    const long beginsAbove = lines_.BeginEntries().Prefix(tagFrom);
+    const long begins = lines_.BeginEntries().Prefix(past) - beginsAbove;
     if (variable->find_first_of(u" _") != kNotFound || lines_.OddBeginEntries().Count(start + 1, past) > 0 ||
         lines_.EndEntries().Count(tagFrom, past) < begins) {
         return std::nullopt;
@@ -156,7 +157,12 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     // With every walk of the tagging finding its End entry, the d-th End
     // entry from the bottom carries the tag of the d-th Begin entry from the
     // top, and a tag only matters where it makes an End line For_End.
-    const long beginsAbove = lines_.BeginEntries().Prefix(tagFrom);
+    auto tagLine = [&](long rankFromTop) {
+        // The first one is the loop line itself when that is a Begin entry.
+        return rankFromTop == 1 && lines_.Facts(tagFrom).beginEntry
+                   ? tagFrom
+                   : lines_.BeginEntries().Select(beginsAbove + rankFromTop);
+    };
     auto tagged = [&](std::size_t line, long rankFromBottom) {
         return line >= tagFrom && lines_.Facts(line).endEntry && rankFromBottom <= begins;
     };
@@ -168,7 +174,7 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
             ++rank;
         }
         return facts.forEnd || (tagged(line, rank) && lines_.StartsWithEnd(line) &&
-                                lines_.TagEndsInFor(lines_.BeginEntries().Select(beginsAbove + rank)));
+                                lines_.TagEndsInFor(tagLine(rank)));
     };
     const OwnBreak own = ChooseOwnBreak(
         past - start, singleStatement, forEnd, [&](std::size_t k) { return lines_.Facts(start + k).breakEntry; },
