@@ -22,7 +22,7 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
                                  const std::vector<bool>& followsDo, std::optional<RunIndex> runs)
     : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        stands_[i] = !facts[i].blank;
+        stands_[i] = facts[i].blank ? 0 : 1;
     }
     if (runs) {
         runs_ = std::move(*runs);
@@ -115,7 +115,7 @@ void DependencyGraph::Remove(std::size_t line) {
 }
 
 void DependencyGraph::Drop(std::size_t line) {
-    stands_[line] = false;
+    stands_[line] = 0;
     removed_.push_back(line);
 }
 

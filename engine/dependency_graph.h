@@ -74,7 +74,8 @@ private:
     bool HasLaterHolder(Key name, std::size_t line);
     void Drop(std::size_t line);
 
-    std::vector<bool> stands_;
+    // One byte a line rather than one bit: asked and changed all the time.
+    std::vector<std::uint8_t> stands_;
     std::vector<Role> roles_;
     std::vector<Key> nameOf_;
     // For each name key, the lines holding it, ascending (Holders), and how

@@ -48,21 +48,22 @@ public:
         marked.clear();
         marked.swap(touched_);
         for (const std::uint32_t i : marked) {
-            marked_[i] = false;
+            marked_[i] = 0;
         }
     }
 
 private:
     void Mark(std::uint32_t i) {
-        if (i != kNone && !marked_[i]) {
-            marked_[i] = true;
+        if (i != kNone && marked_[i] == 0) {
+            marked_[i] = 1;
             touched_.push_back(i);
         }
     }
 
     std::vector<std::uint32_t> previous_;
     std::vector<std::uint32_t> next_;
-    std::vector<bool> marked_;
+    // One byte a line rather than one bit: asked and changed all the time.
+    std::vector<std::uint8_t> marked_;
     std::vector<std::uint32_t> touched_;
     std::uint32_t last_;
 };
