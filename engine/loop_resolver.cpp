@@ -141,11 +141,11 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
         lines_.EndEntries().Count(tagFrom, past) < begins) {
         return std::nullopt;
     }
-    const CandidateLines candidates = lines_.Candidates(*variable);
-    if (!candidates.none && !candidates.lines) {
+    const Variable& known = LookUp(*variable, start);
+    if (!known.candidates.none && !known.candidates.lines) {
         return std::nullopt;
     }
-    if (BodyUses(start, end, *variable, candidates, singleStatement)) {
+    if (BodyUses(start, end, known, singleStatement)) {
         return false;
     }
     auto resolve = [&](LineIndex breakLine) {
@@ -189,30 +189,53 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     return resolve(own.entry ? LineIndex{start + *own.entry} : std::nullopt);
 }
 
+// Loop lines come in order, so while loops share a variable the first
+// candidate line after the loop line moves on one line at a time; the
+// lines it passes lie between two of those loops, each passed once.
+const LoopResolver::Variable& LoopResolver::LookUp(std::u16string_view name, std::size_t start) {
+    const bool known = variable_ && variable_->name == name && variable_->from <= start;
+    if (!known) {
+        variable_ = Variable{std::u16string(name), lines_.Candidates(name), DecimalIndex(name), start, 0};
+    }
+    Variable& variable = *variable_;
+    if (variable.candidates.lines) {
+        const std::span<const std::size_t> lines = *variable.candidates.lines;
+        if (!known) {
+            variable.next = static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), start) - lines.begin());
+        }
+        while (variable.next < lines.size() && lines[variable.next] <= start) {
+            ++variable.next;
+        }
+    }
+    variable.from = start;
+    return variable;
+}
+
 // The body text of the block holds the runs of its lines but the Break
 // entries, the indices of its other entries, and the tags. Without odd
 // Begin entries every tag's runs are runs of a body line as well, except the
 // loop line's FOR on the block's End. A variable without spaces or
 // underscores can occur in a tag only where it occurs in that line.
-bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
-                            const CandidateLines& candidates, bool singleStatement) const {
-    const LineIndex written = DecimalIndex(variable);
+bool LoopResolver::BodyUses(std::size_t start, std::size_t end, const Variable& variable,
+                            bool singleStatement) const {
+    const LineIndex written = variable.written;
     if (written && *written > start && *written <= end && !lines_.Facts(*written).breakEntry) {
         return true;
     }
-    if (!singleStatement && EqualsUpper(variable, u"FOR")) {
+    if (!singleStatement && EqualsUpper(variable.name, u"FOR")) {
         return true;
     }
+    const CandidateLines& candidates = variable.candidates;
     if (candidates.none) {
         return false;
     }
     const std::span<const std::size_t> lines = *candidates.lines;
-    for (auto line = std::upper_bound(lines.begin(), lines.end(), start); line != lines.end() && *line <= end;
-         ++line) {
-        if (lines_.Text(*line).empty() || lines_.Facts(*line).breakEntry) {
+    for (std::size_t k = variable.next; k < lines.size() && lines[k] <= end; ++k) {
+        const std::size_t line = lines[k];
+        if (lines_.Text(line).empty() || lines_.Facts(line).breakEntry) {
             continue;
         }
-        if (candidates.exact || FindWord(1, lines_.Text(*line), variable) != 0) {
+        if (candidates.exact || FindWord(1, lines_.Text(line), variable.name) != 0) {
             return true;
         }
     }

@@ -36,8 +36,18 @@ private:
     // The verdict by counting, or nothing when the block needs the
     // entry-by-entry way.
     std::optional<bool> CountedCheck(std::size_t start, std::size_t end, bool singleStatement);
-    bool BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
-                  const CandidateLines& candidates, bool singleStatement) const;
+    // What the run index and the decimal reading say of a loop variable,
+    // kept for the next loop: loops one after another often share theirs.
+    struct Variable {
+        std::u16string name;
+        CandidateLines candidates;
+        LineIndex written;
+        // The first of the candidate lines after the loop line `from`.
+        std::size_t from = 0;
+        std::size_t next = 0;
+    };
+    const Variable& LookUp(std::u16string_view name, std::size_t start);
+    bool BodyUses(std::size_t start, std::size_t end, const Variable& variable, bool singleStatement) const;
     bool ExactCheck(std::size_t start, std::size_t end, bool singleStatement);
 
     LoopLines lines_;
@@ -51,6 +61,7 @@ private:
     std::vector<std::uint32_t> scanClosers_;
     bool scanClosersCurrent_ = false;
     std::vector<std::u16string> tagged_;
+    std::optional<Variable> variable_;
 };
 
 }  // namespace quillon
