@@ -31,10 +31,11 @@ public:
                 continue;
             }
             counts.total_ += amount;
-            counts.tree_[i] += static_cast<Cell>(amount);
+            const Cell sum = counts.tree_[i] + static_cast<Cell>(amount);
+            counts.tree_[i] = sum;
             const std::size_t parent = i + (i & (~i + 1));
             if (parent <= size) {
-                counts.tree_[parent] += counts.tree_[i];
+                counts.tree_[parent] += sum;
             }
         }
         return counts;

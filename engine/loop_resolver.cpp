@@ -41,6 +41,12 @@ LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts, st
     // List lines are numbered far below 2^32 - 1.
     MatchLines(
         lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; }, closers_);
+    // Where every opener is a Begin entry and every Begin entry an opener,
+    // both matchings are the same until one is redone.
+    scanClosersAreClosers_ = true;
+    for (std::size_t i = 0; i < lines_.size() && scanClosersAreClosers_; ++i) {
+        scanClosersAreClosers_ = lines_.Facts(i).opener == lines_.Facts(i).beginEntry;
+    }
 }
 
 void LoopResolver::Run() {
@@ -82,10 +88,14 @@ void LoopResolver::Examine(std::size_t start) {
     // Only a block loop's own line and End keep the other matches as they are.
     if (lines_.BlankedBrackets() - bracketsBefore != (resolved && !singleStatement ? 2u : 0u)) {
         scanClosersCurrent_ = false;
+        scanClosersAreClosers_ = false;
     }
 }
 
 LineIndex LoopResolver::ScanCloser(std::size_t start) {
+    if (scanClosersAreClosers_) {
+        return MatchOf(closers_, start);
+    }
     if (!scanClosersCurrent_) {
         MatchLines(
             lines_, [](const LineFacts& f) { return f.beginEntry; }, [](const LineFacts& f) { return f.closer; },

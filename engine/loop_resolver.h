@@ -60,6 +60,9 @@ private:
     // block counts; redone when a Begin entry goes without its closer.
     std::vector<std::uint32_t> scanClosers_;
     bool scanClosersCurrent_ = false;
+    // Until then they may be those of closers_, which need no table of their
+    // own.
+    bool scanClosersAreClosers_ = false;
     std::vector<std::u16string> tagged_;
     std::optional<Variable> variable_;
 };
