@@ -16,11 +16,27 @@ constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 // Lines are held in 32 bits: list lines are numbered far below 2^32 - 1.
 class StandingLines {
 public:
-    explicit StandingLines(std::size_t n)
-        : previous_(n), next_(n), marked_(n), last_(n == 0 ? kNone : static_cast<std::uint32_t>(n - 1)) {
+    // The lines `stands` keeps, linked in order in one walk. Each other line
+    // is marked away as Unlink would take them out one after another from
+    // the top: the line before it is then the standing one before it, the
+    // line after it the next line, and those two are marked.
+    template <typename Stands>
+    StandingLines(std::size_t n, Stands&& stands) : previous_(n), next_(n), marked_(n), last_(kNone) {
         for (std::uint32_t i = 0; i < n; ++i) {
-            previous_[i] = i == 0 ? kNone : i - 1;
-            next_[i] = i + 1 == n ? kNone : i + 1;
+            if (stands(i)) {
+                previous_[i] = last_;
+                if (last_ != kNone) {
+                    next_[last_] = i;
+                }
+                last_ = i;
+            } else {
+                // The links of a line that is out are never read again.
+                Mark(last_);
+                Mark(i + 1 == n ? kNone : i + 1);
+            }
+        }
+        if (last_ != kNone) {
+            next_[last_] = kNone;
         }
     }
 
@@ -82,25 +98,20 @@ StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std
     }
     const std::vector<bool> followsDo = FollowsDoLine(facts);
     DependencyGraph graph(list, facts, followsDo, std::move(runs));
-    StandingLines standing(n);
 
     // Round one runs on the list as it comes, with the empty lines the loop
-    // analysis left, so its block clean-up is the plain walk.
-    bool removed = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        removed = removed || facts[i].blank;
-    }
+    // analysis left, so its block clean-up is the plain walk. The empty lines
+    // count as removed by it.
     for (const std::size_t line : EmptyPairLines(facts, followsDo)) {
         graph.Remove(line);
     }
     graph.SliceAll(n - 1);
     graph.ClearRemoved();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!graph.Stands(i)) {
-            standing.Unlink(i);
-            removed = true;
-        }
-    }
+    bool removed = false;
+    StandingLines standing(n, [&](std::size_t i) {
+        removed = removed || !graph.Stands(i);
+        return graph.Stands(i);
+    });
 
     // Later rounds: a pair can only have formed, or lost the Else line that
     // kept it, next to a line the round before removed.
