@@ -19,18 +19,24 @@ public:
     // The tree with position i counted `countAt(i)` times, built in one pass
     // instead of one Add a position: each node, once its own count and its
     // children's are in, passes its sum on to its parent, which comes later.
+    // `countAt` is asked about each position once, the first counted one
+    // twice.
     template <typename CountAt>
     static CountTree Of(std::size_t size, CountAt&& countAt) {
         CountTree counts(size);
-        for (std::size_t i = 1; i <= size; ++i) {
+        // The positions before the first counted one add nothing anywhere.
+        std::size_t first = 0;
+        while (first < size && countAt(first) == 0) {
+            ++first;
+        }
+        if (first == size) {
+            return counts;
+        }
+        counts.Cells();
+        long total = 0;
+        for (std::size_t i = first + 1; i <= size; ++i) {
             const long amount = countAt(i - 1);
-            if (amount != 0) {
-                counts.Cells();
-            }
-            if (counts.tree_.empty()) {
-                continue;
-            }
-            counts.total_ += amount;
+            total += amount;
             const Cell sum = counts.tree_[i] + static_cast<Cell>(amount);
             counts.tree_[i] = sum;
             const std::size_t parent = i + (i & (~i + 1));
@@ -38,6 +44,7 @@ public:
                 counts.tree_[parent] += sum;
             }
         }
+        counts.total_ = total;
         return counts;
     }
 
