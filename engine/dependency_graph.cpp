@@ -31,6 +31,7 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
     }
 
     std::unordered_map<std::u16string, Key> severalRunNames;
+    std::vector<std::uint32_t> named;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!stands_[i] || facts[i].opener || facts[i].endsInDo || followsDo[i]) {
             continue;
@@ -53,25 +54,24 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
             nameOf_[i] = entry->second;
             roles_[i] = Role::Named;
         }
+        if (roles_[i] == Role::Named) {
+            named.push_back(static_cast<std::uint32_t>(i));
+        }
     }
 
     // The statements of each name back to back: counted, then placed.
     statementBegins_.assign(KeyCount() + 1, 0);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (roles_[i] == Role::Named) {
-            ++statementBegins_[nameOf_[i] + 1];
-        }
+    for (const std::uint32_t i : named) {
+        ++statementBegins_[nameOf_[i] + 1];
     }
     for (Key key = 0; key < KeyCount(); ++key) {
         statementBegins_[key + 1] += statementBegins_[key];
     }
-    statementLines_.resize(statementBegins_.back());
+    statementLines_.resize(named.size());
     statementsTop_.assign(KeyCount(), 0);
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (roles_[i] == Role::Named) {
-            const Key name = nameOf_[i];
-            statementLines_[statementBegins_[name] + statementsTop_[name]++] = static_cast<std::uint32_t>(i);
-        }
+    for (const std::uint32_t i : named) {
+        const Key name = nameOf_[i];
+        statementLines_[statementBegins_[name] + statementsTop_[name]++] = i;
     }
     holdersTop_.resize(KeyCount());
     for (Key key = 0; key < KeyCount(); ++key) {
