@@ -150,7 +150,8 @@ void LoopLines::Blank(std::size_t i) {
         if (facts.breakEntry) {
             breakEntries_.Add(i, -1);
         }
-        if (OddBegin(i)) {
+        // With nothing counted there, no line needs the test.
+        if (oddBeginEntries_.Total() > 0 && OddBegin(i)) {
             oddBeginEntries_.Add(i, -1);
         }
     }
