@@ -168,7 +168,8 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     // entry from the bottom carries the tag of the d-th Begin entry from the
     // top, and a tag only matters where it makes an End line For_End.
     auto tagLine = [&](long rankFromTop) {
-        // The first one is the loop line itself when that is a Begin entry.
+        // The first one is the block's first line when that is a Begin
+        // entry, as a block loop's own line is.
         return rankFromTop == 1 && lines_.Facts(tagFrom).beginEntry
                    ? tagFrom
                    : lines_.BeginEntries().Select(beginsAbove + rankFromTop);
