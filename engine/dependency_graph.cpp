@@ -20,10 +20,9 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
 
 DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<LineFacts>& facts,
                                  const std::vector<bool>& followsDo, std::optional<RunIndex> runs)
-    : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey),
-      severalRunHeldBy_(list.size()) {
+    : stands_(list.size()), roles_(list.size(), Role::Kept), nameOf_(list.size(), kNoKey) {
     for (std::size_t i = 0; i < list.size(); ++i) {
-        stands_[i] = !list[i].empty();
+        stands_[i] = facts[i].blank ? 0 : 1;
     }
     if (runs) {
         runs_ = std::move(*runs);
@@ -32,15 +31,13 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
     }
 
     std::unordered_map<std::u16string, Key> severalRunNames;
+    std::vector<std::uint32_t> named;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (!stands_[i]) {
+        if (!stands_[i] || facts[i].opener || facts[i].endsInDo || followsDo[i]) {
             continue;
         }
         const std::optional<std::u16string_view> name = StatementName(list[i]);
-        if (!name) {
-            continue;
-        }
-        if (IsDeclarationName(*name) || facts[i].opener || facts[i].endsInDo || followsDo[i]) {
+        if (!name || IsDeclarationName(*name)) {
             continue;
         }
         if (name->empty()) {
@@ -57,19 +54,28 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
             nameOf_[i] = entry->second;
             roles_[i] = Role::Named;
         }
-    }
-
-    statements_.resize(KeyCount());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (roles_[i] == Role::Named && stands_[i]) {
-            statements_[nameOf_[i]].push_back(i);
+        if (roles_[i] == Role::Named) {
+            named.push_back(static_cast<std::uint32_t>(i));
         }
     }
-    holdersTop_.resize(KeyCount());
-    statementsTop_.resize(KeyCount());
+
+    // The statements of each name back to back: counted, then placed.
+    statementBegins_.assign(KeyCount() + 1, 0);
+    for (const std::uint32_t i : named) {
+        ++statementBegins_[nameOf_[i] + 1];
+    }
     for (Key key = 0; key < KeyCount(); ++key) {
-        holdersTop_[key] = Holders(key).size();
-        statementsTop_[key] = statements_[key].size();
+        statementBegins_[key + 1] += statementBegins_[key];
+    }
+    statementLines_.resize(named.size());
+    statementsTop_.assign(KeyCount(), 0);
+    for (const std::uint32_t i : named) {
+        const Key name = nameOf_[i];
+        statementLines_[statementBegins_[name] + statementsTop_[name]++] = i;
+    }
+    holdersTop_.resize(KeyCount());
+    for (Key key = 0; key < KeyCount(); ++key) {
+        holdersTop_[key] = static_cast<std::uint32_t>(Holders(key).size());
     }
 }
 
@@ -79,6 +85,9 @@ void DependencyGraph::FillSeveralRunHolders(const StatementList& list, Key key, 
     const CandidateLines candidates = runs_.Candidates(name);
     if (candidates.none) {
         return;
+    }
+    if (severalRunHeldBy_.empty()) {
+        severalRunHeldBy_.resize(list.size());
     }
     std::vector<std::size_t> found;
     auto test = [&](std::size_t line) {
@@ -106,13 +115,13 @@ void DependencyGraph::Remove(std::size_t line) {
 }
 
 void DependencyGraph::Drop(std::size_t line) {
-    stands_[line] = false;
+    stands_[line] = 0;
     removed_.push_back(line);
 }
 
 bool DependencyGraph::HasLaterHolder(Key name, std::size_t line) {
     const std::span<const std::size_t> holders = Holders(name);
-    std::size_t& top = holdersTop_[name];
+    std::uint32_t& top = holdersTop_[name];
     while (top > 0) {
         const std::size_t holder = holders[top - 1];
         if (holder <= line) {
@@ -148,14 +157,14 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
         pending_.pop_back();
         auto update = [&](Key name) {
             const std::span<const std::size_t> holders = Holders(name);
-            std::size_t& top = holdersTop_[name];
+            std::uint32_t& top = holdersTop_[name];
             while (top > 0 && !stands_[holders[top - 1]]) {
                 --top;
             }
             // Statements of this name at or above the highest standing holder
             // have no later use left.
-            const std::vector<std::size_t>& statements = statements_[name];
-            std::size_t& statementTop = statementsTop_[name];
+            const std::span<const std::uint32_t> statements = Statements(name);
+            std::uint32_t& statementTop = statementsTop_[name];
             while (statementTop > 0 && (top == 0 || statements[statementTop - 1] >= holders[top - 1])) {
                 const std::size_t statement = statements[--statementTop];
                 if (stands_[statement] && statement != last) {
@@ -167,16 +176,12 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
         for (const Key name : runs_.KeysOf(gone)) {
             update(name);
         }
-        for (const Key name : severalRunHeldBy_[gone]) {
-            update(name);
+        if (!severalRunHeldBy_.empty()) {
+            for (const Key name : severalRunHeldBy_[gone]) {
+                update(name);
+            }
         }
     }
-}
-
-std::vector<std::size_t> DependencyGraph::TakeRemoved() {
-    std::vector<std::size_t> removed;
-    removed.swap(removed_);
-    return removed;
 }
 
 }  // namespace quillon

@@ -19,7 +19,9 @@
 #include "engine/statement_list.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace quillon {
@@ -51,8 +53,10 @@ public:
     // state must be that of a finished slice. `last` always stays.
     void RemoveAndSlice(std::size_t line, std::size_t last);
 
-    // The lines removed since the previous call, in the order they went.
-    std::vector<std::size_t> TakeRemoved();
+    // The lines removed since ClearRemoved was last called, in the order
+    // they went.
+    const std::vector<std::size_t>& Removed() const { return removed_; }
+    void ClearRemoved() { removed_.clear(); }
 
 private:
     enum class Role : unsigned char { Kept, Named, NeverUsed };
@@ -60,13 +64,18 @@ private:
     void FillSeveralRunHolders(const StatementList& list, Key key, std::u16string_view name);
     // Name keys: the runs of the index, then the names of several runs.
     Key KeyCount() const { return static_cast<Key>(runs_.KeyCount() + severalRunHolders_.size()); }
+    std::span<const std::uint32_t> Statements(Key name) const {
+        return std::span<const std::uint32_t>(statementLines_)
+            .subspan(statementBegins_[name], statementBegins_[name + 1] - statementBegins_[name]);
+    }
     std::span<const std::size_t> Holders(Key name) const {
         return name < runs_.KeyCount() ? runs_.LinesWith(name) : severalRunHolders_[name - runs_.KeyCount()];
     }
     bool HasLaterHolder(Key name, std::size_t line);
     void Drop(std::size_t line);
 
-    std::vector<bool> stands_;
+    // One byte a line rather than one bit: asked and changed all the time.
+    std::vector<std::uint8_t> stands_;
     std::vector<Role> roles_;
     std::vector<Key> nameOf_;
     // For each name key, the lines holding it, ascending (Holders), and how
@@ -74,14 +83,18 @@ private:
     // removed). The lines of a run come from the index; those of a name of
     // several runs are found once.
     RunIndex runs_;
+    // Counts and lines are held in 32 bits: list lines are numbered far
+    // below 2^32.
     std::vector<std::vector<std::size_t>> severalRunHolders_;
-    std::vector<std::size_t> holdersTop_;
-    // For each name key, the statements of that name, ascending, and how
-    // many of them from the bottom may still stand.
-    std::vector<std::vector<std::size_t>> statements_;
-    std::vector<std::size_t> statementsTop_;
+    std::vector<std::uint32_t> holdersTop_;
+    // For each name key, the statements of that name, ascending (those of
+    // key k from statementBegins_[k]), and how many of them from the bottom
+    // may still stand.
+    std::vector<std::uint32_t> statementLines_;
+    std::vector<std::uint32_t> statementBegins_;
+    std::vector<std::uint32_t> statementsTop_;
     // For each line, the names of several runs it holds (its runs are in
-    // the index).
+    // the index); empty while no name has several runs.
     std::vector<std::vector<Key>> severalRunHeldBy_;
     std::vector<std::size_t> removed_;
     std::vector<std::size_t> pending_;

@@ -71,54 +71,46 @@ LoopLines::LoopLines(StatementList& list, bool indexLines, std::vector<LineFacts
                      std::optional<RunIndex> runs)
     : list_(list), facts_(std::move(facts)), before_(list.size() + 1), after_(list.size() + 1),
       indexed_(indexLines) {
-    const std::size_t n = list.size();
+    const auto n = static_cast<std::uint32_t>(list.size());
     before_[0] = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        before_[i + 1] = list[i].empty() ? i : i + 1;
-        after_[i] = list[i].empty() ? i + 1 : i;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        // The facts of an empty line are those of the blank one.
+        const bool blank = facts_[i].blank;
+        before_[i + 1] = blank ? i : i + 1;
+        after_[i] = blank ? i + 1 : i;
     }
     after_[n] = n;
     if (!indexLines) {
         return;
     }
-    beginEntries_ = CountTree(n);
-    endEntries_ = CountTree(n);
-    breakEntries_ = CountTree(n);
-    oddBeginEntries_ = CountTree(n);
-    tagEndsInFor_.resize(n);
-    startsWithEnd_.resize(n);
-    oddBegin_.resize(n);
     runs_ = runs ? std::move(*runs) : RunIndex(list);
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::u16string_view firstWord = EdgeWord(list[i], 0);
-        if (facts_[i].beginEntry) {
-            const LineFacts word = FactsOf(firstWord);
-            oddBegin_[i] = word.beginEntry || word.breakEntry || word.forEnd || facts_[i].breakEntry;
-        }
-        tagEndsInFor_[i] = EndsWithUpper(firstWord, u"FOR");
-        startsWithEnd_[i] = StartsWithUpper(list[i], u"END");
-        Count(i, 1);
-    }
+    beginEntries_ = CountTree::Of(n, [&](std::size_t i) { return facts_[i].beginEntry ? 1 : 0; });
+    endEntries_ = CountTree::Of(n, [&](std::size_t i) { return facts_[i].endEntry ? 1 : 0; });
+    breakEntries_ = CountTree::Of(n, [&](std::size_t i) { return facts_[i].breakEntry ? 1 : 0; });
+    oddBeginEntries_ = CountTree::Of(n, [&](std::size_t i) { return OddBegin(i) ? 1 : 0; });
 }
 
-void LoopLines::Count(std::size_t i, long amount) {
+bool LoopLines::OddBegin(std::size_t i) const {
     const LineFacts& facts = facts_[i];
-    if (facts.beginEntry) {
-        beginEntries_.Add(i, amount);
+    if (!facts.beginEntry || facts.breakEntry) {
+        return facts.beginEntry;
     }
-    if (facts.endEntry) {
-        endEntries_.Add(i, amount);
+    // BEGIN, BREAK and FOR_END have five letters or more: a shorter first
+    // word holds none of them.
+    const std::u16string_view firstWord = EdgeWord(list_[i], 0);
+    if (firstWord.size() < 5) {
+        return false;
     }
-    if (facts.breakEntry) {
-        breakEntries_.Add(i, amount);
-    }
-    if (oddBegin_[i]) {
-        oddBeginEntries_.Add(i, amount);
-    }
+    const LineFacts word = FactsOf(firstWord);
+    return word.beginEntry || word.breakEntry || word.forEnd;
 }
 
-std::size_t LoopLines::Find(std::vector<std::size_t>& parent, std::size_t i) const {
-    std::size_t root = i;
+bool LoopLines::TagEndsInFor(std::size_t i) const { return EndsWithUpper(EdgeWord(list_[i], 0), u"FOR"); }
+
+bool LoopLines::StartsWithEnd(std::size_t i) const { return StartsWithUpper(list_[i], u"END"); }
+
+std::size_t LoopLines::Find(std::vector<std::uint32_t>& parent, std::size_t i) const {
+    std::uint32_t root = static_cast<std::uint32_t>(i);
     while (parent[root] != root) {
         root = parent[root];
     }
@@ -148,13 +140,25 @@ void LoopLines::Blank(std::size_t i) {
         ++blankedBrackets_;
     }
     if (indexed_) {
-        Count(i, -1);
-        oddBegin_[i] = false;
+        const LineFacts& facts = facts_[i];
+        if (facts.beginEntry) {
+            beginEntries_.Add(i, -1);
+        }
+        if (facts.endEntry) {
+            endEntries_.Add(i, -1);
+        }
+        if (facts.breakEntry) {
+            breakEntries_.Add(i, -1);
+        }
+        // With nothing counted there, no line needs the test.
+        if (oddBeginEntries_.Total() > 0 && OddBegin(i)) {
+            oddBeginEntries_.Add(i, -1);
+        }
     }
     list_[i].clear();
     facts_[i] = LineFacts{};
-    before_[i + 1] = i;
-    after_[i] = i + 1;
+    before_[i + 1] = static_cast<std::uint32_t>(i);
+    after_[i] = static_cast<std::uint32_t>(i + 1);
 }
 
 LineFacts EntryFacts(const LoopLines& lines, const BlockEntry& entry) {

@@ -11,6 +11,7 @@
 #include "engine/statement_list.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,22 +55,26 @@ public:
     // Begin entries whose tag would change more than a For_End test, or
     // that the body text leaves out as Break entries.
     const CountTree& OddBeginEntries() const { return oddBeginEntries_; }
+    // These two read the line's text, so they are asked of lines that
+    // still stand (and are as they came).
     // The tag of a Begin entry (its first word, upper-cased) ends in FOR.
-    bool TagEndsInFor(std::size_t i) const { return tagEndsInFor_[i]; }
+    bool TagEndsInFor(std::size_t i) const;
     // The line starts with End, which a tag ending in FOR makes For_End.
-    bool StartsWithEnd(std::size_t i) const { return startsWithEnd_[i]; }
+    bool StartsWithEnd(std::size_t i) const;
 
 private:
-    std::size_t Find(std::vector<std::size_t>& parent, std::size_t i) const;
-    void Count(std::size_t i, long amount);
+    std::size_t Find(std::vector<std::uint32_t>& parent, std::size_t i) const;
+    // Whether a standing line is counted in OddBeginEntries.
+    bool OddBegin(std::size_t i) const;
 
     StatementList& list_;
     std::vector<LineFacts> facts_;
     // Union-find over blanked lines: each points towards the nearest
     // non-empty line at or before it (`before_`, shifted by one so that 0
-    // means none) and at or after it (`after_`, size() meaning none).
-    mutable std::vector<std::size_t> before_;
-    mutable std::vector<std::size_t> after_;
+    // means none) and at or after it (`after_`, size() meaning none). List
+    // lines are numbered far below 2^32.
+    mutable std::vector<std::uint32_t> before_;
+    mutable std::vector<std::uint32_t> after_;
     std::size_t blankedBrackets_ = 0;
 
     bool indexed_;
@@ -78,9 +83,6 @@ private:
     CountTree endEntries_;
     CountTree breakEntries_;
     CountTree oddBeginEntries_;
-    std::vector<bool> tagEndsInFor_;
-    std::vector<bool> startsWithEnd_;
-    std::vector<bool> oddBegin_;
 };
 
 // One entry of a loop's block: the list line it stands for and its text in

@@ -9,21 +9,27 @@
 namespace quillon {
 namespace {
 
+constexpr std::uint32_t kNoMatch = static_cast<std::uint32_t>(-1);
+
 // Matches, like brackets, the lines `opens` says open with the lines
-// `closes` says close; a closer with nothing open is passed over.
+// `closes` says close, into `matches`; a closer with nothing open is passed
+// over.
 template <typename Opens, typename Closes>
-std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&& closes) {
-    std::vector<LineIndex> matches(lines.size());
-    std::vector<std::size_t> open;
+void MatchLines(const LoopLines& lines, Opens&& opens, Closes&& closes, std::vector<std::uint32_t>& matches) {
+    matches.assign(lines.size(), kNoMatch);
+    std::vector<std::uint32_t> open;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (opens(lines.Facts(i))) {
-            open.push_back(i);
+            open.push_back(static_cast<std::uint32_t>(i));
         } else if (closes(lines.Facts(i)) && !open.empty()) {
-            matches[open.back()] = i;
+            matches[open.back()] = static_cast<std::uint32_t>(i);
             open.pop_back();
         }
     }
-    return matches;
+}
+
+LineIndex MatchOf(const std::vector<std::uint32_t>& matches, std::size_t line) {
+    return matches[line] == kNoMatch ? LineIndex{} : LineIndex{matches[line]};
 }
 
 }  // namespace
@@ -31,9 +37,17 @@ std::vector<LineIndex> MatchLines(const LoopLines& lines, Opens&& opens, Closes&
 LoopResolver::LoopResolver(StatementList& list) : LoopResolver(list, FactsOfLines(list)) {}
 
 LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs)
-    : lines_(list, true, std::move(facts), std::move(runs)),
-      closers_(MatchLines(
-          lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; })) {}
+    : lines_(list, true, std::move(facts), std::move(runs)) {
+    // List lines are numbered far below 2^32 - 1.
+    MatchLines(
+        lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; }, closers_);
+    // Where every opener is a Begin entry and every Begin entry an opener,
+    // both matchings are the same until one is redone.
+    scanClosersAreClosers_ = true;
+    for (std::size_t i = 0; i < lines_.size() && scanClosersAreClosers_; ++i) {
+        scanClosersAreClosers_ = lines_.Facts(i).opener == lines_.Facts(i).beginEntry;
+    }
+}
 
 void LoopResolver::Run() {
     for (std::size_t line = 0; line < lines_.size(); ++line) {
@@ -54,7 +68,7 @@ void LoopResolver::Examine(std::size_t start) {
     bool singleStatement = false;
     if (facts.opener && facts.beginEntry) {
         const LineIndex closing = ScanCloser(start);
-        if (!closing || *closing + 1 == lines_.size() || closers_[start] != closing) {
+        if (!closing || *closing + 1 == lines_.size() || MatchOf(closers_, start) != closing) {
             return;
         }
         end = *closing;
@@ -74,16 +88,21 @@ void LoopResolver::Examine(std::size_t start) {
     // Only a block loop's own line and End keep the other matches as they are.
     if (lines_.BlankedBrackets() - bracketsBefore != (resolved && !singleStatement ? 2u : 0u)) {
         scanClosersCurrent_ = false;
+        scanClosersAreClosers_ = false;
     }
 }
 
 LineIndex LoopResolver::ScanCloser(std::size_t start) {
+    if (scanClosersAreClosers_) {
+        return MatchOf(closers_, start);
+    }
     if (!scanClosersCurrent_) {
-        scanClosers_ = MatchLines(
-            lines_, [](const LineFacts& f) { return f.beginEntry; }, [](const LineFacts& f) { return f.closer; });
+        MatchLines(
+            lines_, [](const LineFacts& f) { return f.beginEntry; }, [](const LineFacts& f) { return f.closer; },
+            scanClosers_);
         scanClosersCurrent_ = true;
     }
-    return scanClosers_[start];
+    return MatchOf(scanClosers_, start);
 }
 
 // The last line of the statement that starts at `line`: an opener runs
@@ -98,10 +117,11 @@ LineIndex LoopResolver::StatementFrom(LineIndex line) const {
         }
         std::size_t end = *line;
         if (lines_.Facts(*line).opener) {
-            if (!closers_[*line]) {
+            const LineIndex closer = MatchOf(closers_, *line);
+            if (!closer) {
                 return std::nullopt;
             }
-            end = *closers_[*line];
+            end = *closer;
         } else if (lines_.Facts(*line).endsInDo) {
             line = lines_.NextNonEmpty(*line);
             continue;
@@ -125,16 +145,17 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     }
     const std::size_t tagFrom = singleStatement ? start + 1 : start;
     const std::size_t past = end + 1;
-    const long begins = lines_.BeginEntries().Count(tagFrom, past);
+    const long beginsAbove = lines_.BeginEntries().Prefix(tagFrom);
+    const long begins = lines_.BeginEntries().Prefix(past) - beginsAbove;
     if (variable->find_first_of(u" _") != kNotFound || lines_.OddBeginEntries().Count(start + 1, past) > 0 ||
         lines_.EndEntries().Count(tagFrom, past) < begins) {
         return std::nullopt;
     }
-    const CandidateLines candidates = lines_.Candidates(*variable);
-    if (!candidates.none && !candidates.lines) {
+    const Variable& known = LookUp(*variable, start);
+    if (!known.candidates.none && !known.candidates.lines) {
         return std::nullopt;
     }
-    if (BodyUses(start, end, *variable, candidates, singleStatement)) {
+    if (BodyUses(start, end, known, singleStatement)) {
         return false;
     }
     auto resolve = [&](LineIndex breakLine) {
@@ -146,7 +167,13 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     // With every walk of the tagging finding its End entry, the d-th End
     // entry from the bottom carries the tag of the d-th Begin entry from the
     // top, and a tag only matters where it makes an End line For_End.
-    const long beginsAbove = lines_.BeginEntries().Prefix(tagFrom);
+    auto tagLine = [&](long rankFromTop) {
+        // The first one is the block's first line when that is a Begin
+        // entry, as a block loop's own line is.
+        return rankFromTop == 1 && lines_.Facts(tagFrom).beginEntry
+                   ? tagFrom
+                   : lines_.BeginEntries().Select(beginsAbove + rankFromTop);
+    };
     auto tagged = [&](std::size_t line, long rankFromBottom) {
         return line >= tagFrom && lines_.Facts(line).endEntry && rankFromBottom <= begins;
     };
@@ -158,7 +185,7 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
             ++rank;
         }
         return facts.forEnd || (tagged(line, rank) && lines_.StartsWithEnd(line) &&
-                                lines_.TagEndsInFor(lines_.BeginEntries().Select(beginsAbove + rank)));
+                                lines_.TagEndsInFor(tagLine(rank)));
     };
     const OwnBreak own = ChooseOwnBreak(
         past - start, singleStatement, forEnd, [&](std::size_t k) { return lines_.Facts(start + k).breakEntry; },
@@ -173,30 +200,53 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
     return resolve(own.entry ? LineIndex{start + *own.entry} : std::nullopt);
 }
 
+// Loop lines come in order, so while loops share a variable the first
+// candidate line after the loop line moves on one line at a time; the
+// lines it passes lie between two of those loops, each passed once.
+const LoopResolver::Variable& LoopResolver::LookUp(std::u16string_view name, std::size_t start) {
+    const bool known = variable_ && variable_->name == name && variable_->from <= start;
+    if (!known) {
+        variable_ = Variable{std::u16string(name), lines_.Candidates(name), DecimalIndex(name), start, 0};
+    }
+    Variable& variable = *variable_;
+    if (variable.candidates.lines) {
+        const std::span<const std::size_t> lines = *variable.candidates.lines;
+        if (!known) {
+            variable.next = static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), start) - lines.begin());
+        }
+        while (variable.next < lines.size() && lines[variable.next] <= start) {
+            ++variable.next;
+        }
+    }
+    variable.from = start;
+    return variable;
+}
+
 // The body text of the block holds the runs of its lines but the Break
 // entries, the indices of its other entries, and the tags. Without odd
 // Begin entries every tag's runs are runs of a body line as well, except the
 // loop line's FOR on the block's End. A variable without spaces or
 // underscores can occur in a tag only where it occurs in that line.
-bool LoopResolver::BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
-                            const CandidateLines& candidates, bool singleStatement) const {
-    const LineIndex written = DecimalIndex(variable);
+bool LoopResolver::BodyUses(std::size_t start, std::size_t end, const Variable& variable,
+                            bool singleStatement) const {
+    const LineIndex written = variable.written;
     if (written && *written > start && *written <= end && !lines_.Facts(*written).breakEntry) {
         return true;
     }
-    if (!singleStatement && EqualsUpper(variable, u"FOR")) {
+    if (!singleStatement && EqualsUpper(variable.name, u"FOR")) {
         return true;
     }
+    const CandidateLines& candidates = variable.candidates;
     if (candidates.none) {
         return false;
     }
     const std::span<const std::size_t> lines = *candidates.lines;
-    for (auto line = std::upper_bound(lines.begin(), lines.end(), start); line != lines.end() && *line <= end;
-         ++line) {
-        if (lines_.Text(*line).empty() || lines_.Facts(*line).breakEntry) {
+    for (std::size_t k = variable.next; k < lines.size() && lines[k] <= end; ++k) {
+        const std::size_t line = lines[k];
+        if (lines_.Text(line).empty() || lines_.Facts(line).breakEntry) {
             continue;
         }
-        if (candidates.exact || FindWord(1, lines_.Text(*line), variable) != 0) {
+        if (candidates.exact || FindWord(1, lines_.Text(line), variable.name) != 0) {
             return true;
         }
     }

@@ -12,8 +12,9 @@
 
 #include "engine/loop_check.h"
 
-#include <string>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quillon {
@@ -35,20 +36,35 @@ private:
     // The verdict by counting, or nothing when the block needs the
     // entry-by-entry way.
     std::optional<bool> CountedCheck(std::size_t start, std::size_t end, bool singleStatement);
-    bool BodyUses(std::size_t start, std::size_t end, std::u16string_view variable,
-                  const CandidateLines& candidates, bool singleStatement) const;
+    // What the run index and the decimal reading say of a loop variable,
+    // kept for the next loop: loops one after another often share theirs.
+    struct Variable {
+        std::u16string name;
+        CandidateLines candidates;
+        LineIndex written;
+        // The first of the candidate lines after the loop line `from`.
+        std::size_t from = 0;
+        std::size_t next = 0;
+    };
+    const Variable& LookUp(std::u16string_view name, std::size_t start);
+    bool BodyUses(std::size_t start, std::size_t end, const Variable& variable, bool singleStatement) const;
     bool ExactCheck(std::size_t start, std::size_t end, bool singleStatement);
 
     LoopLines lines_;
     // The closer that matches each opener, counting openers and closers like
     // brackets. Resolving blanks a loop line with this closer, or lines that
     // are neither, so these hold for the whole pass.
-    std::vector<LineIndex> closers_;
+    // Each held in 32 bits, all ones where there is none.
+    std::vector<std::uint32_t> closers_;
     // The same with Begin entries and closing entries, as the scan of a
     // block counts; redone when a Begin entry goes without its closer.
-    std::vector<LineIndex> scanClosers_;
+    std::vector<std::uint32_t> scanClosers_;
     bool scanClosersCurrent_ = false;
+    // Until then they may be those of closers_, which need no table of their
+    // own.
+    bool scanClosersAreClosers_ = false;
     std::vector<std::u16string> tagged_;
+    std::optional<Variable> variable_;
 };
 
 }  // namespace quillon

@@ -4,32 +4,51 @@
 #include "engine/empty_blocks.h"
 #include "engine/line_facts.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace quillon {
 namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 // The standing lines in order, as the compacted list of each round has them.
+// Lines are held in 32 bits: list lines are numbered far below 2^32 - 1.
 class StandingLines {
 public:
-    explicit StandingLines(std::size_t n) : previous_(n), next_(n), marked_(n), last_(n == 0 ? kNone : n - 1) {
-        for (std::size_t i = 0; i < n; ++i) {
-            previous_[i] = i == 0 ? kNone : i - 1;
-            next_[i] = i + 1 == n ? kNone : i + 1;
+    // The lines `stands` keeps, linked in order in one walk. Each other line
+    // is marked away as Unlink would take them out one after another from
+    // the top: the line before it is then the standing one before it, the
+    // line after it the next line, and those two are marked.
+    template <typename Stands>
+    StandingLines(std::size_t n, Stands&& stands) : previous_(n), next_(n), marked_(n), last_(kNone) {
+        for (std::uint32_t i = 0; i < n; ++i) {
+            if (stands(i)) {
+                previous_[i] = last_;
+                if (last_ != kNone) {
+                    next_[last_] = i;
+                }
+                last_ = i;
+            } else {
+                // The links of a line that is out are never read again.
+                Mark(last_);
+                Mark(i + 1 == n ? kNone : i + 1);
+            }
+        }
+        if (last_ != kNone) {
+            next_[last_] = kNone;
         }
     }
 
-    std::size_t Previous(std::size_t i) const { return previous_[i]; }
-    std::size_t Next(std::size_t i) const { return next_[i]; }
-    std::size_t Last() const { return last_; }
+    std::uint32_t Previous(std::size_t i) const { return previous_[i]; }
+    std::uint32_t Next(std::size_t i) const { return next_[i]; }
+    std::uint32_t Last() const { return last_; }
 
     // Takes the line out; its two neighbours, which the next round has to
     // look at again, are remembered.
     void Unlink(std::size_t i) {
-        const std::size_t before = previous_[i];
-        const std::size_t after = next_[i];
+        const std::uint32_t before = previous_[i];
+        const std::uint32_t after = next_[i];
         if (before != kNone) {
             next_[before] = after;
         }
@@ -38,28 +57,31 @@ public:
         Mark(after);
     }
 
-    std::vector<std::size_t> TakeMarked() {
-        std::vector<std::size_t> marked;
+    // Puts the lines marked since the last call into `marked`, whose
+    // earlier contents go; the two buffers take turns, so rounds after the
+    // first allocate nothing once they have grown.
+    void TakeMarked(std::vector<std::uint32_t>& marked) {
+        marked.clear();
         marked.swap(touched_);
-        for (const std::size_t i : marked) {
-            marked_[i] = false;
+        for (const std::uint32_t i : marked) {
+            marked_[i] = 0;
         }
-        return marked;
     }
 
 private:
-    void Mark(std::size_t i) {
-        if (i != kNone && !marked_[i]) {
-            marked_[i] = true;
+    void Mark(std::uint32_t i) {
+        if (i != kNone && marked_[i] == 0) {
+            marked_[i] = 1;
             touched_.push_back(i);
         }
     }
 
-    std::vector<std::size_t> previous_;
-    std::vector<std::size_t> next_;
-    std::vector<bool> marked_;
-    std::vector<std::size_t> touched_;
-    std::size_t last_;
+    std::vector<std::uint32_t> previous_;
+    std::vector<std::uint32_t> next_;
+    // One byte a line rather than one bit: asked and changed all the time.
+    std::vector<std::uint8_t> marked_;
+    std::vector<std::uint32_t> touched_;
+    std::uint32_t last_;
 };
 
 }  // namespace
@@ -76,38 +98,35 @@ StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std
     }
     const std::vector<bool> followsDo = FollowsDoLine(facts);
     DependencyGraph graph(list, facts, followsDo, std::move(runs));
-    StandingLines standing(n);
 
     // Round one runs on the list as it comes, with the empty lines the loop
-    // analysis left, so its block clean-up is the plain walk.
-    bool removed = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        removed = removed || list[i].empty();
-    }
+    // analysis left, so its block clean-up is the plain walk. The empty lines
+    // count as removed by it.
     for (const std::size_t line : EmptyPairLines(facts, followsDo)) {
         graph.Remove(line);
     }
     graph.SliceAll(n - 1);
-    graph.TakeRemoved();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (!graph.Stands(i)) {
-            standing.Unlink(i);
-            removed = true;
-        }
-    }
+    graph.ClearRemoved();
+    bool removed = false;
+    StandingLines standing(n, [&](std::size_t i) {
+        removed = removed || !graph.Stands(i);
+        return graph.Stands(i);
+    });
 
     // Later rounds: a pair can only have formed, or lost the Else line that
     // kept it, next to a line the round before removed.
     std::vector<std::size_t> pairs;
+    std::vector<std::uint32_t> marked;
     while (removed && standing.Last() != kNone) {
         const std::size_t last = standing.Last();
         pairs.clear();
-        for (const std::size_t end : standing.TakeMarked()) {
+        standing.TakeMarked(marked);
+        for (const std::uint32_t end : marked) {
             if (!graph.Stands(end) || !facts[end].closer || end == last) {
                 continue;
             }
-            const std::size_t begin = standing.Previous(end);
-            const std::size_t after = standing.Next(end);
+            const std::uint32_t begin = standing.Previous(end);
+            const std::uint32_t after = standing.Next(end);
             if (begin != kNone && facts[begin].opener && !followsDo[begin] &&
                 (after == kNone || !facts[after].elseLine)) {
                 pairs.push_back(begin);
@@ -117,20 +136,25 @@ StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std
         for (const std::size_t line : pairs) {
             graph.RemoveAndSlice(line, last);
         }
-        const std::vector<std::size_t> gone = graph.TakeRemoved();
-        for (const std::size_t line : gone) {
+        for (const std::size_t line : graph.Removed()) {
             standing.Unlink(line);
         }
-        removed = !gone.empty();
+        removed = !graph.Removed().empty();
+        graph.ClearRemoved();
     }
 
-    StatementList kept;
+    // The standing lines move up in place.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (graph.Stands(i)) {
-            kept.push_back(std::move(list[i]));
+            if (kept != i) {
+                list[kept] = std::move(list[i]);
+            }
+            ++kept;
         }
     }
-    return kept;
+    list.resize(kept);
+    return list;
 }
 
 }  // namespace quillon

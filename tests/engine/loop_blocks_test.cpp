@@ -1,8 +1,11 @@
 #include "engine/loop_blocks.h"
 
 #include "tests/engine/list_case.h"
+#include "tests/engine/reference/list_passes_reference.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 namespace quillon {
 namespace {
@@ -186,6 +189,56 @@ TEST(CheckLoopBlockTest, BlockWithoutIndicesChangesNothing) {
     EXPECT_FALSE(CheckLoopBlock(list, {u"FOR I=1 TO 5 Do Begin", u"X:=1", u"End"}));
     EXPECT_FALSE(CheckLoopBlock(list, {u"FOR I=1 TO 5 Do Begin 0", u"X:=1 1", u"FOR_End 9"}));
     EXPECT_EQ(list, before);
+}
+
+// Long lists of loops one after another, as a pasted formula repeats them:
+// loops sharing a variable or taking turns, bodies that use it or not, own
+// and nested Breaks, loops inside loops, and blocks the analysis must skip.
+StatementList ManyLoops(std::mt19937& random) {
+    static constexpr std::u16string_view kHeads[] = {
+        u"FOR I=1 TO 5 Do Begin", u"FOR I=1 TO 5 Do Begin", u"FOR J=1 TO 3 Do Begin", u"for i=1 to n do begin",
+        u"FOR K=1 TO I Do Begin", u"FOR I=1 TO 3 Do", u"FOR J=1 TO 3 Do",
+    };
+    static constexpr std::u16string_view kBodies[] = {
+        u"S:=S+I", u"S:=S+1", u"X:=REF(C,J)", u"CNT:=CNT+1", u"IF CNT>3 Then Begin Break End", u"IF C>I Then Break",
+        u"Break", u"IF A>B Then Begin", u"End", u"Else Begin", u"X:=K",
+    };
+    StatementList list;
+    const std::size_t loops = 20 + random() % 60;
+    std::size_t open = 0;
+    for (std::size_t loop = 0; loop < loops; ++loop) {
+        const std::u16string_view head = kHeads[random() % std::size(kHeads)];
+        list.emplace_back(head);
+        const bool block = head.ends_with(u"Begin") || head.ends_with(u"begin");
+        const std::size_t body = 1 + random() % 3;
+        for (std::size_t k = 0; k < body; ++k) {
+            list.emplace_back(kBodies[random() % std::size(kBodies)]);
+        }
+        if (block && random() % 4 == 0) {
+            ++open;  // the next loops nest in this one
+            continue;
+        }
+        if (block) {
+            list.emplace_back(u"End");
+        }
+        if (open > 0 && random() % 2 == 0) {
+            list.emplace_back(u"End");
+            --open;
+        }
+    }
+    for (; open > 0; --open) {
+        list.emplace_back(u"End");
+    }
+    list.emplace_back(random() % 2 == 0 ? u"RES:S+X" : u"RES:CNT");
+    return list;
+}
+
+TEST(ResolveLoopsOnLongListsTest, MatchesScanStartLoop) {
+    std::mt19937 random(1117);
+    for (int round = 0; round < 300; ++round) {
+        const StatementList list = ManyLoops(random);
+        ASSERT_EQ(ResolveLoops(list), reference::ResolveLoops(list)) << test::ShownList(list);
+    }
 }
 
 }  // namespace
