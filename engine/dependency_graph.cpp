@@ -89,10 +89,10 @@ void DependencyGraph::FillSeveralRunHolders(const StatementList& list, Key key, 
     if (severalRunHeldBy_.empty()) {
         severalRunHeldBy_.resize(list.size());
     }
-    std::vector<std::size_t> found;
+    std::vector<LineNumber> found;
     auto test = [&](std::size_t line) {
         if (stands_[line] && FindWord(1, list[line], name) != 0) {
-            found.push_back(line);
+            found.push_back(static_cast<LineNumber>(line));
             severalRunHeldBy_[line].push_back(key);
         }
     };
@@ -120,7 +120,7 @@ void DependencyGraph::Drop(std::size_t line) {
 }
 
 bool DependencyGraph::HasLaterHolder(Key name, std::size_t line) {
-    const std::span<const std::size_t> holders = Holders(name);
+    const std::span<const LineNumber> holders = Holders(name);
     std::uint32_t& top = holdersTop_[name];
     while (top > 0) {
         const std::size_t holder = holders[top - 1];
@@ -156,7 +156,7 @@ void DependencyGraph::RemoveAndSlice(std::size_t line, std::size_t last) {
         const std::size_t gone = pending_.back();
         pending_.pop_back();
         auto update = [&](Key name) {
-            const std::span<const std::size_t> holders = Holders(name);
+            const std::span<const LineNumber> holders = Holders(name);
             std::uint32_t& top = holdersTop_[name];
             while (top > 0 && !stands_[holders[top - 1]]) {
                 --top;

@@ -68,7 +68,7 @@ private:
         return std::span<const std::uint32_t>(statementLines_)
             .subspan(statementBegins_[name], statementBegins_[name + 1] - statementBegins_[name]);
     }
-    std::span<const std::size_t> Holders(Key name) const {
+    std::span<const LineNumber> Holders(Key name) const {
         return name < runs_.KeyCount() ? runs_.LinesWith(name) : severalRunHolders_[name - runs_.KeyCount()];
     }
     bool HasLaterHolder(Key name, std::size_t line);
@@ -85,7 +85,7 @@ private:
     RunIndex runs_;
     // Counts and lines are held in 32 bits: list lines are numbered far
     // below 2^32.
-    std::vector<std::vector<std::size_t>> severalRunHolders_;
+    std::vector<std::vector<LineNumber>> severalRunHolders_;
     std::vector<std::uint32_t> holdersTop_;
     // For each name key, the statements of that name, ascending (those of
     // key k from statementBegins_[k]), and how many of them from the bottom

@@ -210,7 +210,7 @@ const LoopResolver::Variable& LoopResolver::LookUp(std::u16string_view name, std
     }
     Variable& variable = *variable_;
     if (variable.candidates.lines) {
-        const std::span<const std::size_t> lines = *variable.candidates.lines;
+        const std::span<const LineNumber> lines = *variable.candidates.lines;
         if (!known) {
             variable.next = static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), start) - lines.begin());
         }
@@ -240,7 +240,7 @@ bool LoopResolver::BodyUses(std::size_t start, std::size_t end, const Variable& 
     if (candidates.none) {
         return false;
     }
-    const std::span<const std::size_t> lines = *candidates.lines;
+    const std::span<const LineNumber> lines = *candidates.lines;
     for (std::size_t k = variable.next; k < lines.size() && lines[k] <= end; ++k) {
         const std::size_t line = lines[k];
         if (lines_.Text(line).empty() || lines_.Facts(line).breakEntry) {

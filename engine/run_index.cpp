@@ -42,7 +42,7 @@ void RunIndex::Pack(const std::vector<std::uint32_t>& counts) {
     std::vector<std::uint32_t> next(packedBegins_.begin(), packedBegins_.end() - 1);
     for (std::size_t line = 0; line < LineCount(); ++line) {
         for (const Key key : KeysOf(line)) {
-            packedLines_[next[key]++] = line;
+            packedLines_[next[key]++] = static_cast<LineNumber>(line);
         }
     }
 }
@@ -70,7 +70,7 @@ RunIndex::RunIndex(const RunIndex& parts, std::span<const std::size_t> lineEnds)
 }
 
 std::span<const Key> RunIndex::Add(std::u16string_view text) {
-    const std::size_t line = LineCount();
+    const LineNumber line = static_cast<LineNumber>(LineCount());
     ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
         const Key key = keys_.Intern(text.substr(begin, length), hash);
         if (key == firstLine_.size()) {
@@ -84,7 +84,7 @@ std::span<const Key> RunIndex::Add(std::u16string_view text) {
         if (lastLine_[key] == line) {
             return;
         }
-        std::vector<std::size_t>& lines = linesWith_[key];
+        std::vector<LineNumber>& lines = linesWith_[key];
         if (lines.empty()) {
             lines.push_back(firstLine_[key]);
         }

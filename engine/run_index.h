@@ -18,13 +18,17 @@
 
 namespace quillon {
 
+// A line of the list, in the lists of lines the index keeps: 32 bits, as a
+// long formula's index holds a line for every run of every line.
+using LineNumber = std::uint32_t;
+
 // The lines a name can occur in.
 struct CandidateLines {
     // Some run of the name is in no line: it occurs nowhere.
     bool none = false;
     // The lines holding its rarest run, ascending; nothing when the name has
     // no run at all, so that any line can hold it.
-    std::optional<std::span<const std::size_t>> lines;
+    std::optional<std::span<const LineNumber>> lines;
     // The name is one run: every line of `lines` holds it.
     bool exact = false;
 };
@@ -50,14 +54,14 @@ public:
     std::size_t KeyCount() const { return keys_.size(); }
     const IdentifierKeys& Keys() const { return keys_; }
     // The lines holding the run `key`, ascending.
-    std::span<const std::size_t> LinesWith(Key key) const {
+    std::span<const LineNumber> LinesWith(Key key) const {
         if (packed_) {
-            return std::span<const std::size_t>(packedLines_)
+            return std::span<const LineNumber>(packedLines_)
                 .subspan(packedBegins_[key], packedBegins_[key + 1] - packedBegins_[key]);
         }
         // A run in one line so far has no list of its own.
-        return linesWith_[key].empty() ? std::span<const std::size_t>(&firstLine_[key], 1)
-                                       : std::span<const std::size_t>(linesWith_[key]);
+        return linesWith_[key].empty() ? std::span<const LineNumber>(&firstLine_[key], 1)
+                                       : std::span<const LineNumber>(linesWith_[key]);
     }
     // The keys of the distinct runs of a line, in the order they first occur.
     std::span<const Key> KeysOf(std::size_t line) const {
@@ -81,10 +85,10 @@ private:
     // no list); for an index of a whole list, all lists back to back, run
     // k's from packedBegins_[k].
     bool packed_ = false;
-    std::vector<std::size_t> firstLine_;
-    std::vector<std::size_t> lastLine_;
-    std::vector<std::vector<std::size_t>> linesWith_;
-    std::vector<std::size_t> packedLines_;
+    std::vector<LineNumber> firstLine_;
+    std::vector<LineNumber> lastLine_;
+    std::vector<std::vector<LineNumber>> linesWith_;
+    std::vector<LineNumber> packedLines_;
     std::vector<std::uint32_t> packedBegins_;
     // The keys of every line, one line after another.
     std::vector<Key> lineKeys_;
