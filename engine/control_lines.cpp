@@ -88,24 +88,31 @@ StatementList JoinControlLines(StatementList&& collected) {
 StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds,
                                const RunIndex& collectedRuns) {
     const HeaderKeys header(collectedRuns.Keys());
+    const auto factsOf = [&](std::size_t k) { return HeaderFactsOf(collected[k], collectedRuns.KeysOf(k), header); };
     StatementList lines;
     lines.reserve(collected.size());
     lineEnds.clear();
     lineEnds.reserve(collected.size());
-    HeaderFacts facts;
-    for (std::size_t k = collected.size(); k-- > 0;) {
-        std::u16string& element = collected[k];
-        const std::span<const Key> runKeys = collectedRuns.KeysOf(k);
-        if (!lines.empty() && JoinsOnto(facts, element)) {
-            facts = JoinedFacts(facts, HeaderFactsOf(element, runKeys, header), element);
-            lines.back() += u' ';
-            lines.back() += element;
-            ++lineEnds.back();
-        } else {
-            facts = HeaderFactsOf(element, runKeys, header);
-            lines.push_back(std::move(element));
-            lineEnds.push_back(collected.size() - k);
+    // Source order runs from the back of the collected list. Each line is
+    // measured before it is written, so that it grows at most once.
+    for (std::size_t first = collected.size(); first-- > 0;) {
+        HeaderFacts facts = factsOf(first);
+        std::size_t last = first;
+        std::size_t length = collected[first].size();
+        while (last > 0 && JoinsOnto(facts, collected[last - 1])) {
+            --last;
+            facts = JoinedFacts(facts, factsOf(last), collected[last]);
+            length += 1 + collected[last].size();
         }
+        std::u16string& line = collected[first];
+        line.reserve(length);
+        for (std::size_t k = first; k-- > last;) {
+            line += u' ';
+            line += collected[k];
+        }
+        lines.push_back(std::move(line));
+        lineEnds.push_back(collected.size() - last);
+        first = last;
     }
     return lines;
 }
