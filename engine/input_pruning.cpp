@@ -142,8 +142,16 @@ std::optional<std::u16string> Rebuilt(std::u16string_view declaration, ListUsage
 }  // namespace
 
 bool IsInputDeclaration(std::u16string_view line) {
-    const std::size_t colon = line.find(u':');
-    return colon != kNotFound && EqualsUpper(TrimSpaces(line.substr(0, colon)), u"INPUT");
+    // The text before the first ':', trimmed, is INPUT: spaces, INPUT,
+    // spaces and the ':'. Looked at from the front, a line that is no
+    // declaration is passed over without a search for its ':'.
+    const std::u16string_view head = TrimLeftSpaces(line);
+    constexpr std::size_t kInputLength = 5;
+    if (head.size() <= kInputLength || !EqualsUpper(head.substr(0, kInputLength), u"INPUT")) {
+        return false;
+    }
+    const std::u16string_view rest = TrimLeftSpaces(head.substr(kInputLength));
+    return !rest.empty() && rest.front() == u':';
 }
 
 std::vector<std::u16string_view> InputParameterNames(std::u16string_view declaration) {

@@ -13,6 +13,19 @@ bool UsageIndex::Uses(std::u16string_view name) const {
     if (name.empty()) {
         return false;
     }
+    // Texts are only ever added, so a name once used stays used; an
+    // accumulator's name is asked for statement after statement.
+    if (name == lastUsed_) {
+        return true;
+    }
+    const bool used = UsesByIndex(name);
+    if (used) {
+        lastUsed_.assign(name);
+    }
+    return used;
+}
+
+bool UsageIndex::UsesByIndex(std::u16string_view name) const {
     const CandidateLines candidates = runs_.Candidates(name);
     if (candidates.none || candidates.exact) {
         return candidates.exact;

@@ -41,8 +41,12 @@ private:
         bool used = false;
     };
 
+    // Uses, from the index and the kept verdicts.
+    bool UsesByIndex(std::u16string_view name) const;
+
     const StatementList& texts_;
     RunIndex runs_;
+    mutable std::u16string lastUsed_;
     mutable std::unordered_map<std::u16string, Verdict> verdicts_;
 };
 

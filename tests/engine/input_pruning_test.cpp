@@ -1,5 +1,7 @@
 #include "engine/input_pruning.h"
 
+#include "engine/text_utils.h"
+
 #include "tests/engine/list_case.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,28 @@ INSTANTIATE_TEST_SUITE_P(TargetDeclaration, PruneInputsTest, testing::Values(
     ListCase{"NameAcrossTwoJoinedLinesNeedsAWordBoundary", {u"X:=1", u"M:=2", u"INPUT:N(1,1,5,1),↵M(2,1,5,1)"},
              {u"X:=1", u"M:=2", u"INPUT:N(1,1,5,1),↵M(2,1,5,1)"}}),
     test::CaseName);
+
+// A declaration is a line whose text before the first ':', trimmed of
+// spaces, is INPUT in any letter case: every line of up to five pieces.
+TEST(IsInputDeclarationTest, TheTrimmedHeadIsInput) {
+    const std::u16string_view pieces[] = {u" ", u"INPUT", u"input", u"INPU", u"T", u":", u"X", u"\t", u"\u0131"};
+    std::u16string line;
+    const auto all = [&](auto&& self, int depth) -> void {
+        const std::size_t colon = line.find(u':');
+        const bool expected = colon != std::u16string::npos && EqualsUpper(TrimSpaces(std::u16string_view(line).substr(0, colon)), u"INPUT");
+        ASSERT_EQ(IsInputDeclaration(line), expected) << ::testing::PrintToString(line);
+        if (depth == 5) {
+            return;
+        }
+        for (const std::u16string_view piece : pieces) {
+            const std::size_t size = line.size();
+            line += piece;
+            self(self, depth + 1);
+            line.resize(size);
+        }
+    };
+    all(all, 0);
+}
 
 }  // namespace
 }  // namespace quillon
