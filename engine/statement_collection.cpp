@@ -151,6 +151,16 @@ std::u16string_view StatementText(std::u16string_view piece, std::size_t endKeyw
     return storage;
 }
 
+// Whether `statement`, which ends in the block keyword `endKeyword` (or in
+// none), has that keyword as a word of its own at its end.
+bool EndsInKeywordWord(std::u16string_view statement, std::size_t endKeyword) {
+    if (endKeyword == kNoKeyword) {
+        return false;
+    }
+    const std::size_t length = kBlockKeywords[endKeyword].size();
+    return statement.size() == length || statement[statement.size() - length - 1] == u' ';
+}
+
 }  // namespace
 
 bool IsControlLineWord(std::u16string_view lastWord) {
@@ -190,8 +200,11 @@ StatementList CollectFromPieces(std::u16string_view target, std::size_t mostPiec
         if (statement.empty()) {
             return;
         }
-        // A longer last word marks no control line.
-        const std::optional<std::u16string_view> lastWord = ShortLastWord(joined, kLongestKeyword);
+        // A longer last word marks no control line. A piece that ends in a
+        // block keyword standing alone has that keyword as its last word,
+        // and every block keyword marks one.
+        const std::optional<std::u16string_view> lastWord =
+            EndsInKeywordWord(joined, endKeyword) ? kBlockKeywords[endKeyword] : ShortLastWord(joined, kLongestKeyword);
         bool collect = false;
         if (lastWord && IsControlLineWord(*lastWord)) {
             collect = !(nextDropped && EqualsUpper(*lastWord, u"DO"));
