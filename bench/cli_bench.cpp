@@ -10,6 +10,7 @@
 #include "app/extract_cli.h"
 #include "app/text_bridge.h"
 #include "bench/formula_shapes.h"
+#include "bench/timing.h"
 #include "engine/extractor.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +29,7 @@ namespace {
 using quillon::bench::Formula;
 using quillon::bench::Shape;
 using quillon::bench::Shapes;
+using quillon::bench::MedianSeconds;
 
 constexpr std::size_t kSizes[] = {8000, 65000};
 
@@ -43,17 +45,6 @@ std::string Utf8(const std::u16string& text) {
     std::string out;
     icu::UnicodeString(false, text.data(), static_cast<int32_t>(text.size())).toUTF8String(out);
     return out;
-}
-
-double MedianSeconds(const auto& run, int rounds) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
 }
 
 // `style` is the line breaks of the file: CR LF passes straight through,

@@ -4,6 +4,7 @@
 // occur. "x_scan" is the pass's time over the baseline's.
 
 #include "bench/formula_shapes.h"
+#include "bench/timing.h"
 #include "engine/comments.h"
 #include "engine/conditionals.h"
 #include "engine/word_search.h"
@@ -20,20 +21,9 @@ namespace {
 
 using quillon::bench::Shape;
 using quillon::bench::Shapes;
+using quillon::bench::ScanSeconds;
 
 constexpr std::size_t kSizes[] = {1000, 8000, 65000};
-
-double BaselineSeconds(const std::u16string& text) {
-    constexpr int kRounds = 201;
-    std::vector<double> times;
-    for (int i = 0; i < kRounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(quillon::FindWord(1, text, u"QZXNOWORD"));
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + kRounds / 2, times.end());
-    return times[kRounds / 2];
-}
 
 void BM_Wrap(benchmark::State& state, const Shape* shape, std::size_t size) {
     const std::u16string text = quillon::StripComments(shape->make(size).source);
@@ -48,7 +38,7 @@ void BM_Wrap(benchmark::State& state, const Shape* shape, std::size_t size) {
     }
     const double seconds = total / static_cast<double>(state.iterations());
     state.counters["chars"] = static_cast<double>(text.size());
-    state.counters["x_scan"] = seconds / BaselineSeconds(text);
+    state.counters["x_scan"] = seconds / ScanSeconds(text);
 }
 
 }  // namespace

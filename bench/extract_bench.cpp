@@ -8,6 +8,7 @@
 // (UTF-8, CR LF) for timing the command-line extractor on the same inputs.
 
 #include "bench/formula_shapes.h"
+#include "bench/timing.h"
 #include "engine/explanation.h"
 #include "engine/extractor.h"
 #include "engine/word_search.h"
@@ -28,23 +29,9 @@ namespace {
 using quillon::bench::Formula;
 using quillon::bench::Shape;
 using quillon::bench::Shapes;
+using quillon::bench::ScanSeconds;
 
 constexpr std::size_t kSizes[] = {1000, 8000, 65000};
-
-double MedianSeconds(const auto& run, int rounds) {
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
-}
-
-double BaselineSeconds(const std::u16string& text) {
-    return MedianSeconds([&] { benchmark::DoNotOptimize(quillon::FindWord(1, text, u"QZXNOWORD")); }, 201);
-}
 
 void BM_Extract(benchmark::State& state, const Shape* shape, std::size_t size) {
     const Formula formula = shape->make(size);
@@ -63,7 +50,7 @@ void BM_Extract(benchmark::State& state, const Shape* shape, std::size_t size) {
     // The cost per character written, for the shapes whose output dwarfs
     // their input.
     state.counters["ns_per_out"] = seconds * 1e9 / static_cast<double>(std::max<std::size_t>(outputSize, 1));
-    state.counters["x_scan"] = seconds / BaselineSeconds(formula.source);
+    state.counters["x_scan"] = seconds / ScanSeconds(formula.source);
 }
 
 // The window's call: the same result with every line's reason.
