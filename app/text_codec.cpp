@@ -93,21 +93,31 @@ CodecError ConverterMissing(Encoding encoding) {
             " converter is not available"};
 }
 
+// Where a strict conversion stopped: the offset in the input of the first
+// unit that does not convert, and the units the converter reports as such.
+template <typename In>
+struct ConversionFailure {
+    std::size_t offset = 0;
+    std::array<In, 32> units{};
+    std::size_t unitCount = 0;
+};
+
 // Converts all of `in` strictly, appending to `out` after its first
-// `written` units and growing it as needed. Gives the offset in `in` of the
-// first unit that does not convert, or nullopt when everything did.
-// `convert` and `invalidUnits` are ICU's ucnv_toUnicode/ucnv_getInvalidChars
-// pair or its ucnv_fromUnicode/ucnv_getInvalidUChars mirror.
+// `written` units and growing it as needed; `flush` ends the input (a
+// streaming caller passes false until its last piece). Gives where it
+// stopped, or nullopt when everything converted. `convert` and
+// `invalidUnits` are ICU's ucnv_toUnicode/ucnv_getInvalidChars pair or its
+// ucnv_fromUnicode/ucnv_getInvalidUChars mirror.
 template <typename In, typename Out, typename Convert, typename InvalidUnits>
-std::optional<std::size_t> ConvertAll(UConverter* converter, std::basic_string_view<In> in,
-                                      std::basic_string<Out>& out, std::size_t written,
-                                      Convert convert, InvalidUnits invalidUnits) {
+std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, std::basic_string_view<In> in,
+                                                std::basic_string<Out>& out, std::size_t written, bool flush,
+                                                Convert convert, InvalidUnits invalidUnits) {
     const In* source = in.data();
     const In* const sourceEnd = in.data() + in.size();
     while (true) {
         UErrorCode status = U_ZERO_ERROR;
         Out* target = out.data() + written;
-        convert(converter, &target, out.data() + out.size(), &source, sourceEnd, nullptr, true, &status);
+        convert(converter, &target, out.data() + out.size(), &source, sourceEnd, nullptr, flush, &status);
         written = static_cast<std::size_t>(target - out.data());
         if (status == U_BUFFER_OVERFLOW_ERROR) {
             out.resize(out.size() * 2);
@@ -118,13 +128,14 @@ std::optional<std::size_t> ConvertAll(UConverter* converter, std::basic_string_v
             return std::nullopt;
         }
         // The converter has consumed the offending units; step back over them.
-        In invalid[32];
-        int8_t invalidLength = sizeof invalid / sizeof invalid[0];
+        ConversionFailure<In> failure;
+        int8_t invalidLength = static_cast<int8_t>(failure.units.size());
         UErrorCode ignored = U_ZERO_ERROR;
-        invalidUnits(converter, invalid, &invalidLength, &ignored);
+        invalidUnits(converter, failure.units.data(), &invalidLength, &ignored);
+        failure.unitCount = U_SUCCESS(ignored) && invalidLength > 0 ? static_cast<std::size_t>(invalidLength) : 0;
         const auto consumed = static_cast<std::size_t>(source - in.data());
-        const std::size_t back = U_SUCCESS(ignored) && invalidLength > 0 ? invalidLength : 0;
-        return consumed - std::min(consumed, back);
+        failure.offset = consumed - std::min(consumed, failure.unitCount);
+        return failure;
     }
 }
 
@@ -140,9 +151,9 @@ DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes) {
     // One byte never yields more than one UTF-16 unit in these encodings;
     // the conversion grows the buffer anyway should that ever change.
     std::u16string out(bytes.size() + 1, u'\0');
-    const auto failedAt = ConvertAll(converter.get(), bytes, out, 0, ucnv_toUnicode, ucnv_getInvalidChars);
-    if (failedAt) {
-        return failedAt;
+    const auto failure = ConvertAll(converter.get(), bytes, out, 0, true, ucnv_toUnicode, ucnv_getInvalidChars);
+    if (failure) {
+        return failure->offset;
     }
     return out;
 }
@@ -395,37 +406,21 @@ std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool las
     if (!converter_) {
         return ConverterMissing(encoding_);
     }
-    const UChar* source = text.data();
-    const UChar* const sourceEnd = text.data() + text.size();
-    std::size_t written = out.size();
+    const std::size_t written = out.size();
     // At most four bytes for a character (two units) and three for a unit.
     out.resize(written + 3 * text.size() + 8);
-    while (true) {
-        UErrorCode status = U_ZERO_ERROR;
-        char* target = out.data() + written;
-        ucnv_fromUnicode(converter_.get(), &target, out.data() + out.size(), &source, sourceEnd,
-                         nullptr, last, &status);
-        written = static_cast<std::size_t>(target - out.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() * 2);
-            continue;
-        }
-        out.resize(written);
-        if (U_SUCCESS(status)) {
-            return std::nullopt;
-        }
-        UChar invalid[4];
-        int8_t invalidLength = 4;
-        UErrorCode ignored = U_ZERO_ERROR;
-        ucnv_getInvalidUChars(converter_.get(), invalid, &invalidLength, &ignored);
-        char32_t codePoint = U_SUCCESS(ignored) && invalidLength > 0 ? invalid[0] : 0;
-        if (U16_IS_LEAD(codePoint) && invalidLength > 1 && U16_IS_TRAIL(invalid[1])) {
-            codePoint = U16_GET_SUPPLEMENTARY(codePoint, invalid[1]);
-        }
-        failed_ = true;
-        return CodecError{CodePointText(codePoint) + " has no " + std::string(EncodingName(encoding_)) +
-                          " form"};
+    const auto failure =
+        ConvertAll(converter_.get(), text, out, written, last, ucnv_fromUnicode, ucnv_getInvalidUChars);
+    if (!failure) {
+        return std::nullopt;
     }
+    // The units ICU reports, which may have begun in an earlier piece.
+    char32_t codePoint = failure->unitCount > 0 ? failure->units[0] : 0;
+    if (U16_IS_LEAD(codePoint) && failure->unitCount > 1 && U16_IS_TRAIL(failure->units[1])) {
+        codePoint = U16_GET_SUPPLEMENTARY(codePoint, failure->units[1]);
+    }
+    failed_ = true;
+    return CodecError{CodePointText(codePoint) + " has no " + std::string(EncodingName(encoding_)) + " form"};
 }
 
 std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encoding encoding,
@@ -437,12 +432,12 @@ std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encod
     const std::string_view prefix = byteOrderMark ? MarkBytes(encoding) : "";
     std::string out(prefix.size() + text.size() * 3 + 1, '\0');
     std::copy(prefix.begin(), prefix.end(), out.begin());
-    const auto failedAt =
-        ConvertAll(converter.get(), text, out, prefix.size(), ucnv_fromUnicode, ucnv_getInvalidUChars);
-    if (!failedAt) {
+    const auto failure =
+        ConvertAll(converter.get(), text, out, prefix.size(), true, ucnv_fromUnicode, ucnv_getInvalidUChars);
+    if (!failure) {
         return out;
     }
-    const std::size_t offset = *failedAt;
+    const std::size_t offset = failure->offset;
     char32_t codePoint = offset < text.size() ? text[offset] : 0;
     if (U16_IS_LEAD(codePoint) && offset + 1 < text.size() && U16_IS_TRAIL(text[offset + 1])) {
         codePoint = U16_GET_SUPPLEMENTARY(codePoint, text[offset + 1]);
