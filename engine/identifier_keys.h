@@ -106,7 +106,7 @@ inline constexpr auto kAsciiUpperIdentifier = [] {
     std::array<char16_t, 0x80> table{};
     for (char16_t c = 0; c < 0x80; ++c) {
         if (kAsciiIdentifier[c]) {
-            table[c] = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+            table[c] = UpperAscii(c);
         }
     }
     return table;

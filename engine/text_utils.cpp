@@ -96,19 +96,33 @@ std::u16string RemoveCrLf(std::u16string_view text) {
     return result;
 }
 
-void RemoveCrLf(std::u16string_view text, std::u16string& out) {
+namespace {
+
+// The first CR LF pair at or after `from`.
+std::size_t FindCrLf(std::u16string_view text, std::size_t from) {
+    for (std::size_t cr = text.find(u'\r', from); cr != kNotFound; cr = text.find(u'\r', cr + 1)) {
+        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
+            return cr;
+        }
+    }
+    return kNotFound;
+}
+
+// RemoveCrLf(text, out), given where the first pair is.
+void RemoveCrLfFrom(std::u16string_view text, std::size_t pair, std::u16string& out) {
     out.clear();
     // The stretches between the pairs, each appended at once.
     std::size_t copied = 0;
-    for (std::size_t cr = text.find(u'\r'); cr != kNotFound; cr = text.find(u'\r', cr + 1)) {
-        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
-            out.append(text.substr(copied, cr - copied));
-            copied = cr + 2;
-            ++cr;
-        }
+    for (; pair != kNotFound; pair = FindCrLf(text, pair + 2)) {
+        out.append(text.substr(copied, pair - copied));
+        copied = pair + 2;
     }
     out.append(text.substr(copied));
 }
+
+}  // namespace
+
+void RemoveCrLf(std::u16string_view text, std::u16string& out) { RemoveCrLfFrom(text, FindCrLf(text, 0), out); }
 
 std::u16string_view WithoutCrLf(std::u16string_view text, std::u16string& storage) {
     // Pairs at the front (a statement that starts a line) go without a copy:
@@ -116,13 +130,12 @@ std::u16string_view WithoutCrLf(std::u16string_view text, std::u16string& storag
     while (text.size() >= 2 && text[0] == u'\r' && text[1] == u'\n') {
         text.remove_prefix(2);
     }
-    for (std::size_t cr = text.find(u'\r'); cr != kNotFound; cr = text.find(u'\r', cr + 1)) {
-        if (cr + 1 < text.size() && text[cr + 1] == u'\n') {
-            RemoveCrLf(text, storage);
-            return storage;
-        }
+    const std::size_t pair = FindCrLf(text, 0);
+    if (pair == kNotFound) {
+        return text;
     }
-    return text;
+    RemoveCrLfFrom(text, pair, storage);
+    return storage;
 }
 
 }  // namespace quillon

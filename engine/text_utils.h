@@ -16,12 +16,17 @@ namespace detail {
 const char16_t* UpperTable();
 }  // namespace detail
 
+// UpperChar for an ASCII character, also for tables built at compile time.
+constexpr char16_t UpperAscii(char16_t c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+}
+
 // Simple per-character upper-case mapping (ICU's u_toupper), from a table
 // built once; a character whose mapping would leave the BMP stays as it is.
 // Inline with an ASCII shortcut: every pass calls it for every character.
 inline char16_t UpperChar(char16_t c) {
     if (c < 0x80) {
-        return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 0x20) : c;
+        return UpperAscii(c);
     }
     return detail::UpperTable()[c];
 }
