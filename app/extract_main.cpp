@@ -1,6 +1,6 @@
-#include "app/extract_cli.h"
-#include "app/output_writing.h"
-#include "app/platform_io.h"
+#include "cli/extract_cli.h"
+#include "cli/output_writing.h"
+#include "cli/platform_io.h"
 
 #include <exception>
 #include <iostream>

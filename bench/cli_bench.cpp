@@ -7,8 +7,8 @@
 //
 //   quillon-cli-bench [Google Benchmark flags]
 
-#include "app/extract_cli.h"
-#include "app/text_bridge.h"
+#include "cli/extract_cli.h"
+#include "text/text_bridge.h"
 #include "bench/formula_shapes.h"
 #include "bench/timing.h"
 #include "engine/extractor.h"

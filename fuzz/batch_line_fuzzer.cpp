@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the batch mode's line parser and to the whole
 // batch run: every line must give exactly one output line, never a crash.
 
-#include "app/batch.h"
+#include "cli/batch.h"
 
 #include <cstdint>
 #include <cstdio>

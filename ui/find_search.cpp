@@ -1,6 +1,6 @@
 #include "ui/find_search.h"
 
-#include "app/text_bridge.h"
+#include "text/text_bridge.h"
 #include "engine/decimal_index.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"

@@ -4,7 +4,7 @@
 // on every platform (Qt's Windows clipboard writes CR LF itself), so that is
 // the convention a text takes on its way out.
 
-#include "app/text_bridge.h"
+#include "text/text_bridge.h"
 
 #include <QString>
 #include <QStringView>

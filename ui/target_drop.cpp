@@ -1,6 +1,6 @@
 #include "ui/target_drop.h"
 
-#include "app/text_bridge.h"
+#include "text/text_bridge.h"
 #include "ui/line_breaks.h"
 
 namespace quillon::ui {

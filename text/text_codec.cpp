@@ -1,4 +1,4 @@
-#include "app/text_codec.h"
+#include "text/text_codec.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>

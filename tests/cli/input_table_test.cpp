@@ -2,10 +2,10 @@
 // give: the right result, or a refusal that names the file and says why,
 // with exit status 1 and nothing on standard output.
 
-#include "app/extract_cli.h"
-#include "app/input_reading.h"
-#include "app/text_bridge.h"
-#include "app/text_codec.h"
+#include "cli/extract_cli.h"
+#include "cli/input_reading.h"
+#include "text/text_bridge.h"
+#include "text/text_codec.h"
 
 #include <gtest/gtest.h>
 

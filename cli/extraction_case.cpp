@@ -1,8 +1,8 @@
-#include "app/extraction_case.h"
+#include "cli/extraction_case.h"
 
-#include "app/explain_output.h"
-#include "app/output_statement.h"
-#include "app/output_writing.h"
+#include "cli/explain_output.h"
+#include "cli/output_statement.h"
+#include "cli/output_writing.h"
 #include "engine/explanation.h"
 #include "engine/extractor.h"
 

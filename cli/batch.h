@@ -5,8 +5,8 @@
 // whose statement is cut out of the source); the texts go through the same
 // line-break rule as a single run, or exactly with --exact.
 
-#include "app/extraction_case.h"
-#include "app/input_reading.h"
+#include "cli/extraction_case.h"
+#include "cli/input_reading.h"
 
 #include <ostream>
 #include <string>

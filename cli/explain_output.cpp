@@ -1,6 +1,6 @@
-#include "app/explain_output.h"
+#include "cli/explain_output.h"
 
-#include "app/text_codec.h"
+#include "text/text_codec.h"
 
 #include <nlohmann/json.hpp>
 

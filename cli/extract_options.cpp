@@ -1,4 +1,4 @@
-#include "app/extract_options.h"
+#include "cli/extract_options.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "app/batch.h"
+#include "cli/batch.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 // The command line of quillon-extract, parsed into what to do.
 
-#include "app/text_codec.h"
+#include "text/text_codec.h"
 
 #include <optional>
 #include <string>

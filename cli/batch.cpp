@@ -1,7 +1,7 @@
-#include "app/batch.h"
+#include "cli/batch.h"
 
-#include "app/output_writing.h"
-#include "app/text_codec.h"
+#include "cli/output_writing.h"
+#include "text/text_codec.h"
 
 #include <nlohmann/json.hpp>
 

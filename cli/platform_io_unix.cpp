@@ -1,6 +1,6 @@
 // On POSIX systems arguments and file names are bytes already, and standard
 // streams never translate line breaks.
-#include "app/platform_io.h"
+#include "cli/platform_io.h"
 
 #include <unistd.h>
 

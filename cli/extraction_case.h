@@ -4,9 +4,9 @@
 // target given or cut out of the source by its output name, the result
 // streamed out.
 
-#include "app/output_writing.h"
-#include "app/text_bridge.h"
-#include "app/text_codec.h"
+#include "cli/output_writing.h"
+#include "text/text_bridge.h"
+#include "text/text_codec.h"
 
 #include <optional>
 #include <ostream>

@@ -1,12 +1,12 @@
-#include "app/extract_cli.h"
+#include "cli/extract_cli.h"
 
-#include "app/batch.h"
-#include "app/extraction_case.h"
-#include "app/extract_options.h"
-#include "app/input_reading.h"
-#include "app/output_writing.h"
-#include "app/text_bridge.h"
-#include "app/text_codec.h"
+#include "cli/batch.h"
+#include "cli/extraction_case.h"
+#include "cli/extract_options.h"
+#include "cli/input_reading.h"
+#include "cli/output_writing.h"
+#include "text/text_bridge.h"
+#include "text/text_codec.h"
 
 #include <istream>
 #include <ostream>

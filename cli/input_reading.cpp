@@ -1,6 +1,6 @@
-#include "app/input_reading.h"
+#include "cli/input_reading.h"
 
-#include "app/platform_io.h"
+#include "cli/platform_io.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -2,7 +2,7 @@
 // every character outside it, and the C runtime turns "\n" into CR LF on
 // text-mode streams; so arguments come from the wide command line and the
 // standard streams are switched to binary.
-#include "app/platform_io.h"
+#include "cli/platform_io.h"
 
 #include <windows.h>
 // After windows.h, which it builds on.

@@ -1,4 +1,4 @@
-#include "app/text_bridge.h"
+#include "text/text_bridge.h"
 
 #include "engine/text_utils.h"
 

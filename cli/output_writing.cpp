@@ -1,4 +1,4 @@
-#include "app/output_writing.h"
+#include "cli/output_writing.h"
 
 namespace quillon::cli {
 namespace {

@@ -1,5 +1,5 @@
-#include "app/extract_cli.h"
-#include "app/text_bridge.h"
+#include "cli/extract_cli.h"
+#include "text/text_bridge.h"
 
 #include <gtest/gtest.h>
 

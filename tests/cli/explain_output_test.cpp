@@ -1,9 +1,9 @@
 // quillon-extract --explain: the result unchanged, then the reasons, in the
 // source's line breaks; in batch mode one JSON object per line with them.
 
-#include "app/explain_output.h"
-#include "app/extract_cli.h"
-#include "app/text_bridge.h"
+#include "cli/explain_output.h"
+#include "cli/extract_cli.h"
+#include "text/text_bridge.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 // else, and a long text is written piece by piece as it is converted and
 // encoded, so that it never exists whole a second time.
 
-#include "app/text_bridge.h"
-#include "app/text_codec.h"
+#include "text/text_bridge.h"
+#include "text/text_codec.h"
 
 #include <optional>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "app/output_statement.h"
+#include "cli/output_statement.h"
 
 #include <gtest/gtest.h>
 

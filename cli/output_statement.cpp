@@ -1,4 +1,4 @@
-#include "app/output_statement.h"
+#include "cli/output_statement.h"
 
 #include "engine/line_facts.h"
 #include "engine/text_utils.h"
