@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/extraction_trace.h"
 #include "engine/line_facts.h"
 #include "engine/run_index.h"
 #include "engine/statement_list.h"
@@ -23,7 +24,8 @@ StatementList ResolveLoops(StatementList list);
 // The same, given the facts of the list's lines (FactsOfLines), which are
 // kept current with the lines it blanks; `runs`, the run index of the lines
 // when the caller has it, receives the one of the lines as they came when
-// the pass used one.
-StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs);
+// the pass used one. With `trace`, every verdict and blanked line goes there.
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs,
+                           ExtractionTrace* trace = nullptr);
 
 }  // namespace quillon

@@ -91,7 +91,8 @@ StatementList ReduceBlocks(StatementList list) {
     return ReduceBlocks(std::move(list), std::move(facts));
 }
 
-StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs) {
+StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs,
+                           ExtractionTrace* trace) {
     const std::size_t n = list.size();
     if (n == 0) {
         return list;
@@ -99,10 +100,24 @@ StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std
     const std::vector<bool> followsDo = FollowsDoLine(facts);
     DependencyGraph graph(list, facts, followsDo, std::move(runs));
 
+    // Each line of an emptied pair, with the other one: only kept for a trace.
+    std::vector<std::uint32_t> pairedWith;
+    if (trace != nullptr) {
+        pairedWith.assign(n, kNone);
+    }
+    auto notePairs = [&](const std::vector<std::size_t>& lines) {
+        for (std::size_t k = 0; trace != nullptr && k + 1 < lines.size(); k += 2) {
+            pairedWith[lines[k]] = static_cast<std::uint32_t>(lines[k + 1]);
+            pairedWith[lines[k + 1]] = static_cast<std::uint32_t>(lines[k]);
+        }
+    };
+
     // Round one runs on the list as it comes, with the empty lines the loop
     // analysis left, so its block clean-up is the plain walk. The empty lines
     // count as removed by it.
-    for (const std::size_t line : EmptyPairLines(facts, followsDo)) {
+    const std::vector<std::size_t> firstPairs = EmptyPairLines(facts, followsDo);
+    notePairs(firstPairs);
+    for (const std::size_t line : firstPairs) {
         graph.Remove(line);
     }
     graph.SliceAll(n - 1);
@@ -133,6 +148,7 @@ StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std
                 pairs.push_back(end);
             }
         }
+        notePairs(pairs);
         for (const std::size_t line : pairs) {
             graph.RemoveAndSlice(line, last);
         }
@@ -141,6 +157,16 @@ StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std
         }
         removed = !graph.Removed().empty();
         graph.ClearRemoved();
+    }
+
+    // What went, before the standing lines move up over it. Lines empty from
+    // the start went before this pass, or were never there.
+    for (std::size_t i = 0; trace != nullptr && i < n; ++i) {
+        if (!graph.Stands(i) && !facts[i].blank) {
+            const bool paired = pairedWith[i] != kNone;
+            trace->Removed(i, paired ? RemovedBy::EmptyBlock : RemovedBy::Slice, paired ? pairedWith[i] : i,
+                           std::move(list[i]));
+        }
     }
 
     // The standing lines move up in place.

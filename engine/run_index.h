@@ -8,7 +8,9 @@
 
 #include "engine/identifier_keys.h"
 #include "engine/statement_list.h"
+#include "engine/word_search.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -69,6 +71,51 @@ public:
     }
 
     CandidateLines Candidates(std::u16string_view name) const;
+
+    // The lines in [from, to) that hold `name` as a whole word (FindWord
+    // from position 1), ascending: `found(line)` is called for each until it
+    // returns false. Only the candidate lines are looked at, and all of
+    // [from, to) for a name without a run. `textOf(line)` is a line's text
+    // now: an empty text holds nothing (a blanked line, or one the caller
+    // leaves out), any other is searched, except for a name of one run,
+    // which every candidate line holds as long as its text is the indexed
+    // one. Every caller that asks which lines hold a name asks here.
+    template <typename TextOf, typename Found>
+    void ForEachHolder(std::u16string_view name, const CandidateLines& candidates, std::size_t from,
+                       std::size_t to, TextOf&& textOf, Found&& found) const {
+        if (candidates.none || from >= to) {
+            return;
+        }
+        auto visit = [&](std::size_t line) {
+            const std::u16string_view text = textOf(line);
+            return text.empty() || !(candidates.exact || FindWord(1, text, name) != 0) || found(line);
+        };
+        if (!candidates.lines) {
+            for (std::size_t line = from; line < to && visit(line); ++line) {
+            }
+            return;
+        }
+        const std::span<const LineNumber> lines = *candidates.lines;
+        for (auto at = from == 0 ? lines.begin() : std::lower_bound(lines.begin(), lines.end(), from);
+             at != lines.end() && *at < to && visit(*at); ++at) {
+        }
+    }
+    template <typename TextOf, typename Found>
+    void ForEachHolder(std::u16string_view name, std::size_t from, std::size_t to, TextOf&& textOf,
+                       Found&& found) const {
+        ForEachHolder(name, Candidates(name), from, to, textOf, found);
+    }
+    // The first of those lines, if any.
+    template <typename TextOf>
+    std::optional<std::size_t> FirstHolder(std::u16string_view name, const CandidateLines& candidates,
+                                           std::size_t from, std::size_t to, TextOf&& textOf) const {
+        std::optional<std::size_t> first;
+        ForEachHolder(name, candidates, from, to, textOf, [&](std::size_t line) {
+            first = line;
+            return false;
+        });
+        return first;
+    }
 
 private:
     // Lists the lines of every run back to back, from lineKeys_, given how

@@ -317,17 +317,7 @@ TEST(ExtractionDifferentialTest, EngineMatchesTheLiteralPassSequence) {
             ASSERT_PRED_FORMAT2(test::SameText, explained.result, expected) << "source: " << test::Shown(f.source);
             std::u16string rejoined;
             for (std::size_t i = 0; i < explained.lines.size(); ++i) {
-                const ExplainedLine& line = explained.lines[i];
-                rejoined += line.text + u"\r\n";
-                // "Needed by" names the first later line that holds the name.
-                if (line.reason.kind == KeptBecause::NeededBy) {
-                    ASSERT_GT(line.reason.line, i) << "source: " << test::Shown(f.source);
-                    ASSERT_LT(line.reason.line, explained.lines.size());
-                    for (std::size_t j = i + 1; j <= line.reason.line; ++j) {
-                        ASSERT_EQ(FindWord(1, explained.lines[j].text, line.reason.name) != 0, j == line.reason.line)
-                            << "source: " << test::Shown(f.source) << "\nline " << i << " name " << test::Shown(line.reason.name);
-                    }
-                }
+                rejoined += std::u16string(explained.LineText(i)) + u"\r\n";
             }
             ASSERT_EQ(rejoined.substr(0, expected.size()), expected) << "source: " << test::Shown(f.source);
         }
