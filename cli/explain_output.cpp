@@ -83,8 +83,8 @@ std::optional<std::string> ExplanationJson(const Explanation& explanation) {
         json entry{{"text", utf8(explanation.LineText(i))},
                    {"reason", kKeptCodes[static_cast<std::size_t>(reason.kind)]},
                    {"why", utf8(KeptReasonText(explanation, i, words))}};
-        if (!reason.name.empty()) {
-            entry["name"] = utf8(explanation.InResult(reason.name));
+        if (const std::u16string_view name = ReasonName(explanation, i); !name.empty()) {
+            entry["name"] = utf8(name);
         }
         if (reason.kind == KeptBecause::Declaration) {
             const DeclarationReason& declaration = explanation.declarations[reason.other];
@@ -108,8 +108,8 @@ std::optional<std::string> ExplanationJson(const Explanation& explanation) {
         json entry{{"text", utf8(explanation.DroppedText(d))},
                    {"reason", kDroppedCodes[static_cast<std::size_t>(statement.kind)]},
                    {"why", utf8(DroppedReasonText(explanation, d, words))}};
-        if (!statement.name.empty()) {
-            entry["name"] = utf8(explanation.InTexts(statement.name));
+        if (const std::u16string_view name = DroppedName(explanation, d); !name.empty()) {
+            entry["name"] = utf8(name);
         }
         dropped.push_back(std::move(entry));
     }

@@ -37,18 +37,28 @@ std::vector<std::u16string_view> VariableNames(std::u16string_view declaration) 
     return names;
 }
 
-// The result cut at every CR LF; a CR LF at the very end opens no line.
-std::vector<ExplainedLine> ResultLines(std::u16string_view result) {
+// The result cut at every CR LF, a CR LF at the very end opening no line,
+// from where each kept line was written: every one but the last writes one
+// line, the last (normally the target, which may hold line breaks) the rest.
+std::vector<ExplainedLine> ResultLines(std::u16string_view result, const std::vector<WrittenElement>& layout) {
     std::vector<ExplainedLine> lines;
-    lines.reserve(static_cast<std::size_t>(std::count(result.begin(), result.end(), u'\n')) + 1);
-    std::size_t begin = 0;
+    lines.reserve(layout.size());
+    for (std::size_t k = 0; k + 1 < layout.size(); ++k) {
+        if (layout[k + 1].line > layout[k].line) {
+            lines.push_back({TextSpan{layout[k].line, layout[k + 1].line - 2 - layout[k].line}, LineReason{}});
+        }
+    }
+    std::size_t begin = layout.empty() ? 0 : layout.back().line;
+    const std::size_t textBegin = layout.empty() ? 0 : layout.back().text;
+    std::size_t from = textBegin;
     while (begin < result.size()) {
-        std::size_t lineBreak = result.find(u"\r\n", begin);
+        std::size_t lineBreak = result.find(u"\r\n", from);
         if (lineBreak == kNotFound) {
             lineBreak = result.size();
         }
         lines.push_back({TextSpan{U32(begin), U32(lineBreak - begin)}, LineReason{}});
         begin = lineBreak + 2;
+        from = begin;
     }
     return lines;
 }
@@ -58,56 +68,88 @@ TextSpan SpanIn(std::u16string_view whole, std::u16string_view part, std::size_t
     return TextSpan{U32(shift + static_cast<std::size_t>(part.data() - whole.data())), U32(part.size())};
 }
 
-// Turns what the passes recorded into reasons. The joined list is put back
-// together from the kept lines and the removed ones, which the trace holds:
-// every reason is read off the lines as the pass that decided saw them.
+// Turns what the passes recorded into reasons. Each joined line is read as
+// the pass that decided saw it: a removed line in the trace's record of it,
+// a rebuilt declaration as it was before the pruning, any other line in the
+// result, which holds the kept lines as written. The joined lines' run
+// index is the one the passes used.
 class Explainer {
 public:
-    Explainer(std::u16string_view target, ExtractionTrace& trace, StatementList& kept, Explanation& out)
-        : target_(target), trace_(trace), kept_(kept), out_(out) {}
+    Explainer(std::u16string_view target, ExtractionTrace& trace, std::size_t keptCount,
+              std::vector<WrittenElement> layout, Explanation& out)
+        : target_(target), trace_(trace), keptCount_(keptCount), layout_(std::move(layout)), out_(out) {}
 
     void Run() {
-        out_.lines = ResultLines(out_.result);
+        out_.lines = ResultLines(out_.result, layout_);
         if (out_.lines.empty() || trace_.lineEnds.empty()) {
             return;
         }
         PlaceLines();
-        if (!mapped_) {
+        if (keptJoined_.size() != keptCount_) {
             // The target came back alone: every line is the target's.
             return;
         }
-        joined_.resize(joinedCount_);
-        for (std::size_t k = 0; k < kept_.size(); ++k) {
-            joined_[keptJoined_[k]] = std::move(kept_[k]);
-        }
-        for (ExtractionTrace::Removal& removal : trace_.removals) {
-            joined_[removal.line] = std::move(removal.text);
-        }
-        facts_ = FactsOfLines(joined_);
-        runs_ = RunIndex(joined_);
-        partner_ = MatchBlocks(
-            kept_.size(), [&](std::size_t k) { return facts_[keptJoined_[k]].opener; },
-            [&](std::size_t k) { return facts_[keptJoined_[k]].closer; }, &enclosing_);
         ListDropped();
-        for (std::size_t k = 0; k < kept_.size(); ++k) {
+        // The joined lines' index, over the lines as the passes saw them.
+        runs_ = RunIndex(joinedCount_, [&](std::size_t j) { return AnalysedText(j); });
+        for (std::size_t j = 0; j < joinedCount_; ++j) {
+            if (Removed(j)) {
+                FillRemoved(j);
+            }
+        }
+        keptFacts_.reserve(keptCount_);
+        for (std::size_t k = 0; k < keptCount_; ++k) {
+            keptFacts_.push_back(Bits(FactsOf(FinalText(k))));
+        }
+        partner_ = MatchBlocks(
+            keptCount_, [&](std::size_t k) { return (keptFacts_[k] & kOpener) != 0; },
+            [&](std::size_t k) { return (keptFacts_[k] & kCloser) != 0; });
+        for (std::size_t k = 0; k < keptCount_; ++k) {
+            // The innermost block open at k, as the matching paired them.
+            if (Kept(k, kCloser) && partner_[k] != kNone && !open_.empty()) {
+                open_.pop_back();
+            }
             const std::size_t j = keptJoined_[k];
             const LineReason reason = j + 1 == joinedCount_ ? LineReason{} : ReasonFor(k, j);
-            const std::size_t last = k + 1 == kept_.size() ? out_.lines.size() : firstLine_[k] + 1;
-            for (std::size_t line = firstLine_[k]; line < last; ++line) {
+            if (Kept(k, kOpener)) {
+                open_.push_back(U32(k));
+            }
+            const std::size_t last = k + 1 == keptCount_ ? out_.lines.size() : FirstLine(k) + 1;
+            for (std::size_t line = FirstLine(k); line < last; ++line) {
                 out_.lines[line].reason = reason;
             }
         }
     }
 
 private:
+    // A joined line no pass took out, one the pruning rebuilt, and the empty
+    // target alone, which no list after the reduction loop holds; any other
+    // state is the RemovedBy of the pass that took it out.
+    static constexpr std::uint8_t kStands = 0xFF;
+    static constexpr std::uint8_t kRebuilt = 0xFE;
+    static constexpr std::uint8_t kGone = 0xFD;
+    // The line facts the kept lines' reasons ask, as bits.
+    static constexpr std::uint8_t kOpener = 1;
+    static constexpr std::uint8_t kCloser = 2;
+    static constexpr std::uint8_t kEndsInDo = 4;
+    static constexpr std::uint8_t kLoopLine = 8;
+    static constexpr std::uint8_t kElseLine = 16;
+
+    static std::uint8_t Bits(const LineFacts& facts) {
+        return static_cast<std::uint8_t>((facts.opener ? kOpener : 0) | (facts.closer ? kCloser : 0) |
+                                         (facts.endsInDo ? kEndsInDo : 0) | (facts.loopLine ? kLoopLine : 0) |
+                                         (facts.elseLine ? kElseLine : 0));
+    }
+    bool Kept(std::size_t k, std::uint8_t bit) const { return (keptFacts_[k] & bit) != 0; }
+
     // Which pass took each joined line out, and which joined line each kept
     // line is. The pruning's indices are those of its own list: the joined
     // one, or after the reduction loop the lines that stood then.
     void PlaceLines() {
         joinedCount_ = trace_.lineEnds.size();
         elements_ = trace_.lineEnds.back();
-        removedBy_.assign(joinedCount_, kStands);
-        removalOf_.assign(joinedCount_, kNone);
+        state_.assign(joinedCount_, kStands);
+        place_.assign(joinedCount_, kNone);
         std::vector<std::size_t> pruned;
         for (std::size_t r = 0; r < trace_.removals.size(); ++r) {
             if (trace_.removals[r].by == RemovedBy::Pruning) {
@@ -116,12 +158,12 @@ private:
                 Mark(trace_.removals[r].line, r);
             }
         }
-        // The target alone, when it is empty, is no line of any list after
-        // the reduction loop.
-        const bool emptyTarget = target_.empty() && LineElements(joinedCount_ - 1) == 1;
+        if (target_.empty() && LineElements(joinedCount_ - 1) == 1) {
+            state_[joinedCount_ - 1] = kGone;
+        }
         std::vector<std::uint32_t> pruneLines;
         for (std::size_t j = 0; j < joinedCount_; ++j) {
-            if (!trace_.reduced || (removedBy_[j] == kStands && !(emptyTarget && j + 1 == joinedCount_))) {
+            if (!trace_.reduced || state_[j] == kStands) {
                 pruneLines.push_back(U32(j));
             }
         }
@@ -134,29 +176,22 @@ private:
         }
         for (ExtractionTrace::Rebuilt& rebuilt : trace_.rebuilt) {
             rebuilt.line = pruneLines[rebuilt.line];
+            state_[rebuilt.line] = kRebuilt;
         }
-        keptOf_.assign(joinedCount_, kNone);
         for (std::size_t j = 0; j < joinedCount_; ++j) {
-            if (removedBy_[j] == kStands && !(emptyTarget && j + 1 == joinedCount_)) {
-                keptOf_[j] = U32(keptJoined_.size());
+            if (Stands(j)) {
+                place_[j] = U32(keptJoined_.size());
                 keptJoined_.push_back(U32(j));
             }
-        }
-        mapped_ = keptJoined_.size() == kept_.size();
-        // Every kept line but the last writes one result line; the last one
-        // (normally the target, which may hold line breaks) the rest.
-        firstLine_.resize(kept_.size());
-        for (std::size_t k = 0; k < kept_.size(); ++k) {
-            firstLine_[k] = U32(std::min(k, out_.lines.size() - 1));
         }
     }
 
     void Mark(std::size_t line, std::size_t removal) {
-        removedBy_[line] = static_cast<std::uint8_t>(trace_.removals[removal].by);
-        removalOf_[line] = U32(removal);
+        state_[line] = static_cast<std::uint8_t>(trace_.removals[removal].by);
+        place_[line] = U32(removal);
     }
 
-    // The collected elements joined line j was made of: from First(j) down.
+    // The collected elements joined line j was made of.
     std::size_t Taken(std::size_t j) const { return j == 0 ? 0 : trace_.lineEnds[j - 1]; }
     std::size_t LineElements(std::size_t j) const { return trace_.lineEnds[j] - Taken(j); }
     std::size_t FirstElement(std::size_t j) const { return elements_ - 1 - Taken(j); }
@@ -168,88 +203,142 @@ private:
         const std::size_t element = FirstElement(j);
         return element == 0 ? std::nullopt : std::optional<CollectedAs>(trace_.collectedAs[element - 1]);
     }
-    bool Stands(std::size_t j) const { return removedBy_[j] == kStands; }
-    RemovedBy By(std::size_t j) const { return static_cast<RemovedBy>(removedBy_[j]); }
-    std::uint32_t With(std::size_t j) const { return trace_.removals[removalOf_[j]].with; }
+    bool Stands(std::size_t j) const { return state_[j] == kStands || state_[j] == kRebuilt; }
+    bool Removed(std::size_t j) const { return !Stands(j) && state_[j] != kGone; }
+    RemovedBy By(std::size_t j) const { return static_cast<RemovedBy>(state_[j]); }
+    // After ListDropped: the dropped statement a removed line is.
+    std::uint32_t DroppedOf(std::size_t j) const { return place_[j]; }
 
-    // The text of a kept line's result line after its tabs: the kept line
-    // itself, as written (a ';' after it aside).
-    std::size_t ContentStart(std::size_t k) const {
-        const TextSpan span = out_.lines[firstLine_[k]].text;
-        const std::u16string_view text = out_.InResult(span);
-        return span.begin + std::min(text.find_first_not_of(u'\t'), text.size());
+    // A kept line as written in the result: after its tabs, without the ';'
+    // behind it (no kept line but the target holds one of its own).
+    std::u16string_view FinalText(std::size_t k) const {
+        const std::size_t begin = layout_[k].text;
+        if (k + 1 == keptCount_) {
+            return std::u16string_view(out_.result).substr(begin);
+        }
+        std::size_t end = layout_[k + 1].line - 2;
+        if (end > begin && out_.result[end - 1] == u';') {
+            --end;
+        }
+        return std::u16string_view(out_.result).substr(begin, end - begin);
     }
-    TextSpan ResultSpan(std::size_t k, std::u16string_view part) const {
-        return SpanIn(joined_[keptJoined_[k]], part, ContentStart(k));
+    // A joined line as the passes before the pruning saw it.
+    std::u16string_view AnalysedText(std::size_t j) const {
+        if (Removed(j)) {
+            return out_.DroppedText(DroppedOf(j));
+        }
+        if (state_[j] == kRebuilt) {
+            return RebuiltAt(j)->original;
+        }
+        return Stands(j) ? FinalText(place_[j]) : std::u16string_view();
     }
+    // A line's text as kept, for the search of `name`. A rebuilt declaration
+    // lost runs the joined lines' index still has; its own lines' index says
+    // whether it holds the name, so that a long declaration is not searched
+    // once for each of its parameters.
+    std::u16string_view KeptText(std::size_t j, std::u16string_view name) {
+        if (!Stands(j)) {
+            return {};
+        }
+        const std::u16string_view text = FinalText(place_[j]);
+        if (state_[j] != kRebuilt) {
+            return text;
+        }
+        if (!rebuiltRuns_) {
+            rebuiltRuns_.emplace();
+            for (const ExtractionTrace::Rebuilt& rebuilt : trace_.rebuilt) {
+                rebuiltRuns_->Add(FinalText(place_[rebuilt.line]));
+            }
+        }
+        const std::size_t r = static_cast<std::size_t>(RebuiltAt(j) - trace_.rebuilt.data());
+        const bool holds = rebuiltRuns_->FirstHolder(name, rebuiltRuns_->Candidates(name), r, r + 1,
+                                                     [&](std::size_t) { return text; })
+                               .has_value();
+        return holds ? text : std::u16string_view();
+    }
+    TextSpan ResultSpan(std::u16string_view part) const { return SpanIn(out_.result, part, 0); }
+
+    std::uint32_t FirstLine(std::size_t k) const { return U32(std::min(k, out_.lines.size() - 1)); }
+    std::uint32_t Line(std::size_t k) const { return k == kNone ? kNone : FirstLine(k); }
 
     // The result line of kept line k that holds `name`: its first, unless
     // the last kept line spans several lines.
-    std::uint32_t LineOf(std::size_t k, std::u16string_view name) const {
-        if (k + 1 == kept_.size()) {
-            for (std::size_t line = firstLine_[k]; line < out_.lines.size(); ++line) {
-                if (FindWord(1, out_.LineText(line), name) != 0) {
-                    return U32(line);
-                }
+    std::uint32_t LineOf(std::size_t k, std::u16string_view name) {
+        const std::size_t first = FirstLine(k);
+        if (k + 1 < keptCount_ || first + 1 >= out_.lines.size()) {
+            return U32(first);
+        }
+        // The lines of a target of several, indexed once.
+        if (!targetRuns_) {
+            targetRuns_.emplace();
+            for (std::size_t line = first; line < out_.lines.size(); ++line) {
+                targetRuns_->Add(out_.LineText(line));
             }
         }
-        return firstLine_[k];
+        const std::optional<std::size_t> found =
+            targetRuns_->FirstHolder(name, targetRuns_->Candidates(name), 0, out_.lines.size() - first,
+                                     [&](std::size_t line) { return out_.LineText(first + line); });
+        return U32(first + found.value_or(0));
     }
-    std::uint32_t Line(std::size_t k) const { return k == kNone ? kNone : firstLine_[k]; }
 
-    std::u16string_view KeptText(std::size_t j) const {
-        return Stands(j) ? std::u16string_view(joined_[j]) : std::u16string_view();
-    }
+    const RunIndex& Runs() const { return runs_; }
+
     // The first kept line in [from, to) that holds `name`.
-    std::optional<std::size_t> FirstKeptHolder(std::u16string_view name, std::size_t from, std::size_t to) const {
-        return runs_.FirstHolder(name, runs_.Candidates(name), from, to,
-                                 [&](std::size_t j) { return KeptText(j); });
+    std::optional<std::size_t> FirstKeptHolder(std::u16string_view name, std::size_t from, std::size_t to) {
+        return Runs().FirstHolder(name, Runs().Candidates(name), from, to,
+                                  [&](std::size_t j) { return KeptText(j, name); });
     }
-    // The first kept line other than joined line `self` that holds `name`;
-    // each name is looked for once, as declarations repeat names.
+    // The first kept line other than declaration `self` that holds `name`,
+    // one of its declared names. Each name is looked for once, as
+    // declarations repeat names: the first declaration that asks is passed
+    // over (it holds the name) and the first two other holders kept.
     std::optional<std::size_t> OtherKeptHolder(std::u16string_view name, std::size_t self) {
-        const auto [entry, added] = holders_.try_emplace(ToUpper(name), std::pair{kNone, kNone});
+        const auto [entry, added] = holders_.try_emplace(ToUpper(name), Holders{U32(self), kNone, kNone});
+        Holders& holders = entry->second;
         if (added) {
-            runs_.ForEachHolder(name, 0, joinedCount_, [&](std::size_t j) { return KeptText(j); },
-                                [&](std::size_t j) {
-                                    (entry->second.first == kNone ? entry->second.first : entry->second.second) = U32(j);
-                                    return entry->second.second == kNone;
-                                });
+            Runs().ForEachHolder(
+                name, 0, joinedCount_,
+                [&](std::size_t j) { return j == self ? std::u16string_view() : KeptText(j, name); },
+                [&](std::size_t j) {
+                    (holders.first == kNone ? holders.first : holders.second) = U32(j);
+                    return holders.second == kNone;
+                });
         }
-        const std::uint32_t found = entry->second.first != self ? entry->second.first : entry->second.second;
+        std::uint32_t found = kNone;
+        for (const std::uint32_t holder : {holders.asker, holders.first, holders.second}) {
+            if (holder != self && holder < found) {
+                found = holder;
+            }
+        }
         return found == kNone ? std::nullopt : std::optional<std::size_t>(found);
     }
 
-    // The rebuilt declarations as they were before the pruning, with their
-    // own run index, made when first asked.
     const ExtractionTrace::Rebuilt* RebuiltAt(std::size_t j) const {
         const auto at = std::lower_bound(trace_.rebuilt.begin(), trace_.rebuilt.end(), j,
                                          [](const ExtractionTrace::Rebuilt& r, std::size_t line) { return r.line < line; });
         return at != trace_.rebuilt.end() && at->line == j ? &*at : nullptr;
     }
-    // The first declaration after joined line j that held `name` before the
-    // pruning and lost it, kept or dropped.
+    // The first INPUT declaration after joined line j that held `name` when
+    // the pruning came to it and lost it there, kept or dropped. The rebuilt
+    // ones as they were get their own index, made when first asked.
     std::optional<std::size_t> PrunedHolderAfter(std::u16string_view name, std::size_t j) {
         const std::optional<std::size_t> removed =
-            runs_.FirstHolder(name, runs_.Candidates(name), j + 1, joinedCount_, [&](std::size_t line) {
-                return !Stands(line) && By(line) == RemovedBy::Pruning ? std::u16string_view(joined_[line])
-                                                                         : std::u16string_view();
+            Runs().FirstHolder(name, Runs().Candidates(name), j + 1, joinedCount_, [&](std::size_t line) {
+                return Removed(line) && By(line) == RemovedBy::Pruning ? AnalysedText(line) : std::u16string_view();
             });
         if (!originals_) {
-            StatementList texts;
+            originals_.emplace();
             for (const ExtractionTrace::Rebuilt& rebuilt : trace_.rebuilt) {
-                texts.push_back(rebuilt.original);
+                originals_->Add(rebuilt.original);
             }
-            originals_.emplace(texts);
-            originalTexts_ = std::move(texts);
         }
         const auto firstAfter = static_cast<std::size_t>(
             std::upper_bound(trace_.rebuilt.begin(), trace_.rebuilt.end(), j,
                              [](std::size_t line, const ExtractionTrace::Rebuilt& r) { return line < r.line; }) -
             trace_.rebuilt.begin());
         const std::optional<std::size_t> rebuilt =
-            originals_->FirstHolder(name, originals_->Candidates(name), firstAfter, originalTexts_.size(),
-                                    [&](std::size_t r) { return std::u16string_view(originalTexts_[r]); });
+            originals_->FirstHolder(name, originals_->Candidates(name), firstAfter, trace_.rebuilt.size(),
+                                    [&](std::size_t r) { return std::u16string_view(trace_.rebuilt[r].original); });
         const std::optional<std::size_t> rebuiltLine =
             rebuilt ? std::optional<std::size_t>(trace_.rebuilt[*rebuilt].line) : std::nullopt;
         if (removed && rebuiltLine) {
@@ -266,16 +355,25 @@ private:
 
     // The dropped statements in source order: those the collection passed
     // over, at their place, and the joined lines a later pass took out, at
-    // the place of their first statement.
+    // the place of their first statement. Their texts go to the
+    // explanation, and the trace's records of them with that.
     void ListDropped() {
-        droppedOf_.assign(joinedCount_, kNone);
         std::vector<std::uint32_t> removedLines;
         for (std::size_t j = 0; j < joinedCount_; ++j) {
-            if (!Stands(j)) {
+            if (Removed(j)) {
                 removedLines.push_back(U32(j));
             }
         }
         out_.dropped.reserve(trace_.passed.size() + removedLines.size());
+        // The texts as the passes wrote them: the passed-over statements',
+        // then the removed lines'.
+        out_.texts = std::move(trace_.passedText);
+        const std::size_t removedBegin = out_.texts.size();
+        out_.texts += trace_.removedText;
+        trace_.removedText = {};
+        // Where each passed-over statement's text begins, walking back from
+        // the end of theirs.
+        std::size_t passedEnd = removedBegin;
         auto passed = trace_.passed.rbegin();
         auto removed = removedLines.begin();
         while (passed != trace_.passed.rend() || removed != removedLines.end()) {
@@ -283,18 +381,24 @@ private:
                 passed == trace_.passed.rend() ? kNone : trace_.statementsWalked - 1 - passed->at;
             const std::uint32_t removedAt = removed == removedLines.end() ? kNone : StatementOf(FirstElement(*removed));
             if (passedAt < removedAt) {
-                AddPassed(*passed, passedAt);
+                passedEnd -= passed->length;
+                AddPassed(*passed, passedAt, U32(passedEnd));
                 ++passed;
-            } else {
-                droppedOf_[*removed] = U32(out_.dropped.size());
-                out_.dropped.push_back({});
-                out_.dropped.back().statement = removedAt;
-                ++removed;
+                continue;
             }
+            // The rest is filled in once the joined lines are indexed; the
+            // line it points at waits in `other`.
+            const ExtractionTrace::Removal& removal = trace_.removals[place_[*removed]];
+            DroppedStatement dropped;
+            dropped.text = TextSpan{U32(removedBegin + removal.textBegin), removal.textLength};
+            dropped.statement = removedAt;
+            dropped.other = removal.with;
+            place_[*removed] = U32(out_.dropped.size());
+            out_.dropped.push_back(dropped);
+            ++removed;
         }
-        for (const std::uint32_t j : removedLines) {
-            FillRemoved(j);
-        }
+        trace_.passed = {};
+        trace_.removals = {};
     }
 
     TextSpan AddText(std::u16string_view text) {
@@ -303,13 +407,12 @@ private:
         return span;
     }
 
-    void AddPassed(const ExtractionTrace::PassedStatement& passed, std::uint32_t statement) {
+    void AddPassed(const ExtractionTrace::PassedStatement& passed, std::uint32_t statement, std::uint32_t begin) {
         DroppedStatement dropped;
         dropped.statement = statement;
-        const std::u16string_view text =
-            std::u16string_view(trace_.passedText).substr(passed.textBegin, passed.textLength);
-        dropped.text = AddText(text);
-        switch (passed.why) {
+        dropped.text = TextSpan{begin, passed.length};
+        const std::u16string_view text = out_.InTexts(dropped.text);
+        switch (static_cast<CollectionDrop>(passed.why)) {
         case CollectionDrop::NoName:
             dropped.kind = DroppedBecause::NoName;
             break;
@@ -319,7 +422,6 @@ private:
         case CollectionDrop::NotUsed: {
             const std::u16string_view name = StatementName(text).value_or(std::u16string_view());
             dropped.kind = name.empty() ? DroppedBecause::EmptyName : DroppedBecause::NotUsed;
-            dropped.name = SpanIn(text, name, dropped.text.begin);
             break;
         }
         }
@@ -327,61 +429,58 @@ private:
     }
 
     void FillRemoved(std::size_t j) {
-        DroppedStatement& dropped = out_.dropped[droppedOf_[j]];
-        const std::u16string_view text = joined_[j];
-        dropped.text = AddText(text);
-        auto nameSpan = [&](std::u16string_view name) { return SpanIn(text, name, dropped.text.begin); };
+        DroppedStatement& dropped = out_.dropped[DroppedOf(j)];
+        const std::u16string_view text = out_.InTexts(dropped.text);
+        const std::uint32_t with = dropped.other;
+        dropped.other = kNone;
+        auto otherOf = [&]() { return DroppedOf(with); };
         switch (By(j)) {
         case RemovedBy::LoopLine: {
             dropped.kind = DroppedBecause::LoopTakenApart;
             const std::u16string_view variable = LoopVariable(text).value_or(std::u16string_view());
-            dropped.name = nameSpan(variable);
             const ExtractionTrace::Loop* loop = LoopAt(j);
             bool inBreak = false;
             if (loop != nullptr && loop->end != kNoTraceLine && !variable.empty()) {
-                runs_.ForEachHolder(variable, j + 1, std::size_t{loop->end} + 1,
-                                    [&](std::size_t line) { return std::u16string_view(joined_[line]); },
-                                    [&](std::size_t line) {
-                                        inBreak = inBreak || facts_[line].breakEntry;
-                                        return !inBreak;
-                                    });
+                // The holders in the body were Break entries, or the loop
+                // would have stayed.
+                Runs().ForEachHolder(variable, j + 1, std::size_t{loop->end} + 1,
+                                     [&](std::size_t line) { return AnalysedText(line); },
+                                     [&](std::size_t line) {
+                                         inBreak = inBreak || FactsOf(AnalysedText(line)).breakEntry;
+                                         return !inBreak;
+                                     });
             }
-            dropped.detail = static_cast<std::uint8_t>(inBreak ? LoopBody::VariableOnlyInBreaks : LoopBody::VariableAbsent);
+            dropped.detail =
+                static_cast<std::uint8_t>(inBreak ? LoopBody::VariableOnlyInBreaks : LoopBody::VariableAbsent);
             break;
         }
         case RemovedBy::LoopEnd:
             dropped.kind = DroppedBecause::LoopEnd;
-            dropped.other = droppedOf_[With(j)];
+            dropped.other = otherOf();
             break;
         case RemovedBy::LoopBreak:
             dropped.kind = DroppedBecause::LoopBreak;
-            dropped.other = droppedOf_[With(j)];
+            dropped.other = otherOf();
             dropped.detail = static_cast<std::uint8_t>(FindWord(1, text, u"BREAK") != 0 ? BreakKind::Break
                                                                                          : BreakKind::HoldsBreak);
             break;
         case RemovedBy::EmptyBlock:
             dropped.kind = DroppedBecause::EmptyBlock;
-            dropped.other = droppedOf_[With(j)];
-            dropped.detail = static_cast<std::uint8_t>(facts_[j].opener ? BlockPart::Header : BlockPart::End);
+            dropped.other = otherOf();
+            dropped.detail = static_cast<std::uint8_t>(FactsOf(text).opener ? BlockPart::Header : BlockPart::End);
             break;
         case RemovedBy::Slice: {
             const std::u16string_view name = StatementName(text).value_or(std::u16string_view());
-            dropped.name = nameSpan(name);
             if (name.empty()) {
                 dropped.kind = DroppedBecause::NameNeverUsed;
                 dropped.detail = static_cast<std::uint8_t>(UnusedName::EmptyName);
                 break;
             }
-            std::optional<std::size_t> lastUser;
-            runs_.ForEachHolder(name, j + 1, joinedCount_,
-                                [&](std::size_t line) { return std::u16string_view(joined_[line]); },
-                                [&](std::size_t line) {
-                                    lastUser = line;
-                                    return true;
-                                });
-            if (lastUser && !Stands(*lastUser)) {
+            const std::optional<std::size_t> lastUser = Runs().LastHolder(
+                name, Runs().Candidates(name), j + 1, joinedCount_, [&](std::size_t line) { return AnalysedText(line); });
+            if (lastUser && Removed(*lastUser)) {
                 dropped.kind = DroppedBecause::NoLongerUsed;
-                dropped.other = droppedOf_[*lastUser];
+                dropped.other = DroppedOf(*lastUser);
                 break;
             }
             dropped.kind = DroppedBecause::NameNeverUsed;
@@ -402,63 +501,59 @@ private:
     }
 
     LineReason ReasonFor(std::size_t k, std::size_t j) {
-        const std::u16string_view text = joined_[j];
-        const LineFacts& facts = facts_[j];
+        const std::u16string_view text = FinalText(k);
         const std::optional<std::u16string_view> name = StatementName(text);
         LineReason reason;
         if (name && IsDeclarationName(*name)) {
-            return DeclarationReasonFor(k, j, *name);
+            return DeclarationReasonFor(j, text);
         }
-        if (facts.loopLine) {
-            return LoopReasonFor(k, j);
+        if (Kept(k, kLoopLine)) {
+            return LoopReasonFor(k, j, text);
         }
-        if (facts.opener) {
+        if (Kept(k, kOpener)) {
             return HeaderReasonFor(k);
         }
-        if (facts.closer) {
+        if (Kept(k, kCloser)) {
             reason.kind = partner_[k] == kNone ? KeptBecause::UnmatchedEnd : KeptBecause::ClosesBlock;
             reason.line = Line(partner_[k]);
             return reason;
         }
-        if (facts.endsInDo) {
+        if (Kept(k, kEndsInDo)) {
             reason.kind = KeptBecause::DoHeader;
-            reason.line = k + 1 < kept_.size() ? Line(k + 1) : kNone;
+            reason.line = k + 1 < keptCount_ ? Line(k + 1) : kNone;
             return reason;
         }
-        const bool singlePiece = LineElements(j) == 1 && CollectedAsOf(j) == CollectedAs::KeywordPiece;
+        const bool keywordPiece = LineElements(j) == 1 && CollectedAsOf(j) == CollectedAs::KeywordPiece;
         if (!name) {
-            if (singlePiece) {
+            if (keywordPiece) {
                 reason.kind = KeptBecause::KeywordPiece;
                 reason.detail = static_cast<std::uint8_t>(PieceKept::NoColon);
-                reason.name = ResultSpan(k, EdgeWord(text, 1));
                 return reason;
             }
             reason.kind = KeptBecause::ControlLine;
             reason.detail = static_cast<std::uint8_t>(EdgeWordIs(text, 1, u"THEN") ? ControlKind::EndsInThen
                                                                                  : ControlKind::Plain);
-            reason.line = Line(enclosing_[k]);
+            reason.line = open_.empty() ? kNone : Line(open_.back());
             return reason;
         }
-        return StatementReasonFor(k, j, *name, singlePiece);
+        return StatementReasonFor(k, j, *name, keywordPiece);
     }
 
-    LineReason StatementReasonFor(std::size_t k, std::size_t j, std::u16string_view name, bool keywordPiece) {
+    LineReason StatementReasonFor(std::size_t k, std::size_t j, std::u16string_view name,
+                                  bool keywordPiece) {
         LineReason reason;
-        reason.name = ResultSpan(k, name);
         // Without the word begin no slice ran: the collection decided, and
         // no later step removes a statement.
         if (!trace_.reduced && keywordPiece) {
             reason.kind = KeptBecause::KeywordPiece;
             reason.detail = static_cast<std::uint8_t>(PieceKept::NoSlice);
-            reason.name = ResultSpan(k, EdgeWord(joined_[j], 1));
             return reason;
         }
         if (const std::optional<std::size_t> user = FirstKeptHolder(name, j + 1, joinedCount_)) {
             reason.kind = KeptBecause::NeededBy;
-            const std::size_t userKept = keptOf_[*user];
-            reason.line = LineOf(userKept, name);
-            reason.detail = static_cast<std::uint8_t>(Reassigns(joined_[*user], name) ? NeededHow::Reassigns
-                                                                                       : NeededHow::Uses);
+            reason.line = LineOf(place_[*user], name);
+            reason.detail = static_cast<std::uint8_t>(Reassigns(FinalText(place_[*user]), name) ? NeededHow::Reassigns
+                                                                                                 : NeededHow::Uses);
             return reason;
         }
         // A use that went to the pruning, which runs last, says more than
@@ -467,14 +562,14 @@ private:
             reason.kind = KeptBecause::UserPruned;
             if (Stands(*pruned)) {
                 reason.detail = static_cast<std::uint8_t>(PrunedUse::Earlier);
-                reason.other = Line(keptOf_[*pruned]);
+                reason.other = Line(place_[*pruned]);
             } else {
                 reason.detail = static_cast<std::uint8_t>(PrunedUse::Removed);
-                reason.other = droppedOf_[*pruned];
+                reason.other = DroppedOf(*pruned);
             }
             return reason;
         }
-        if (k > 0 && facts_[keptJoined_[k - 1]].endsInDo) {
+        if (k > 0 && Kept(k - 1, kEndsInDo)) {
             reason.kind = KeptBecause::DoStatement;
             reason.line = Line(k - 1);
             return reason;
@@ -498,7 +593,7 @@ private:
         const std::uint32_t end = partner_[k];
         if (end == kNone) {
             reason.kind = KeptBecause::UnclosedBlock;
-            if (k + 1 < kept_.size()) {
+            if (k + 1 < keptCount_) {
                 reason.line = Line(k + 1);
                 reason.lastLine = U32(out_.lines.size() - 1);
             }
@@ -512,9 +607,9 @@ private:
         }
         reason.kind = KeptBecause::EmptyBlockKept;
         EmptyBlockStays why = EmptyBlockStays::ElseFollows;
-        if (end + 1 == kept_.size()) {
+        if (end + 1 == keptCount_) {
             why = EmptyBlockStays::EndIsTarget;
-        } else if (k > 0 && facts_[keptJoined_[k - 1]].endsInDo) {
+        } else if (k > 0 && Kept(k - 1, kEndsInDo)) {
             why = EmptyBlockStays::DoStatement;
             reason.line = Line(k - 1);
         }
@@ -522,21 +617,18 @@ private:
         return reason;
     }
 
-    LineReason LoopReasonFor(std::size_t k, std::size_t j) {
+    LineReason LoopReasonFor(std::size_t k, std::size_t j, std::u16string_view text) {
         LineReason reason;
         reason.kind = KeptBecause::LoopKept;
-        const std::u16string_view text = joined_[j];
-        if (const std::optional<std::u16string_view> variable = LoopVariable(text)) {
-            reason.name = ResultSpan(k, *variable);
-        }
-        const LineFacts& facts = facts_[j];
-        if (facts.opener && partner_[k] != kNone && partner_[k] > k + 1) {
+        const std::u16string_view variable = LoopVariable(text).value_or(std::u16string_view());
+        const std::uint32_t end = partner_[k];
+        if (Kept(k, kOpener) && end != kNone && end > k + 1) {
             reason.line = Line(k + 1);
-            reason.lastLine = partner_[k] + 1 == kept_.size() ? U32(out_.lines.size() - 1) : Line(partner_[k] - 1);
-        } else if (facts.opener && partner_[k] == kNone && k + 1 < kept_.size()) {
+            reason.lastLine = Line(end - 1);
+        } else if (Kept(k, kOpener) && end == kNone && k + 1 < keptCount_) {
             reason.line = Line(k + 1);
             reason.lastLine = U32(out_.lines.size() - 1);
-        } else if (facts.endsInDo && k + 1 < kept_.size()) {
+        } else if (Kept(k, kEndsInDo) && k + 1 < keptCount_) {
             reason.line = Line(k + 1);
             reason.lastLine = reason.line;
         }
@@ -545,25 +637,28 @@ private:
             reason.detail = static_cast<std::uint8_t>(LoopStays::NoLoopAnalysis);
             return reason;
         }
-        auto lineOf = [&](std::uint32_t line) { return line == kNoTraceLine ? kNone : Line(keptOf_[line]); };
+        auto lineOf = [&](std::uint32_t line) {
+            return line == kNoTraceLine || !Stands(line) ? kNone : Line(place_[line]);
+        };
         LoopStays why = LoopStays::NotABlock;
         switch (loop->verdict) {
         case LoopVerdict::VariableUsed: {
             const std::uint32_t user = loop->detail;
             if (!Stands(user)) {
                 why = LoopStays::VariableUsedByRemoved;
-                reason.other = droppedOf_[user];
+                reason.other = DroppedOf(user);
             } else {
-                const std::u16string_view variable = out_.InResult(reason.name);
-                why = FindWord(1, joined_[user], variable) != 0 ? LoopStays::VariableUsed : LoopStays::VariableUsedEarlier;
-                reason.other = LineOf(keptOf_[user], variable);
+                why = FindWord(1, FinalText(place_[user]), variable) != 0 ? LoopStays::VariableUsed
+                                                                          : LoopStays::VariableUsedEarlier;
+                reason.other = LineOf(place_[user], variable);
             }
             break;
         }
         case LoopVerdict::VariableIsLineNumber:
+            why = LoopStays::VariableIsLineNumber;
+            break;
         case LoopVerdict::VariableInTag:
-            why = loop->verdict == LoopVerdict::VariableInTag ? LoopStays::VariableInTag : LoopStays::VariableIsLineNumber;
-            reason.other = Stands(loop->detail) ? lineOf(loop->detail) : kNone;
+            why = LoopStays::VariableInTag;
             break;
         case LoopVerdict::VariableIsFor:
             why = LoopStays::VariableIsFor;
@@ -588,6 +683,7 @@ private:
             why = LoopStays::NoSingleStatement;
             break;
         case LoopVerdict::NotABlock:
+        case LoopVerdict::Resolved:  // a resolved loop's line is blanked: never kept
             why = LoopStays::NotABlock;
             break;
         case LoopVerdict::NoVariable:
@@ -599,39 +695,33 @@ private:
         case LoopVerdict::BreakWouldCutApart:
             why = LoopStays::BreakWouldCutApart;
             break;
-        case LoopVerdict::Resolved:
-            // A resolved loop's line is blanked: it cannot be kept.
-            why = LoopStays::NotABlock;
-            break;
         }
         reason.detail = static_cast<std::uint8_t>(why);
         return reason;
     }
 
-    LineReason DeclarationReasonFor(std::size_t k, std::size_t j, std::u16string_view name) {
+    LineReason DeclarationReasonFor(std::size_t j, std::u16string_view text) {
         LineReason reason;
         reason.kind = KeptBecause::Declaration;
-        const std::u16string_view text = joined_[j];
         const bool input = IsInputDeclaration(text);
         reason.detail = static_cast<std::uint8_t>(input ? DeclarationKind::Input : DeclarationKind::Variable);
-        reason.name = ResultSpan(k, name);
         reason.other = U32(out_.declarations.size());
         DeclarationReason declaration;
         declaration.firstUse = U32(out_.uses.size());
         const std::vector<std::u16string_view> names = input ? InputParameterNames(text) : VariableNames(text);
         for (const std::u16string_view declared : names) {
             NameUse use;
-            use.name = ResultSpan(k, declared);
+            use.name = ResultSpan(declared);
             if (const std::optional<std::size_t> user = OtherKeptHolder(declared, j)) {
-                use.line = LineOf(keptOf_[*user], declared);
+                use.line = LineOf(place_[*user], declared);
             } else if (input) {
                 // Checked against the lines as they stood then: a later
-                // declaration still whole, since pruned.
+                // declaration still whole, pruned since.
                 if (const std::optional<std::size_t> pruned = PrunedHolderAfter(declared, j)) {
                     if (Stands(*pruned)) {
-                        use.earlier = Line(keptOf_[*pruned]);
+                        use.earlier = Line(place_[*pruned]);
                     } else {
-                        use.removed = droppedOf_[*pruned];
+                        use.removed = DroppedOf(*pruned);
                     }
                 }
             }
@@ -639,7 +729,7 @@ private:
         }
         declaration.useCount = U32(names.size());
         declaration.firstPruned = U32(out_.prunedNames.size());
-        if (const ExtractionTrace::Rebuilt* rebuilt = input ? RebuiltAt(j) : nullptr) {
+        if (const ExtractionTrace::Rebuilt* rebuilt = input && state_[j] == kRebuilt ? RebuiltAt(j) : nullptr) {
             const TextSpan original = AddText(rebuilt->original);
             const std::u16string_view originalText = out_.InTexts(original);
             std::size_t next = 0;
@@ -659,37 +749,96 @@ private:
 
     std::u16string_view target_;
     ExtractionTrace& trace_;
-    StatementList& kept_;
+    std::size_t keptCount_;
+    std::vector<WrittenElement> layout_;
     Explanation& out_;
 
     std::size_t joinedCount_ = 0;
     std::size_t elements_ = 0;
-    bool mapped_ = false;
-    std::vector<std::uint8_t> removedBy_;
-    std::vector<std::uint32_t> removalOf_;
-    std::vector<std::uint32_t> keptOf_;
+    // For each joined line: its state, and the kept line it is (standing)
+    // or its removal record (removed).
+    std::vector<std::uint8_t> state_;
+    std::vector<std::uint32_t> place_;
+    // For each kept line: its joined line and its facts.
     std::vector<std::uint32_t> keptJoined_;
-    std::vector<std::uint32_t> firstLine_;
-    std::vector<std::uint32_t> droppedOf_;
-    StatementList joined_;
-    std::vector<LineFacts> facts_;
+    std::vector<std::uint8_t> keptFacts_;
     RunIndex runs_;
     std::vector<std::uint32_t> partner_;
-    std::vector<std::uint32_t> enclosing_;
-    std::unordered_map<std::u16string, std::pair<std::uint32_t, std::uint32_t>> holders_;
+    // The blocks open at the kept line the reasons are at, innermost last.
+    std::vector<std::uint32_t> open_;
+    struct Holders {
+        std::uint32_t asker;
+        std::uint32_t first;
+        std::uint32_t second;
+    };
+    std::unordered_map<std::u16string, Holders> holders_;
     std::optional<RunIndex> originals_;
-    StatementList originalTexts_;
+    std::optional<RunIndex> rebuiltRuns_;
+    std::optional<RunIndex> targetRuns_;
 };
 
 }  // namespace
 
 Explanation ExplainExtraction(std::u16string_view source, std::u16string_view target) {
     ExtractionTrace trace;
-    StatementList kept = ReduceFormula(source, target, &trace);
     Explanation explanation;
-    explanation.result = WriteFormula(kept);
-    Explainer(target, trace, kept, explanation).Run();
+    std::vector<WrittenElement> layout;
+    std::size_t keptCount = 0;
+    {
+        // The result holds the kept lines from here on.
+        const StatementList kept = ReduceFormula(source, target, &trace);
+        explanation.result = WriteFormula(kept, &layout);
+        keptCount = kept.size();
+    }
+    Explainer(target, trace, keptCount, std::move(layout), explanation).Run();
     return explanation;
+}
+
+namespace {
+
+// A kept line as it reads in the result: after its tabs, without the ';'
+// the write-out put behind it.
+std::u16string_view KeptLineText(const Explanation& explanation, std::size_t line) {
+    std::u16string_view text = explanation.LineText(line);
+    text.remove_prefix(std::min(text.find_first_not_of(u'\t'), text.size()));
+    if (text.ends_with(u';')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::u16string_view ReasonName(const Explanation& explanation, std::size_t line) {
+    const LineReason& reason = explanation.lines[line].reason;
+    const std::u16string_view text = KeptLineText(explanation, line);
+    switch (reason.kind) {
+    case KeptBecause::NeededBy:
+    case KeptBecause::Declaration:
+    case KeptBecause::UserPruned:
+    case KeptBecause::Collected:
+        return StatementName(text).value_or(std::u16string_view());
+    case KeptBecause::LoopKept:
+        return LoopVariable(text).value_or(std::u16string_view());
+    case KeptBecause::KeywordPiece:
+        return EdgeWord(text, 1);
+    default:
+        return {};
+    }
+}
+
+std::u16string_view DroppedName(const Explanation& explanation, std::size_t dropped) {
+    const std::u16string_view text = explanation.DroppedText(dropped);
+    switch (explanation.dropped[dropped].kind) {
+    case DroppedBecause::NotUsed:
+    case DroppedBecause::NoLongerUsed:
+    case DroppedBecause::NameNeverUsed:
+        return StatementName(text).value_or(std::u16string_view());
+    case DroppedBecause::LoopTakenApart:
+        return LoopVariable(text).value_or(std::u16string_view());
+    default:
+        return {};
+    }
 }
 
 }  // namespace quillon

@@ -96,10 +96,11 @@ enum class PrunedUse : std::uint8_t {
     Earlier,  // `other`: the line whose INPUT declaration used it before its parameters were pruned
 };
 
+// A kept line's reason. The name it speaks of (`name` above) is read off
+// the line: ReasonName.
 struct LineReason {
     KeptBecause kind = KeptBecause::Target;
     std::uint8_t detail = 0;  // the kind's own detail, as above
-    TextSpan name;            // in the result
     std::uint32_t line = kNoLine;
     std::uint32_t lastLine = kNoLine;
     std::uint32_t other = kNoLine;
@@ -159,11 +160,12 @@ enum class UnusedName : std::uint8_t {
     EmptyName,     // nothing before its ':'
 };
 
+// A dropped statement and why. The name it speaks of is read off its text:
+// DroppedName.
 struct DroppedStatement {
     TextSpan text;  // in Explanation::texts: as the engine read it (comments gone, lines joined)
     DroppedBecause kind = DroppedBecause::NoName;
     std::uint8_t detail = 0;
-    TextSpan name;  // in Explanation::texts
     // Its place among the source's statements, counted from 0 as the
     // collection cuts them (the first of a joined line's statements).
     std::uint32_t statement = 0;
@@ -192,5 +194,11 @@ struct Explanation {
 };
 
 Explanation ExplainExtraction(std::u16string_view source, std::u16string_view target);
+
+// The name line `line`'s reason speaks of: the name it defines, the loop's
+// variable, the keyword-like last word; empty for the other kinds.
+std::u16string_view ReasonName(const Explanation& explanation, std::size_t line);
+// The same for a dropped statement: its name, or a loop's variable.
+std::u16string_view DroppedName(const Explanation& explanation, std::size_t dropped);
 
 }  // namespace quillon

@@ -67,11 +67,11 @@ struct ExtractionTrace {
     // the walk it was met, and why it was taken.
     std::vector<std::uint32_t> collectedAt;
     std::vector<CollectedAs> collectedAs;
+    // Their texts are back to back in passedText, in the order walked.
     struct PassedStatement {
         std::uint32_t at;
-        CollectionDrop why;
-        std::uint32_t textBegin;  // in passedText
-        std::uint32_t textLength;
+        std::uint32_t length : 30;
+        std::uint32_t why : 2;  // a CollectionDrop
     };
     std::vector<PassedStatement> passed;
     std::u16string passedText;
@@ -82,14 +82,17 @@ struct ExtractionTrace {
     // from the last to the first, those before lineEnds[k] in that order.
     std::vector<std::size_t> lineEnds;
 
-    // Joined lines taken out, in the order they went, with their text.
+    // Joined lines taken out, in the order they went, with their texts back
+    // to back in removedText.
     struct Removal {
         std::uint32_t line;
-        RemovedBy by;
         std::uint32_t with;
-        std::u16string text;
+        std::uint32_t textBegin;
+        std::uint32_t textLength;
+        RemovedBy by;
     };
     std::vector<Removal> removals;
+    std::u16string removedText;
 
     struct Loop {
         std::uint32_t line;
@@ -112,12 +115,17 @@ struct ExtractionTrace {
         collectedAs.push_back(as);
     }
     void PassedOver(std::uint32_t at, CollectionDrop why, std::u16string_view text) {
-        passed.push_back({at, why, static_cast<std::uint32_t>(passedText.size()),
-                          static_cast<std::uint32_t>(text.size())});
+        passed.push_back({at, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(why)});
         passedText += text;
     }
-    void Removed(std::size_t line, RemovedBy by, std::size_t with, std::u16string text) {
-        removals.push_back({static_cast<std::uint32_t>(line), by, static_cast<std::uint32_t>(with), std::move(text)});
+    void Removed(std::size_t line, RemovedBy by, std::size_t with, std::u16string_view text) {
+        removals.push_back({static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(with),
+                            static_cast<std::uint32_t>(removedText.size()), static_cast<std::uint32_t>(text.size()),
+                            by});
+        removedText += text;
+    }
+    std::u16string_view RemovedText(const Removal& removal) const {
+        return std::u16string_view(removedText).substr(removal.textBegin, removal.textLength);
     }
     void Judged(std::size_t line, LoopVerdict verdict, std::size_t detail, std::size_t end) {
         loops.push_back({static_cast<std::uint32_t>(line), verdict, static_cast<std::uint32_t>(detail),

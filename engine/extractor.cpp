@@ -51,7 +51,6 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     list = JoinControlLines(std::move(list), lineEnds, collectedRuns);
     if (trace != nullptr) {
         trace->reduced = reduced;
-        trace->lineEnds = lineEnds;
     }
 
     if (reduced) {
@@ -75,6 +74,9 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     }
     CompactStatements(list);
     KeepTarget(list, target);
+    if (trace != nullptr) {
+        trace->lineEnds = std::move(lineEnds);
+    }
     return list;
 }
 

@@ -195,7 +195,7 @@ StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs, Extr
             if (rebuilt) {
                 trace->rebuilt.push_back({static_cast<std::uint32_t>(index), std::move(original)});
             } else {
-                trace->Removed(index, RemovedBy::Pruning, index, std::move(original));
+                trace->Removed(index, RemovedBy::Pruning, index, original);
             }
         }
         if (rebuilt) {

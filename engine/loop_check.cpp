@@ -179,7 +179,7 @@ void LoopLines::Blank(std::size_t i, RemovedBy by, std::size_t with) {
         }
     }
     if (trace_ != nullptr) {
-        trace_->Removed(i, by, with, std::move(list_[i]));
+        trace_->Removed(i, by, with, list_[i]);
     }
     list_[i].clear();
     facts_[i] = LineFacts{};

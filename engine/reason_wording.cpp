@@ -264,11 +264,12 @@ public:
         return dropped < e_.dropped.size() ? Quote(e_.DroppedText(dropped)) : std::u16string(u"?");
     }
 
-    // The phrase filled from a kept line's reason.
-    std::u16string Kept(Phrase phrase, const LineReason& r) const {
+    // The phrase filled from kept line `line`'s reason.
+    std::u16string Kept(Phrase phrase, std::size_t line) const {
+        const LineReason& r = e_.lines[line].reason;
         return Filled(words_[phrase], [&](std::u16string_view key) -> std::u16string {
             if (key == u"name") {
-                return std::u16string(e_.InResult(r.name));
+                return std::u16string(ReasonName(e_, line));
             }
             if (key == u"line") {
                 return Number(r.line);
@@ -335,7 +336,8 @@ public:
         return text;
     }
 
-    std::u16string Loop(const LineReason& r) const {
+    std::u16string Loop(std::size_t line) const {
+        const LineReason& r = e_.lines[line].reason;
         static constexpr Phrase kPhrases[] = {
             Phrase::LoopVariableUsed,       Phrase::LoopVariableUsedByRemoved, Phrase::LoopVariableUsedEarlier,
             Phrase::LoopVariableIsLineNumber, Phrase::LoopVariableInTag,     Phrase::LoopVariableIsFor,
@@ -345,14 +347,15 @@ public:
             Phrase::LoopBreakUndecided,     Phrase::LoopBreakWouldCutApart,
         };
         static_assert(std::size(kPhrases) == static_cast<std::size_t>(LoopStays::BreakWouldCutApart) + 1);
-        std::u16string text = Kept(kPhrases[r.detail], r);
+        std::u16string text = Kept(kPhrases[r.detail], line);
         if (r.line != kNoLine) {
-            text += Kept(Phrase::LoopHolds, r);
+            text += Kept(Phrase::LoopHolds, line);
         }
         return text;
     }
 
-    std::u16string KeptText(const LineReason& r) const {
+    std::u16string KeptText(std::size_t line) const {
+        const LineReason& r = e_.lines[line].reason;
         const bool withLine = r.line != kNoLine;
         switch (r.kind) {
         case KeptBecause::Target:
@@ -360,52 +363,53 @@ public:
         case KeptBecause::NeededBy:
             return Kept(r.detail == static_cast<std::uint8_t>(NeededHow::Reassigns) ? Phrase::NeededReassigns
                                                                                      : Phrase::NeededUses,
-                        r);
+                        line);
         case KeptBecause::Declaration:
             return Declaration(r);
         case KeptBecause::BlockHeader:
-            return Kept(Phrase::BlockHeader, r);
+            return Kept(Phrase::BlockHeader, line);
         case KeptBecause::EmptyBlockKept: {
             static constexpr Phrase kPhrases[] = {Phrase::EmptyBlockElse, Phrase::EmptyBlockDo,
                                                   Phrase::EmptyBlockTarget};
-            return Kept(kPhrases[r.detail], r);
+            return Kept(kPhrases[r.detail], line);
         }
         case KeptBecause::UnclosedBlock:
-            return Kept(withLine ? Phrase::UnclosedBlock : Phrase::UnclosedEmptyBlock, r);
+            return Kept(withLine ? Phrase::UnclosedBlock : Phrase::UnclosedEmptyBlock, line);
         case KeptBecause::ClosesBlock:
-            return Kept(Phrase::ClosesBlock, r);
+            return Kept(Phrase::ClosesBlock, line);
         case KeptBecause::UnmatchedEnd:
-            return Kept(Phrase::UnmatchedEnd, r);
+            return Kept(Phrase::UnmatchedEnd, line);
         case KeptBecause::LoopKept:
-            return Loop(r);
+            return Loop(line);
         case KeptBecause::DoHeader:
-            return Kept(withLine ? Phrase::DoHeader : Phrase::DoHeaderAlone, r);
+            return Kept(withLine ? Phrase::DoHeader : Phrase::DoHeaderAlone, line);
         case KeptBecause::DoStatement:
-            return Kept(Phrase::DoStatement, r);
+            return Kept(Phrase::DoStatement, line);
         case KeptBecause::ControlLine:
             if (r.detail == static_cast<std::uint8_t>(ControlKind::EndsInThen)) {
-                return Kept(withLine ? Phrase::ThenInBlock : Phrase::ThenAlone, r);
+                return Kept(withLine ? Phrase::ThenInBlock : Phrase::ThenAlone, line);
             }
-            return Kept(withLine ? Phrase::ControlInBlock : Phrase::ControlAlone, r);
+            return Kept(withLine ? Phrase::ControlInBlock : Phrase::ControlAlone, line);
         case KeptBecause::KeywordPiece:
             return Kept(r.detail == static_cast<std::uint8_t>(PieceKept::NoSlice) ? Phrase::KeywordPieceNoSlice
                                                                                    : Phrase::KeywordPieceNoColon,
-                        r);
+                        line);
         case KeptBecause::UserPruned:
             return Kept(r.detail == static_cast<std::uint8_t>(PrunedUse::Earlier) ? Phrase::UserPrunedEarlier
                                                                                    : Phrase::UserPrunedRemoved,
-                        r);
+                        line);
         case KeptBecause::Collected:
-            return Kept(Phrase::Collected, r);
+            return Kept(Phrase::Collected, line);
         }
         return {};
     }
 
-    std::u16string DroppedText(const DroppedStatement& d) const {
+    std::u16string DroppedText(std::size_t dropped) const {
+        const DroppedStatement& d = e_.dropped[dropped];
         const Phrase phrase = DroppedPhrase(d);
         return Filled(words_[phrase], [&](std::u16string_view key) -> std::u16string {
             if (key == u"name") {
-                return std::u16string(e_.InTexts(d.name));
+                return std::u16string(DroppedName(e_, dropped));
             }
             if (key == u"word") {
                 return std::u16string(EdgeWord(e_.InTexts(d.text), 1));
@@ -465,11 +469,11 @@ const ReasonWords& EnglishReasonWords() { return kEnglishWords; }
 const ReasonWords& ChineseReasonWords() { return kChineseWords; }
 
 std::u16string KeptReasonText(const Explanation& explanation, std::size_t line, const ReasonWords& words) {
-    return Wording(explanation, words).KeptText(explanation.lines[line].reason);
+    return Wording(explanation, words).KeptText(line);
 }
 
 std::u16string DroppedReasonText(const Explanation& explanation, std::size_t dropped, const ReasonWords& words) {
-    return Wording(explanation, words).DroppedText(explanation.dropped[dropped]);
+    return Wording(explanation, words).DroppedText(dropped);
 }
 
 std::uint32_t PointedLine(const LineReason& r) {

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -41,6 +42,8 @@ public:
     // The index of all of `lines` at once, the lines of each run kept back
     // to back; Add is not used on it.
     explicit RunIndex(const StatementList& lines);
+    // The same over `count` lines, line k being textOf(k).
+    RunIndex(std::size_t count, const std::function<std::u16string_view(std::size_t)>& textOf);
     // The same index, RunIndex(lines), for lines each made of lines of
     // `parts` joined by non-identifier characters: the lines take the parts
     // from the last to the first, line k those before lineEnds[k] in that
@@ -80,16 +83,20 @@ public:
     // leaves out), any other is searched, except for a name of one run,
     // which every candidate line holds as long as its text is the indexed
     // one. Every caller that asks which lines hold a name asks here.
+    //
+    // `textOf` may also give a HeldText, to tell of a line rewritten since
+    // it was indexed (it may have lost runs), which is always searched.
+    struct HeldText {
+        std::u16string_view text;
+        bool rewritten = false;
+    };
     template <typename TextOf, typename Found>
     void ForEachHolder(std::u16string_view name, const CandidateLines& candidates, std::size_t from,
                        std::size_t to, TextOf&& textOf, Found&& found) const {
         if (candidates.none || from >= to) {
             return;
         }
-        auto visit = [&](std::size_t line) {
-            const std::u16string_view text = textOf(line);
-            return text.empty() || !(candidates.exact || FindWord(1, text, name) != 0) || found(line);
-        };
+        auto visit = [&](std::size_t line) { return !Holds(name, candidates, textOf(line)) || found(line); };
         if (!candidates.lines) {
             for (std::size_t line = from; line < to && visit(line); ++line) {
             }
@@ -105,6 +112,34 @@ public:
                        Found&& found) const {
         ForEachHolder(name, Candidates(name), from, to, textOf, found);
     }
+    // The last of those lines, if any, found walking back from `to`.
+    template <typename TextOf>
+    std::optional<std::size_t> LastHolder(std::u16string_view name, const CandidateLines& candidates,
+                                          std::size_t from, std::size_t to, TextOf&& textOf) const {
+        if (candidates.none || from >= to) {
+            return std::nullopt;
+        }
+        auto holds = [&](std::size_t line) { return Holds(name, candidates, textOf(line)); };
+        if (!candidates.lines) {
+            for (std::size_t line = to; line-- > from;) {
+                if (holds(line)) {
+                    return line;
+                }
+            }
+            return std::nullopt;
+        }
+        const std::span<const LineNumber> lines = *candidates.lines;
+        for (auto at = std::lower_bound(lines.begin(), lines.end(), to); at != lines.begin();) {
+            --at;
+            if (*at < from) {
+                break;
+            }
+            if (holds(*at)) {
+                return *at;
+            }
+        }
+        return std::nullopt;
+    }
     // The first of those lines, if any.
     template <typename TextOf>
     std::optional<std::size_t> FirstHolder(std::u16string_view name, const CandidateLines& candidates,
@@ -118,6 +153,13 @@ public:
     }
 
 private:
+    static bool Holds(std::u16string_view name, const CandidateLines& candidates, std::u16string_view text) {
+        return !text.empty() && (candidates.exact || FindWord(1, text, name) != 0);
+    }
+    static bool Holds(std::u16string_view name, const CandidateLines& candidates, const HeldText& held) {
+        return !held.text.empty() && ((candidates.exact && !held.rewritten) || FindWord(1, held.text, name) != 0);
+    }
+
     // Lists the lines of every run back to back, from lineKeys_, given how
     // many lines hold each.
     void Pack(const std::vector<std::uint32_t>& counts);
