@@ -211,12 +211,11 @@ private:
 
     // A kept line as written in the result: after its tabs, without the ';'
     // behind it (no kept line but the target holds one of its own).
+    // The last one, the target's, is read as one whole, as the passes read
+    // it; a ';' at its end is no part of it either.
     std::u16string_view FinalText(std::size_t k) const {
         const std::size_t begin = layout_[k].text;
-        if (k + 1 == keptCount_) {
-            return std::u16string_view(out_.result).substr(begin);
-        }
-        std::size_t end = layout_[k + 1].line - 2;
+        std::size_t end = k + 1 == keptCount_ ? out_.result.size() : layout_[k + 1].line - 2;
         if (end > begin && out_.result[end - 1] == u';') {
             --end;
         }
@@ -487,7 +486,7 @@ private:
             UnusedName how = UnusedName::Plain;
             if (LineElements(j) > 1) {
                 how = UnusedName::JoinedName;
-            } else if (CollectedAsOf(j) == CollectedAs::KeywordPiece) {
+            } else if (CollectedAsOf(j) == CollectedAs::KeywordPiece || CollectedAsOf(j) == CollectedAs::ControlWord) {
                 how = UnusedName::KeywordPiece;
             }
             dropped.detail = static_cast<std::uint8_t>(how);
@@ -523,9 +522,10 @@ private:
             reason.line = k + 1 < keptCount_ ? Line(k + 1) : kNone;
             return reason;
         }
-        const bool keywordPiece = LineElements(j) == 1 && CollectedAsOf(j) == CollectedAs::KeywordPiece;
+        // Taken as a control line for its last word alone.
+        const std::optional<CollectedAs> as = LineElements(j) == 1 ? CollectedAsOf(j) : std::nullopt;
         if (!name) {
-            if (keywordPiece) {
+            if (as == CollectedAs::KeywordPiece) {
                 reason.kind = KeptBecause::KeywordPiece;
                 reason.detail = static_cast<std::uint8_t>(PieceKept::NoColon);
                 return reason;
@@ -536,7 +536,7 @@ private:
             reason.line = open_.empty() ? kNone : Line(open_.back());
             return reason;
         }
-        return StatementReasonFor(k, j, *name, keywordPiece);
+        return StatementReasonFor(k, j, *name, as == CollectedAs::KeywordPiece || as == CollectedAs::ControlWord);
     }
 
     LineReason StatementReasonFor(std::size_t k, std::size_t j, std::u16string_view name,

@@ -95,8 +95,8 @@ constexpr PhraseText kEnglish[] = {
      u"its last word {name} is a piece of a block keyword, so it was taken as a control line; lines without ':' "
      u"always stay"},
     {Phrase::KeywordPieceNoSlice,
-     u"its last word {name} is a piece of a block keyword, so it was taken as a control line; without the word "
-     u"Begin in the formula no later step removes statements"},
+     u"its last word {name} is a block keyword or a piece of one, so it was taken as a control line; without the "
+     u"word Begin in the formula no later step removes statements"},
     {Phrase::UserPrunedRemoved,
      u"defines {name}; only {statement} used it, an INPUT declaration the last step, the parameter pruning, "
      u"removed"},
@@ -125,7 +125,7 @@ constexpr PhraseText kEnglish[] = {
     {Phrase::NoLongerUsed, u"defines {name}; every later line that used it was removed, the last of them {statement}"},
     {Phrase::NeverUsed, u"defines {name}, which no later line holds"},
     {Phrase::NeverUsedKeywordPiece,
-     u"taken only because its last word {word} is a piece of a block keyword; no later line uses {name}"},
+     u"taken only because its last word {word} is a block keyword or a piece of one; no later line uses {name}"},
     {Phrase::NeverUsedJoined,
      u"a statement joined onto the control line before it: its name now reads \"{name}\", which no later line "
      u"holds"},
@@ -186,7 +186,7 @@ constexpr PhraseText kChinese[] = {
     {Phrase::ThenAlone, u"以 Then 结尾的 IF 行；没有 ':' 的行总是保留"},
     {Phrase::KeywordPieceNoColon, u"末尾的词 {name} 是块关键字的一部分，因而按控制行收集；没有 ':' 的行总是保留"},
     {Phrase::KeywordPieceNoSlice,
-     u"末尾的词 {name} 是块关键字的一部分，因而按控制行收集；公式不含 Begin 一词时，之后的步骤不删语句"},
+     u"末尾的词 {name} 是块关键字或其一部分，因而按控制行收集；公式不含 Begin 一词时，之后的步骤不删语句"},
     {Phrase::UserPrunedRemoved, u"定义 {name}；只有 {statement} 用到它，这条 INPUT 声明在最后一步（删去未用的参数）中被删去"},
     {Phrase::UserPrunedEarlier, u"定义 {name}；只有第 {user} 行的 INPUT 声明用到它，所在的参数在最后一步（删去未用的参数）中被删去"},
     {Phrase::Collected, u"按收集时的样子保留；公式不含 Begin 一词时，之后的步骤不删语句"},
@@ -203,7 +203,7 @@ constexpr PhraseText kChinese[] = {
     {Phrase::EmptyBlockEnd, u"块 {statement} 的 End，这个块已空"},
     {Phrase::NoLongerUsed, u"定义 {name}；后面用到它的行都已删去，最后一行是 {statement}"},
     {Phrase::NeverUsed, u"定义 {name}，后面没有一行含有它"},
-    {Phrase::NeverUsedKeywordPiece, u"只因末尾的词 {word} 是块关键字的一部分才被收集；后面没有一行用到 {name}"},
+    {Phrase::NeverUsedKeywordPiece, u"只因末尾的词 {word} 是块关键字或其一部分才被收集；后面没有一行用到 {name}"},
     {Phrase::NeverUsedJoined, u"与前面的控制行连成一行的语句：它的名字现在读作“{name}”，后面没有一行含有它"},
     {Phrase::NeverUsedEmptyName, u"':' 前面什么也没有，后面的行无法用到它"},
     {Phrase::NoParameterUsed, u"INPUT 声明，其他行都没有用到它的参数"},

@@ -127,7 +127,8 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "⇥IF C>REF(C,I) Then Break; | control line in the block opened on line 1; lines without ':' always stay",
           "End; | closes the block opened on line 1", "R:C; | the target"},
          {"X:=REF(C,I) | defines X; every later line that used it was removed, the last of them \"Y:=X AND B\"",
-          "Y:=X AND B | taken only because its last word B is a piece of a block keyword; no later line uses Y"}},
+          "Y:=X AND B | taken only because its last word B is a block keyword or a piece of one; no later line uses "
+          "Y"}},
     Case{"NameHoldingBreakTakenAsTheBreak", u"FOR I=1 TO 5 DO BEGIN↵BREAKX:=C;↵END;", u"R:BREAKX;",
          {"R:BREAKX; | the target"},
          {"FOR I=1 TO 5 Do Begin | FOR loop taken apart: its variable I does not occur in its body, which stays as "
@@ -227,6 +228,44 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
          {"FOR J=1 TO K Do Begin | FOR loop taken apart: its variable J does not occur in its body, which stays as "
           "plain statements",
           "End | End of the FOR loop \"FOR J=1 TO K Do Begin\", taken apart with it"}},
+    Case{"UserPrunedFromAKeptDeclaration", u"K2:=5;↵INPUT:P(K2,1,9,1),QQ(1,1,9,1);", u"R:QQ;",
+         {"K2:=5; | defines K2; only the INPUT declaration on line 2 used it, in a parameter the last step, the "
+          "parameter pruning, removed",
+          "INPUT:QQ(1,1,9,1); | INPUT declaration: QQ used by line 3; dropped, as no other line uses them: P",
+          "R:QQ; | the target"},
+         {}},
+    Case{"JoinedStatementWithoutSlicing", u"IF A THEN EXIT;ELSE X:=2;EXIT;", u"R:X;",
+         {"IF A Then EXIT; | control line; lines without ':' always stay",
+          "Else X:=2 EXIT; | kept as the collection took it; without the word Begin in the formula no later step "
+          "removes statements",
+          "R:X; | the target"},
+         {}},
+    Case{"LoopInsideADoLine", u"FOR J=1 TO 3 DO FOR I=1 TO J DO S:=S+I;↵Q:=BEGIN;", u"R:S;",
+         {"FOR J=1 TO 3 Do | loop kept: line 2 uses its variable J; holds line 2",
+          "FOR I=1 TO J Do | loop kept: it is the single statement of the line ending in Do on line 1; holds line 3",
+          "S:=S+I; | defines S, which line 4 uses", "R:S; | the target"},
+         {"Q:=Begin | defines Q, which neither the target nor any later statement the collection took uses"}},
+    Case{"LoopWithoutVariable", u"FOR I TO 5 DO BEGIN X:=X+1; END;", u"R:X;",
+         {"FOR I TO 5 Do Begin | loop kept: it has no '=' after FOR, so no loop variable; holds line 2",
+          "⇥X:=X+1; | defines X, which line 4 uses", "End; | closes the block opened on line 1", "R:X; | the target"},
+         {}},
+    Case{"LoopClosedByTheTarget", u"FOR K=1 TO 3 DO BEGIN↵X:=X+1;", u"END",
+         {"FOR K=1 TO 3 Do Begin | loop kept: the line that closes it is the target", "END | the target"},
+         {"X:=X+1 | defines X, which neither the target nor any later statement the collection took uses"}},
+    Case{"LoopWhoseBreakGovernsAnElse", u"FOR I=1 TO 3 DO BEGIN IF C>O THEN BREAK ELSE X:=1; END;", u"R:X;",
+         {"FOR I=1 TO 3 Do Begin | loop kept: taking its Break away would part an Else from its IF or a Do line from "
+          "its statement; holds lines 2-5",
+          "⇥IF C>O Then Break; | control line in the block opened on line 1; lines without ':' always stay",
+          "⇥⇥Else Begin | block header holding line 4", "⇥⇥⇥X:=1; | defines X, which line 7 uses",
+          "⇥⇥End; | closes the block opened on line 3", "⇥End; | closes the block opened on line 1",
+          "⇥R:X; | the target"},
+         {}},
+    Case{"LoopKeptForAParameterPrunedSince", u"FOR I=1 TO 3 DO BEGIN INPUT:P(I,1,9,1),QQ(1,1,9,1); END;", u"R:QQ;",
+         {"FOR I=1 TO 3 Do Begin | loop kept: line 2 used its variable I before its unused parameters were removed; "
+          "holds line 2",
+          "⇥INPUT:QQ(1,1,9,1); | INPUT declaration: QQ used by line 4; dropped, as no other line uses them: P",
+          "End; | closes the block opened on line 1", "R:QQ; | the target"},
+         {}},
     Case{"InputParameters", u"INPUT:N(12,1,100,1),M(5,1,50,1),P(2,1,9,1);↵MA1:=MA(CLOSE,N);", u"RES:MA1+P;",
          {"INPUT:N(12,1,100,1), P(2,1,9,1); | INPUT declaration: N used by line 2, P used by line 3; dropped, as no "
           "other line uses them: M",
@@ -249,8 +288,8 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "RES:CNT; | the target"},
          {}},
     Case{"LastWordLikeAKeyword", u"X:=A AND B;", u"RES:1;",
-         {"X:=A AND B; | its last word B is a piece of a block keyword, so it was taken as a control line; without "
-          "the word Begin in the formula no later step removes statements",
+         {"X:=A AND B; | its last word B is a block keyword or a piece of one, so it was taken as a control line; "
+          "without the word Begin in the formula no later step removes statements",
           "RES:1; | the target"},
          {}},
     Case{"UserPrunedAway", u"K:=5;↵INPUT:N(K,1,9,1);", u"RES:1;",
