@@ -213,12 +213,17 @@ Formula ManyInputsUsed(std::size_t size) {
 // long target) if it were looked for anew for every line.
 
 // FOR loops nested as deep as the size allows, no variable used: every loop
-// is taken apart, each holding all the loops inside it.
-Formula NestedUnusedLoops(std::size_t size) {
+// is taken apart, each holding all the loops inside it; with `breaks`, each
+// loop has a Break that holds its variable.
+Formula NestedLoops(std::size_t size, bool breaks) {
     Formula f{u"VARIABLE:S:=0;\r\n", u"RES:S;"};
     std::size_t depth = 0;
     while (f.source.size() + depth * 6 + 20 < size) {
-        f.source += Cat(u"FOR I", Number(depth++), u"=1 TO 2 DO BEGIN\r\n");
+        const std::u16string d = Number(depth++);
+        f.source += Cat(u"FOR I", d, u"=1 TO 2 DO BEGIN\r\n");
+        if (breaks) {
+            f.source += Cat(u"IF S>I", d, u" THEN BREAK;\r\n");
+        }
     }
     f.source += u"S:=S+1;\r\n";
     for (std::size_t k = 0; k < depth; ++k) {
@@ -227,20 +232,8 @@ Formula NestedUnusedLoops(std::size_t size) {
     return f;
 }
 
-// The same with a Break in every loop, which holds that loop's variable.
-Formula NestedLoopBreaks(std::size_t size) {
-    Formula f{u"VARIABLE:S:=0;\r\n", u"RES:S;"};
-    std::size_t depth = 0;
-    while (f.source.size() + depth * 6 + 20 < size) {
-        const std::u16string d = Number(depth++);
-        f.source += Cat(u"FOR I", d, u"=1 TO 2 DO BEGIN\r\nIF S>I", d, u" THEN BREAK;\r\n");
-    }
-    f.source += u"S:=S+1;\r\n";
-    for (std::size_t k = 0; k < depth; ++k) {
-        f.source += u"END;\r\n";
-    }
-    return f;
-}
+Formula NestedUnusedLoops(std::size_t size) { return NestedLoops(size, false); }
+Formula NestedLoopBreaks(std::size_t size) { return NestedLoops(size, true); }
 
 // Independent outputs, and a target that needs every one of them.
 Formula WideTarget(std::size_t size) {

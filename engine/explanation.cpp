@@ -637,12 +637,18 @@ private:
             reason.detail = static_cast<std::uint8_t>(LoopStays::NoLoopAnalysis);
             return reason;
         }
-        auto lineOf = [&](std::uint32_t line) {
-            return line == kNoTraceLine || !Stands(line) ? kNone : Line(place_[line]);
+        // What the analysis said, in the words of a kept loop; a resolved
+        // loop's line is blanked, so it never comes here.
+        static constexpr LoopStays kStays[] = {
+            LoopStays::NotABlock,          LoopStays::VariableUsed,     LoopStays::VariableIsLineNumber,
+            LoopStays::VariableInTag,      LoopStays::VariableIsFor,    LoopStays::VariableInBodyText,
+            LoopStays::InDoStatement,      LoopStays::Unclosed,         LoopStays::EndIsTarget,
+            LoopStays::Mismatched,         LoopStays::NoSingleStatement, LoopStays::NotABlock,
+            LoopStays::NoVariable,         LoopStays::BreakUndecided,   LoopStays::BreakWouldCutApart,
         };
-        LoopStays why = LoopStays::NotABlock;
-        switch (loop->verdict) {
-        case LoopVerdict::VariableUsed: {
+        static_assert(std::size(kStays) == static_cast<std::size_t>(LoopVerdict::BreakWouldCutApart) + 1);
+        LoopStays why = kStays[static_cast<std::size_t>(loop->verdict)];
+        if (loop->verdict == LoopVerdict::VariableUsed) {
             const std::uint32_t user = loop->detail;
             if (!Stands(user)) {
                 why = LoopStays::VariableUsedByRemoved;
@@ -652,49 +658,8 @@ private:
                                                                           : LoopStays::VariableUsedEarlier;
                 reason.other = LineOf(place_[user], variable);
             }
-            break;
-        }
-        case LoopVerdict::VariableIsLineNumber:
-            why = LoopStays::VariableIsLineNumber;
-            break;
-        case LoopVerdict::VariableInTag:
-            why = LoopStays::VariableInTag;
-            break;
-        case LoopVerdict::VariableIsFor:
-            why = LoopStays::VariableIsFor;
-            break;
-        case LoopVerdict::VariableInBodyText:
-            why = LoopStays::VariableInBodyText;
-            break;
-        case LoopVerdict::InDoStatement:
-            why = LoopStays::InDoStatement;
-            reason.other = lineOf(loop->detail);
-            break;
-        case LoopVerdict::Unclosed:
-            why = LoopStays::Unclosed;
-            break;
-        case LoopVerdict::EndIsTarget:
-            why = LoopStays::EndIsTarget;
-            break;
-        case LoopVerdict::Mismatched:
-            why = LoopStays::Mismatched;
-            break;
-        case LoopVerdict::NoSingleStatement:
-            why = LoopStays::NoSingleStatement;
-            break;
-        case LoopVerdict::NotABlock:
-        case LoopVerdict::Resolved:  // a resolved loop's line is blanked: never kept
-            why = LoopStays::NotABlock;
-            break;
-        case LoopVerdict::NoVariable:
-            why = LoopStays::NoVariable;
-            break;
-        case LoopVerdict::BreakUndecided:
-            why = LoopStays::BreakUndecided;
-            break;
-        case LoopVerdict::BreakWouldCutApart:
-            why = LoopStays::BreakWouldCutApart;
-            break;
+        } else if (loop->verdict == LoopVerdict::InDoStatement) {
+            reason.other = loop->detail == kNoTraceLine || !Stands(loop->detail) ? kNone : Line(place_[loop->detail]);
         }
         reason.detail = static_cast<std::uint8_t>(why);
         return reason;

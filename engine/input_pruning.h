@@ -1,4 +1,6 @@
 #pragma once
+// The last list pass: INPUT parameters that no other line uses taken out of
+// their declarations, and declarations left without any emptied.
 
 #include "engine/extraction_trace.h"
 #include "engine/run_index.h"

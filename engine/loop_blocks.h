@@ -1,4 +1,7 @@
 #pragma once
+// The loop analysis as the passes' interface has it: one loop's block
+// decided (CheckLoopBlock) and every FOR loop of a list (ResolveLoops),
+// which loop_resolver.h does in one walk.
 
 #include "engine/extraction_trace.h"
 #include "engine/line_facts.h"

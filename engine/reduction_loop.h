@@ -1,4 +1,7 @@
 #pragma once
+// The driver's reduction loop, DropEmptyBlocks, SliceDependencies and
+// CompactStatements until a round removes nothing, done with work in
+// proportion to what goes.
 
 #include "engine/extraction_trace.h"
 #include "engine/line_facts.h"

@@ -1,4 +1,7 @@
 #pragma once
+// The driver's collection: the prepared text cut into statements and,
+// walking back from the end, those kept that the target can need by name,
+// the control lines and the declarations.
 
 #include "engine/extraction_trace.h"
 #include "engine/run_index.h"

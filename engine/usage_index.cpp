@@ -35,7 +35,10 @@ bool UsageIndex::UsesByIndex(std::u16string_view name) const {
     verdict.searched = runs_.LineCount();
     verdict.used = runs_
                        .FirstHolder(name, candidates, from, runs_.LineCount(),
-                                    [&](std::size_t id) -> std::u16string_view { return texts_[id]; })
+                                    [&](std::size_t id) -> std::u16string_view {
+                                        ++searchedTexts_;
+                                        return texts_[id];
+                                    })
                        .has_value();
     return verdict.used;
 }
