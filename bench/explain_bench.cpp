@@ -2,15 +2,18 @@
 // shape at about 8,000 and 65,000 characters: time (median of interleaved
 // runs), the ratio of the two, the growth from 8,000 to 65,000, and the
 // heap each needs at its peak, counted by a replaced operator new. The
-// explanation's extra memory is given per character of the result, beyond
-// the input's own size.
+// explanation's extra memory, its peak over the extraction's, is given per
+// character of the result and per character of the input.
 //
 //   quillon-explain-bench [--check] [--rounds N] [--shape NAME]
 //   quillon-explain-bench --once SHAPE SIZE extract|explain|none   (one call, for callgrind)
 //
 // --check ends with status 1 when explaining costs more than 2 times the
-// extraction at 65,000 characters, grows more than 10 times from 8,000, or
-// needs more than 3 bytes per output character beyond its input.
+// extraction at 65,000 characters, grows more than 10 times from 8,000
+// (or, where the output grows faster than the input, more than a fifth
+// beyond the extraction's own growth), or needs more than 3 bytes per output
+// character beyond what is in proportion to the input (4 bytes a character:
+// the dropped statements' texts and records).
 
 #include "bench/formula_shapes.h"
 #include "bench/timing.h"
@@ -81,11 +84,11 @@ struct Measure {
     std::size_t explainPeak = 0;
 
     double Ratio() const { return explainSeconds / extractSeconds; }
-    // The explanation's peak beyond the input's own bytes, per output
-    // character.
-    double ExtraPerOut() const {
-        const double input = 2.0 * static_cast<double>(chars);
-        return (static_cast<double>(explainPeak) - input) / static_cast<double>(std::max<std::size_t>(outChars, 1));
+    double Extra() const { return static_cast<double>(explainPeak) - static_cast<double>(extractPeak); }
+    double ExtraPerOut() const { return Extra() / static_cast<double>(std::max<std::size_t>(outChars, 1)); }
+    double ExtraPerIn() const { return Extra() / static_cast<double>(chars); }
+    bool MemoryWithinLimit() const {
+        return Extra() <= 3.0 * static_cast<double>(outChars) + 4.0 * static_cast<double>(chars);
     }
 };
 
@@ -155,8 +158,8 @@ int main(int argc, char** argv) {
             only = argv[++i];
         }
     }
-    std::printf("%-20s %6s %9s %10s %10s %6s %7s %10s %10s %8s\n", "shape", "size", "out", "extract_us",
-                "explain_us", "ratio", "growth", "peak_ext", "peak_exp", "B/out");
+    std::printf("%-20s %6s %9s %10s %10s %6s %7s %7s %10s %10s %8s %8s\n", "shape", "size", "out", "extract_us",
+                "explain_us", "ratio", "growth", "ext_gr", "peak_ext", "peak_exp", "B/out", "B/in");
     bool withinLimits = true;
     for (const Shape& shape : Shapes()) {
         if (!only.empty() && shape.name != only) {
@@ -167,12 +170,15 @@ int main(int argc, char** argv) {
             const Measure m = MeasureShape(shape, size, rounds);
             const bool large = size == kSizes[1];
             const double growth = large ? m.explainSeconds / small.explainSeconds : 0;
-            std::printf("%-20.*s %6zu %9zu %10.1f %10.1f %6.2f %7s %10zu %10zu %8.2f\n",
+            const double extractGrowth = large ? m.extractSeconds / small.extractSeconds : 0;
+            std::printf("%-20.*s %6zu %9zu %10.1f %10.1f %6.2f %7.2f %7.2f %10zu %10zu %8.2f %8.2f\n",
                         static_cast<int>(shape.name.size()), shape.name.data(), m.chars, m.outChars,
-                        m.extractSeconds * 1e6, m.explainSeconds * 1e6, m.Ratio(),
-                        large ? std::to_string(growth).substr(0, 5).c_str() : "", m.extractPeak, m.explainPeak,
-                        m.ExtraPerOut());
-            if (large && (m.Ratio() > 2 || growth > 10 || m.ExtraPerOut() > 3)) {
+                        m.extractSeconds * 1e6, m.explainSeconds * 1e6, m.Ratio(), growth, extractGrowth,
+                        m.extractPeak, m.explainPeak, m.ExtraPerOut(), m.ExtraPerIn());
+            const bool outputOutgrows = large && m.outChars > 10 * small.outChars;
+            const bool growthWithin = growth <= 10 || (outputOutgrows && growth <= 1.2 * extractGrowth);
+            if (large && (m.Ratio() > 2 || !growthWithin || !m.MemoryWithinLimit())) {
+                std::printf("  over its limits\n");
                 withinLimits = false;
             }
             small = m;

@@ -76,11 +76,16 @@ TextSpan SpanIn(std::u16string_view whole, std::u16string_view part, std::size_t
 class Explainer {
 public:
     Explainer(std::u16string_view target, ExtractionTrace& trace, std::size_t keptCount,
-              std::vector<WrittenElement> layout, Explanation& out)
-        : target_(target), trace_(trace), keptCount_(keptCount), layout_(std::move(layout)), out_(out) {}
+              const std::vector<WrittenElement>& layout, Explanation& out)
+        : target_(target), trace_(trace), keptCount_(keptCount), out_(out) {
+        out_.lines = ResultLines(out_.result, layout);
+        textStarts_.reserve(layout.size());
+        for (const WrittenElement& element : layout) {
+            textStarts_.push_back(element.text);
+        }
+    }
 
     void Run() {
-        out_.lines = ResultLines(out_.result, layout_);
         if (out_.lines.empty() || trace_.lineEnds.empty()) {
             return;
         }
@@ -92,6 +97,7 @@ public:
         ListDropped();
         // The joined lines' index, over the lines as the passes saw them.
         runs_ = RunIndex(joinedCount_, [&](std::size_t j) { return AnalysedText(j); });
+        runs_.ForgetLineKeys();
         for (std::size_t j = 0; j < joinedCount_; ++j) {
             if (Removed(j)) {
                 FillRemoved(j);
@@ -214,8 +220,11 @@ private:
     // The last one, the target's, is read as one whole, as the passes read
     // it; a ';' at its end is no part of it either.
     std::u16string_view FinalText(std::size_t k) const {
-        const std::size_t begin = layout_[k].text;
-        std::size_t end = k + 1 == keptCount_ ? out_.result.size() : layout_[k + 1].line - 2;
+        const std::size_t begin = textStarts_[k];
+        std::size_t end = out_.result.size();
+        if (k + 1 < keptCount_) {
+            end = out_.lines[k].text.begin + out_.lines[k].text.length;
+        }
         if (end > begin && out_.result[end - 1] == u';') {
             --end;
         }
@@ -715,7 +724,8 @@ private:
     std::u16string_view target_;
     ExtractionTrace& trace_;
     std::size_t keptCount_;
-    std::vector<WrittenElement> layout_;
+    // Where each kept line's text begins in the result.
+    std::vector<std::uint32_t> textStarts_;
     Explanation& out_;
 
     std::size_t joinedCount_ = 0;
@@ -755,7 +765,9 @@ Explanation ExplainExtraction(std::u16string_view source, std::u16string_view ta
         explanation.result = WriteFormula(kept, &layout);
         keptCount = kept.size();
     }
-    Explainer(target, trace, keptCount, std::move(layout), explanation).Run();
+    Explainer explainer(target, trace, keptCount, layout, explanation);
+    layout = {};
+    explainer.Run();
     return explanation;
 }
 

@@ -75,6 +75,15 @@ public:
 
     CandidateLines Candidates(std::u16string_view name) const;
 
+    // For an index of a whole list (packed): the keys of each line go, and
+    // with them KeysOf; the lines of each run, all that Candidates and the
+    // holder walks read, stay. For an index kept only to be asked.
+    void ForgetLineKeys() {
+        if (packed_) {
+            lineKeys_ = {};
+        }
+    }
+
     // The lines in [from, to) that hold `name` as a whole word (FindWord
     // from position 1), ascending: `found(line)` is called for each until it
     // returns false. Only the candidate lines are looked at, and all of
