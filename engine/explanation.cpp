@@ -7,7 +7,6 @@
 #include "engine/line_facts.h"
 #include "engine/loop_check.h"
 #include "engine/run_index.h"
-#include "engine/statement_collection.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
@@ -19,8 +18,6 @@ namespace quillon {
 namespace {
 
 constexpr std::uint32_t kNone = kNoLine;
-// A joined line no pass took out.
-constexpr std::uint8_t kStands = 0xFF;
 
 std::uint32_t U32(std::size_t value) { return static_cast<std::uint32_t>(value); }
 
@@ -71,8 +68,8 @@ TextSpan SpanIn(std::u16string_view whole, std::u16string_view part, std::size_t
 // Turns what the passes recorded into reasons. Each joined line is read as
 // the pass that decided saw it: a removed line in the trace's record of it,
 // a rebuilt declaration as it was before the pruning, any other line in the
-// result, which holds the kept lines as written. The joined lines' run
-// index is the one the passes used.
+// result, which holds the kept lines as written. The joined lines are
+// indexed once, with the run index the passes use.
 class Explainer {
 public:
     Explainer(std::u16string_view target, ExtractionTrace& trace, std::size_t keptCount,
