@@ -982,7 +982,7 @@ TEST(ExplanationDifferentialTest, EveryReasonIsTrueOnSmallFormulas) {
 TEST(ExplanationDifferentialTest, EveryReasonIsTrueOnLongFormulas) {
     Random random(23);
     for (const std::size_t size : {2000, 8000, 30000, 65000}) {
-        for (int round = 0; round < (size > 30000 ? 2 : 6) && !HasFatalFailure(); ++round) {
+        for (int round = 0; round < 6 && !HasFatalFailure(); ++round) {
             ExpectEveryReasonTrue(Large(random, size));
         }
     }
