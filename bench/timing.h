@@ -1,6 +1,7 @@
 #pragma once
 // What the benchmarks time besides their own subject: the median of repeated
-// runs, and the linear baseline every x_scan counter is measured against.
+// runs, the linear baseline every x_scan counter is measured against, and the
+// cost of writing a result once, which x_write is measured against.
 
 #include "engine/word_search.h"
 
@@ -28,6 +29,19 @@ inline double MedianSeconds(const auto& run, int rounds) {
 // One FindWord scan of `text` for a word that does not occur.
 inline double ScanSeconds(const std::u16string& text) {
     return MedianSeconds([&] { benchmark::DoNotOptimize(FindWord(1, text, u"QZXNOWORD")); }, 201);
+}
+
+// A fresh string of `size` characters, allocated and written once: what any
+// extraction whose result has that size costs at the least. A result many
+// times longer than its source (a deep nest's tabs) is bound by this.
+inline double WriteSeconds(std::size_t size) {
+    return MedianSeconds(
+        [&] {
+            std::u16string written(size, u'\t');
+            benchmark::DoNotOptimize(written.data());
+            benchmark::ClobberMemory();
+        },
+        201);
 }
 
 }  // namespace quillon::bench
