@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ public:
     // Interns `upper`, the upper-cased form of a run that is known not to be
     // here yet, with its hash: the key and slot Intern would give it.
     Key AddNew(std::u16string_view upper, std::uint32_t hash);
+
+    // For a name that is one run (IsSingleRun): its key, or kNoKey when no
+    // line had it; nothing for any other name. One walk over the name.
+    std::optional<Key> FindSingleRun(std::u16string_view name) const;
 
     // The keys of the distinct runs of `text`, new ones interned, sorted.
     std::vector<Key> InternRuns(std::u16string_view text);
@@ -140,6 +145,21 @@ void ForEachHashedRun(std::u16string_view text, Visit&& visit) {
         } while (i < text.size() && (upper = detail::UpperIdentifier(text[i])) != 0);
         visit(begin, i - begin, RunHashEnd(hash));
     }
+}
+
+inline std::optional<Key> IdentifierKeys::FindSingleRun(std::u16string_view name) const {
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    std::uint32_t hash = kRunHashStart;
+    for (const char16_t c : name) {
+        const char16_t upper = detail::UpperIdentifier(c);
+        if (upper == 0) {
+            return std::nullopt;
+        }
+        hash = RunHashStep(hash, upper);
+    }
+    return Find(name, RunHashEnd(hash));
 }
 
 template <typename Visit>

@@ -40,6 +40,14 @@ public:
         }
         joined_.reset();
     }
+    // The line counted again as it was indexed: its text is back, or has
+    // the same runs.
+    void CountAsIndexed(std::size_t line) {
+        for (const Key key : runs_.KeysOf(line)) {
+            ++counts_[key];
+        }
+        joined_.reset();
+    }
     void Count(std::u16string_view text) {
         ++counting_;
         runs_.Keys().VisitRuns(text, [&](Key key) {
@@ -56,6 +64,10 @@ public:
         if (name.empty()) {
             return false;
         }
+        // A name of one run is used exactly when some line holds that run.
+        if (const std::optional<Key> run = runs_.Keys().FindSingleRun(name)) {
+            return *run != kNoKey && counts_[*run] != 0;
+        }
         if (name.find_first_of(u"\r\n") != kNotFound) {
             return FindWord(1, Joined(), name) != 0;
         }
@@ -68,14 +80,9 @@ public:
             return false;
         }
         // The lines a run was indexed in at the start are all that can hold
-        // it now: a rebuilt declaration only loses runs, so the counts above
-        // answer a name of one run.
-        const CandidateLines candidates = runs_.Candidates(name);
-        if (candidates.exact) {
-            return true;
-        }
+        // it now: a rebuilt declaration only loses runs.
         return runs_
-            .FirstHolder(name, candidates, 0, list_.size(),
+            .FirstHolder(name, runs_.Candidates(name), 0, list_.size(),
                          [&](std::size_t line) -> std::u16string_view { return list_[line]; })
             .has_value();
     }
@@ -105,33 +112,49 @@ private:
     std::optional<std::u16string> joined_;
 };
 
-// The declaration with only the pieces whose names are used, or nothing
-// when none is.
-std::optional<std::u16string> Rebuilt(std::u16string_view declaration, ListUsage& usage) {
+// Calls `visit(piece)` for the parameter pieces of a declaration trimmed of
+// spaces: the text after its first ':', trimmed, cut at every "),".
+template <typename Visit>
+void ForEachParameterPiece(std::u16string_view statement, std::size_t colon, Visit&& visit) {
+    ForEachPiece(TrimSpaces(statement.substr(colon + 1)), u"),", visit);
+}
+
+// What the pruning made of a declaration.
+enum class Pruned {
+    Emptied,      // no piece is used
+    AllKept,      // every piece is used: the same runs as before
+    SomeDropped,  // some are used
+};
+
+// Writes into `rebuilt` the declaration with only the pieces whose names are
+// used: its head, then the pieces, each with its ')' and separated by ", ".
+Pruned Rebuild(std::u16string_view declaration, ListUsage& usage, std::u16string& rebuilt) {
     const std::u16string_view statement = TrimSpaces(declaration);
     const std::size_t colon = statement.find(u':');
-    const std::u16string_view head = statement.substr(0, colon + 1);
-    std::u16string kept;
-    for (const std::u16string_view piece : SplitAt(TrimSpaces(statement.substr(colon + 1)), u"),")) {
+    rebuilt.assign(statement.substr(0, colon + 1));
+    const std::size_t headSize = rebuilt.size();
+    bool dropped = false;
+    ForEachParameterPiece(statement, colon, [&](std::u16string_view piece) {
         const std::size_t paren = piece.find(u'(');
         if (paren == kNotFound || !usage.Uses(TrimSpaces(piece.substr(0, paren)))) {
-            continue;
+            dropped = true;
+            return;
         }
-        kept += piece;
+        rebuilt += piece;
         if (piece.find(u')') == kNotFound) {
-            kept += u')';
+            rebuilt += u')';
         }
-        kept += u", ";
+        rebuilt += u", ";
+    });
+    if (rebuilt.size() == headSize) {
+        return Pruned::Emptied;
     }
-    if (kept.empty()) {
-        return std::nullopt;
-    }
-    // The pieces each with ", " behind, trimmed, without the final comma.
-    std::u16string_view joined = TrimSpaces(kept);
-    joined.remove_suffix(1);
-    std::u16string rebuilt(head);
-    rebuilt += joined;
-    return rebuilt;
+    // The kept pieces, each with ", " behind, trimmed of spaces, without the
+    // final comma: the first piece's leading spaces and the last ", " go.
+    rebuilt.resize(rebuilt.size() - 2);
+    const std::size_t firstPiece = rebuilt.find_first_not_of(u' ', headSize);
+    rebuilt.erase(headSize, firstPiece - headSize);
+    return dropped ? Pruned::SomeDropped : Pruned::AllKept;
 }
 
 }  // namespace
@@ -156,11 +179,11 @@ std::vector<std::u16string_view> InputParameterNames(std::u16string_view declara
     if (colon == kNotFound) {
         return names;
     }
-    for (const std::u16string_view piece : SplitAt(TrimSpaces(statement.substr(colon + 1)), u"),")) {
+    ForEachParameterPiece(statement, colon, [&](std::u16string_view piece) {
         if (const std::size_t paren = piece.find(u'('); paren != kNotFound) {
             names.push_back(TrimSpaces(piece.substr(0, paren)));
         }
-    }
+    });
     return names;
 }
 
@@ -181,25 +204,32 @@ StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs, Extr
         return list;
     }
     ListUsage usage(list, std::move(runs));
+    std::u16string rebuilt;
     for (const std::size_t index : declarations) {
         // The declaration being pruned is not part of its own usage text.
         std::u16string original = std::move(list[index]);
         list[index].clear();
         usage.Uncount(index);
-        std::optional<std::u16string> rebuilt = Rebuilt(original, usage);
+        Pruned pruned = Rebuild(original, usage, rebuilt);
         // The target line stays whole when none of its parameters is used.
-        if (!rebuilt && index + 1 == list.size()) {
-            rebuilt = original;
-        }
-        if (trace != nullptr && (!rebuilt || *rebuilt != original)) {
-            if (rebuilt) {
-                trace->rebuilt.push_back({static_cast<std::uint32_t>(index), std::move(original)});
-            } else {
+        const bool keepOriginal = pruned == Pruned::Emptied ? index + 1 == list.size() : rebuilt == original;
+        if (trace != nullptr && !keepOriginal) {
+            if (pruned == Pruned::Emptied) {
                 trace->Removed(index, RemovedBy::Pruning, index, original);
+            } else {
+                trace->rebuilt.push_back({static_cast<std::uint32_t>(index), std::move(original)});
             }
         }
-        if (rebuilt) {
-            list[index] = std::move(*rebuilt);
+        if (keepOriginal) {
+            list[index] = std::move(original);
+            pruned = Pruned::AllKept;
+        } else if (pruned != Pruned::Emptied) {
+            list[index] = rebuilt;
+        }
+        // A rebuilt declaration holds runs of its text as indexed only.
+        if (pruned == Pruned::AllKept) {
+            usage.CountAsIndexed(index);
+        } else if (pruned == Pruned::SomeDropped) {
             usage.Count(list[index]);
         }
     }

@@ -2,6 +2,8 @@
 
 #include "engine/identifier_runs.h"
 
+#include <algorithm>
+
 namespace quillon {
 
 RunIndex::RunIndex(const StatementList& lines)
@@ -77,23 +79,29 @@ std::span<const Key> RunIndex::Add(std::u16string_view text) {
     const LineNumber line = static_cast<LineNumber>(LineCount());
     ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
         const Key key = keys_.Intern(text.substr(begin, length), hash);
-        if (key == firstLine_.size()) {
-            firstLine_.push_back(line);
-            lastLine_.push_back(line);
-            linesWith_.emplace_back();
+        if (key == grown_.size()) {
+            grown_.push_back({static_cast<std::uint32_t>(grownLines_.size()), 1, 1});
+            grownLines_.push_back(line);
             lineKeys_.push_back(key);
             return;
         }
+        GrownLines& lines = grown_[key];
         // A run met again in the same line is already listed.
-        if (lastLine_[key] == line) {
+        if (grownLines_[lines.begin + lines.size - 1] == line) {
             return;
         }
-        std::vector<LineNumber>& lines = linesWith_[key];
-        if (lines.empty()) {
-            lines.push_back(firstLine_[key]);
+        if (lines.size == lines.capacity) {
+            const std::size_t end = grownLines_.size();
+            if (lines.begin + lines.capacity != end) {
+                grownLines_.resize(end + 2 * lines.capacity);
+                std::copy_n(grownLines_.begin() + lines.begin, lines.size, grownLines_.begin() + end);
+                lines.begin = static_cast<std::uint32_t>(end);
+            } else {
+                grownLines_.resize(end + lines.capacity);
+            }
+            lines.capacity *= 2;
         }
-        lines.push_back(line);
-        lastLine_[key] = line;
+        grownLines_[lines.begin + lines.size++] = line;
         lineKeys_.push_back(key);
     });
     lineBegins_.push_back(static_cast<std::uint32_t>(lineKeys_.size()));

@@ -64,9 +64,8 @@ public:
             return std::span<const LineNumber>(packedLines_)
                 .subspan(packedBegins_[key], packedBegins_[key + 1] - packedBegins_[key]);
         }
-        // A run in one line so far has no list of its own.
-        return linesWith_[key].empty() ? std::span<const LineNumber>(&firstLine_[key], 1)
-                                       : std::span<const LineNumber>(linesWith_[key]);
+        const GrownLines& grown = grown_[key];
+        return std::span<const LineNumber>(grownLines_).subspan(grown.begin, grown.size);
     }
     // The keys of the distinct runs of a line, in the order they first occur.
     std::span<const Key> KeysOf(std::size_t line) const {
@@ -177,15 +176,20 @@ private:
     void Note(Key key, std::size_t line, std::vector<std::uint32_t>& lastLine, std::vector<std::uint32_t>& counts);
 
     IdentifierKeys keys_;
-    // The lines of each run: as lines are added, the first line of each run
-    // and, once a second line holds it, a list of all of them (most runs of
-    // a long formula, numbers among them, stand in one line only, and need
-    // no list); for an index of a whole list, all lists back to back, run
-    // k's from packedBegins_[k].
+    // The lines of each run. As lines are added, each run's list has room
+    // for `capacity` lines in one shared array, and moves to its end with
+    // twice the room when it is full (unless it is at the end already):
+    // most runs of a long formula stand in one or two lines, and a list of
+    // their own each would cost an allocation or two per run. For an index
+    // of a whole list, all lists back to back, run k's from packedBegins_[k].
+    struct GrownLines {
+        std::uint32_t begin;
+        std::uint32_t size;
+        std::uint32_t capacity;
+    };
     bool packed_ = false;
-    std::vector<LineNumber> firstLine_;
-    std::vector<LineNumber> lastLine_;
-    std::vector<std::vector<LineNumber>> linesWith_;
+    std::vector<GrownLines> grown_;
+    std::vector<LineNumber> grownLines_;
     std::vector<LineNumber> packedLines_;
     std::vector<std::uint32_t> packedBegins_;
     // The keys of every line, one line after another.

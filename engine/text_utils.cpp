@@ -75,19 +75,8 @@ bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern) {
 
 std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16string_view separator) {
     std::vector<std::u16string_view> pieces;
-    if (text.empty()) {
-        return pieces;
-    }
-    std::size_t begin = 0;
-    while (true) {
-        const std::size_t end = text.find(separator, begin);
-        if (end == kNotFound) {
-            pieces.push_back(text.substr(begin));
-            return pieces;
-        }
-        pieces.push_back(text.substr(begin, end - begin));
-        begin = end + separator.size();
-    }
+    ForEachPiece(text, separator, [&](std::u16string_view piece) { pieces.push_back(piece); });
+    return pieces;
 }
 
 std::u16string RemoveCrLf(std::u16string_view text) {

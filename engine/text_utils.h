@@ -77,8 +77,27 @@ std::size_t FindIgnoreCase(std::u16string_view text, std::u16string_view pattern
                            std::size_t from = 0);
 bool ContainsIgnoreCase(std::u16string_view text, std::u16string_view pattern);
 
-// Cuts `text` at every `separator` (not empty), which the cut takes, empty
-// pieces included; an empty text gives no pieces.
+// Calls `visit(piece)` for every piece of `text` cut at every `separator`
+// (not empty), which the cut takes, empty pieces included, from the first to
+// the last; an empty text gives no pieces.
+template <typename Visit>
+void ForEachPiece(std::u16string_view text, std::u16string_view separator, Visit&& visit) {
+    if (text.empty()) {
+        return;
+    }
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = text.find(separator, begin);
+        if (end == kNotFound) {
+            visit(text.substr(begin));
+            return;
+        }
+        visit(text.substr(begin, end - begin));
+        begin = end + separator.size();
+    }
+}
+
+// The pieces ForEachPiece gives, as a list.
 std::vector<std::u16string_view> SplitAt(std::u16string_view text, std::u16string_view separator);
 inline std::vector<std::u16string_view> SplitAt(std::u16string_view text, char16_t separator) {
     return SplitAt(text, std::u16string_view(&separator, 1));
