@@ -56,6 +56,22 @@ INSTANTIATE_TEST_SUITE_P(EdgeCases, PruneInputsTest, testing::Values(
     ListCase{"UnderscoreNameInsideLongerName", {u"INPUT:MY_P(1,1,5,1)", u"RES:MY_PX"}, {u"", u"RES:MY_PX"}}),
     test::CaseName);
 
+// A later declaration's parameters are looked for in the earlier ones as
+// they were rebuilt: kept whole (with the separators rewritten), or without
+// the pieces that went, with the uses those pieces held.
+INSTANTIATE_TEST_SUITE_P(EarlierDeclarationsAsRebuilt, PruneInputsTest, testing::Values(
+    ListCase{"EveryPieceKeptKeepsItsUses", {u"INPUT:N(1,1,5,1),M(K,1,5,1)", u"INPUT:K(3,1,9,1)", u"RES:N+M"},
+             {u"INPUT:N(1,1,5,1),␣M(K,1,5,1)", u"INPUT:K(3,1,9,1)", u"RES:N+M"}},
+    ListCase{"DroppedPieceTakesItsUse", {u"INPUT:N(1,1,5,1),M(K,1,5,1)", u"INPUT:K(3,1,9,1)", u"RES:N"},
+             {u"INPUT:N(1,1,5,1)", u"", u"RES:N"}},
+    ListCase{"PieceWithoutParenthesesTakesItsUse", {u"INPUT:N(1,1,5,1),K", u"INPUT:K(3,1,9,1)", u"RES:N"},
+             {u"INPUT:N(1,1,5,1)", u"", u"RES:N"}},
+    ListCase{"UnchangedDeclarationKeepsItsUses", {u"INPUT:M(K,1,5,1)", u"INPUT:K(3,1,9,1)", u"RES:M"},
+             {u"INPUT:M(K,1,5,1)", u"INPUT:K(3,1,9,1)", u"RES:M"}},
+    ListCase{"EmptiedDeclarationLosesItsUses", {u"INPUT:M(K,1,5,1)", u"INPUT:K(3,1,9,1)", u"RES:1"},
+             {u"", u"", u"RES:1"}}),
+    test::CaseName);
+
 // The target line stays whole when none of its parameters is used; it is
 // pruned like any other declaration otherwise.
 INSTANTIATE_TEST_SUITE_P(TargetDeclaration, PruneInputsTest, testing::Values(
