@@ -11,7 +11,6 @@
 #include "engine/reduction_loop.h"
 #include "engine/run_index.h"
 #include "engine/statement_collection.h"
-#include "engine/word_search.h"
 
 #include <cstddef>
 #include <optional>
@@ -39,11 +38,11 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     // The ';' behind every block keyword, at which the statements are cut,
     // is not written into the text: the collection cuts there itself. A
     // whole-word Begin is found either way, as that pass only adds ';'
-    // behind whole words and changes no letter but their case.
-    const bool reduced = FindWord(1, text, u"begin") != 0;
-
+    // behind whole words and changes no letter but their case; the
+    // collection, which walks over every keyword, tells whether there is one.
+    bool reduced = false;
     RunIndex collectedRuns;
-    StatementList list = CollectWrappedStatements(text, target, collectedRuns, trace);
+    StatementList list = CollectWrappedStatements(text, target, collectedRuns, trace, &reduced);
     // The text is read no more: it goes now, before the list passes need
     // their memory.
     text = std::u16string();

@@ -87,8 +87,13 @@ public:
     explicit TogglePieces(std::u16string_view text) : text_(text) {
         ForEachBlockKeyword(text, [&](std::size_t begin, std::size_t length, std::size_t keyword) {
             keywordEnds_.push_back({static_cast<std::uint32_t>(begin + length), static_cast<std::uint8_t>(keyword)});
+            holdsBegin_ = holdsBegin_ || keyword == kBeginKeyword;
         });
     }
+
+    // Whether a whole-word Begin is among the keywords: it is a maximal run
+    // of identifier characters equal to BEGIN, as FindWord would find it.
+    bool HoldsBegin() const { return holdsBegin_; }
 
     // How many pieces there can be: one behind each ';' and keyword, and the first.
     std::size_t MostPieces() const {
@@ -136,6 +141,7 @@ private:
 
     std::u16string_view text_;
     std::vector<KeywordEnd> keywordEnds_;
+    bool holdsBegin_ = false;
 };
 
 // The piece with its CR LF pairs removed and the keyword it ends in written
@@ -264,8 +270,11 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 }
 
 StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs,
-                                      ExtractionTrace* trace) {
+                                      ExtractionTrace* trace, bool* holdsBegin) {
     TogglePieces pieces(wrapped);
+    if (holdsBegin != nullptr) {
+        *holdsBegin = pieces.HoldsBegin();
+    }
     return CollectFromPieces(target, pieces.MostPieces(), runs, trace,
                              [&](auto&& visit) { pieces.ForEachBackwards(visit); });
 }

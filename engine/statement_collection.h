@@ -20,9 +20,11 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 // CollectStatements(ToggleKeywordSemicolons(wrapped, true, true), target,
 // runs), for the text before that pass, without writing the toggled text:
 // the pieces are cut at ';' and behind every block keyword. With `trace`,
-// why each statement was taken or passed over goes there.
+// why each statement was taken or passed over goes there. With
+// `holdsBegin`, whether the text holds the word begin (FindWord from
+// position 1 finds it), which the walk over the keywords tells on the way.
 StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs,
-                                      ExtractionTrace* trace = nullptr);
+                                      ExtractionTrace* trace = nullptr, bool* holdsBegin = nullptr);
 
 // Whether a part whose last word is `lastWord` is taken as a control line:
 // the word occurs anywhere in the block-keyword text, letter case aside.

@@ -2,6 +2,7 @@
 #include "engine/keyword_semicolons.h"
 #include "engine/statement_collection.h"
 #include "engine/text_utils.h"
+#include "engine/word_search.h"
 
 #include "tests/support/u16.h"
 
@@ -204,7 +205,9 @@ TEST(CollectWrappedStatementsTest, EqualsCollectingTheToggledText) {
         const std::u16string target = round % 3 == 0 ? u"R:S;" : u"R:B;";
         RunIndex wrappedRuns;
         RunIndex toggledRuns;
-        const StatementList fromWrapped = CollectWrappedStatements(text, target, wrappedRuns);
+        bool holdsBegin = false;
+        const StatementList fromWrapped = CollectWrappedStatements(text, target, wrappedRuns, nullptr, &holdsBegin);
+        ASSERT_EQ(holdsBegin, FindWord(1, text, u"begin") != 0) << ::testing::PrintToString(text);
         const StatementList fromToggled =
             CollectStatements(ToggleKeywordSemicolons(text, true, true), target, toggledRuns);
         ASSERT_EQ(fromWrapped, fromToggled) << ::testing::PrintToString(text);
