@@ -79,33 +79,62 @@ std::span<const Key> RunIndex::Add(std::u16string_view text) {
     const LineNumber line = static_cast<LineNumber>(LineCount());
     ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
         const Key key = keys_.Intern(text.substr(begin, length), hash);
-        if (key == grown_.size()) {
-            grown_.push_back({static_cast<std::uint32_t>(grownLines_.size()), 1, 1});
-            grownLines_.push_back(line);
-            lineKeys_.push_back(key);
+        if (key == lastLine_.size()) {
+            lastLine_.push_back(line);
+        } else if (lastLine_[key] == line) {
+            // A run met again in the same line is already listed.
             return;
+        } else {
+            lastLine_[key] = line;
         }
-        GrownLines& lines = grown_[key];
-        // A run met again in the same line is already listed.
-        if (grownLines_[lines.begin + lines.size - 1] == line) {
-            return;
-        }
-        if (lines.size == lines.capacity) {
-            const std::size_t end = grownLines_.size();
-            if (lines.begin + lines.capacity != end) {
-                grownLines_.resize(end + 2 * lines.capacity);
-                std::copy_n(grownLines_.begin() + lines.begin, lines.size, grownLines_.begin() + end);
-                lines.begin = static_cast<std::uint32_t>(end);
-            } else {
-                grownLines_.resize(end + lines.capacity);
-            }
-            lines.capacity *= 2;
-        }
-        grownLines_[lines.begin + lines.size++] = line;
         lineKeys_.push_back(key);
+        if (listed_) {
+            AppendGrownLine(key, line);
+        }
     });
     lineBegins_.push_back(static_cast<std::uint32_t>(lineKeys_.size()));
     return KeysOf(line);
+}
+
+void RunIndex::ListGrownLines() const {
+    grown_.assign(keys_.size(), GrownLines{0, 0, 0});
+    for (const Key key : lineKeys_) {
+        ++grown_[key].capacity;
+    }
+    std::uint32_t begin = 0;
+    for (GrownLines& lines : grown_) {
+        lines.begin = begin;
+        begin += lines.capacity;
+    }
+    grownLines_.resize(begin);
+    for (std::size_t line = 0; line < LineCount(); ++line) {
+        for (const Key key : KeysOf(line)) {
+            GrownLines& lines = grown_[key];
+            grownLines_[lines.begin + lines.size++] = static_cast<LineNumber>(line);
+        }
+    }
+    listed_ = true;
+}
+
+void RunIndex::AppendGrownLine(Key key, LineNumber line) const {
+    if (key == grown_.size()) {
+        grown_.push_back({static_cast<std::uint32_t>(grownLines_.size()), 1, 1});
+        grownLines_.push_back(line);
+        return;
+    }
+    GrownLines& lines = grown_[key];
+    if (lines.size == lines.capacity) {
+        const std::size_t end = grownLines_.size();
+        if (lines.begin + lines.capacity != end) {
+            grownLines_.resize(end + 2 * lines.capacity);
+            std::copy_n(grownLines_.begin() + lines.begin, lines.size, grownLines_.begin() + end);
+            lines.begin = static_cast<std::uint32_t>(end);
+        } else {
+            grownLines_.resize(end + lines.capacity);
+        }
+        lines.capacity *= 2;
+    }
+    grownLines_[lines.begin + lines.size++] = line;
 }
 
 CandidateLines RunIndex::Candidates(std::u16string_view name) const {

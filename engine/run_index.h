@@ -64,6 +64,9 @@ public:
             return std::span<const LineNumber>(packedLines_)
                 .subspan(packedBegins_[key], packedBegins_[key + 1] - packedBegins_[key]);
         }
+        if (!listed_) {
+            ListGrownLines();
+        }
         const GrownLines& grown = grown_[key];
         return std::span<const LineNumber>(grownLines_).subspan(grown.begin, grown.size);
     }
@@ -174,22 +177,31 @@ private:
     // Records `key` for `line` once, however often the line holds it; a key
     // new to the index gets its place in `lastLine` and `counts` first.
     void Note(Key key, std::size_t line, std::vector<std::uint32_t>& lastLine, std::vector<std::uint32_t>& counts);
+    // For an index that lines are added to: the lists of lines of every run,
+    // from the keys of every line, once some caller asks for one.
+    void ListGrownLines() const;
+    void AppendGrownLine(Key key, LineNumber line) const;
 
     IdentifierKeys keys_;
-    // The lines of each run. As lines are added, each run's list has room
-    // for `capacity` lines in one shared array, and moves to its end with
-    // twice the room when it is full (unless it is at the end already):
-    // most runs of a long formula stand in one or two lines, and a list of
-    // their own each would cost an allocation or two per run. For an index
-    // of a whole list, all lists back to back, run k's from packedBegins_[k].
+    // The lines of each run. For an index of a whole list, all lists back
+    // to back, run k's from packedBegins_[k]. As lines are added, only the
+    // last line of each run is kept, until some caller asks for a run's
+    // lines (the collection asks only for names of several runs, which most
+    // formulas have none of); from then on each run's list has room for
+    // `capacity` lines in one shared array, and moves to its end with twice
+    // the room when it is full (unless it is at the end already): most runs
+    // of a long formula stand in one or two lines, and a list of their own
+    // each would cost an allocation or two per run.
     struct GrownLines {
         std::uint32_t begin;
         std::uint32_t size;
         std::uint32_t capacity;
     };
     bool packed_ = false;
-    std::vector<GrownLines> grown_;
-    std::vector<LineNumber> grownLines_;
+    std::vector<LineNumber> lastLine_;
+    mutable bool listed_ = false;
+    mutable std::vector<GrownLines> grown_;
+    mutable std::vector<LineNumber> grownLines_;
     std::vector<LineNumber> packedLines_;
     std::vector<std::uint32_t> packedBegins_;
     // The keys of every line, one line after another.

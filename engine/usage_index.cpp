@@ -23,6 +23,10 @@ bool UsageIndex::Uses(std::u16string_view name) const {
 }
 
 bool UsageIndex::UsesByIndex(std::u16string_view name) const {
+    // Every run the index knows stands in some text.
+    if (const std::optional<Key> run = runs_.Keys().FindSingleRun(name)) {
+        return *run != kNoKey;
+    }
     const CandidateLines candidates = runs_.Candidates(name);
     if (candidates.none || candidates.exact) {
         return candidates.exact;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <random>
 #include <string>
@@ -57,6 +58,41 @@ TEST(RunIndexTest, JoinedFromPartsEqualsIndexOfTheJoinedLines) {
             const auto b = direct.LinesWith(key);
             EXPECT_EQ(std::vector<std::size_t>(a.begin(), a.end()), std::vector<std::size_t>(b.begin(), b.end()));
             EXPECT_EQ(joined.Keys().Find(direct.Keys().Upper(key)), key);
+        }
+    }
+}
+
+// An index that lines are added to one by one answers as the index of all
+// of them at once, whether its lines of a run are first asked for before any
+// line, part way, or only at the end.
+TEST(RunIndexTest, AddedLinesEqualTheIndexOfTheWholeList) {
+    const std::u16string pieces[] = {u"X", u"x", u"AB", u"ab1", u"1", u"2", u"#", u"\u4e2d", u"Begin", u":=", u"+",
+                                     u" ", u"", u"\u0131f", u"IF", u"MY_X"};
+    std::mt19937 random(29);
+    for (int round = 0; round < 400; ++round) {
+        StatementList lines(1 + random() % 40);
+        for (std::u16string& line : lines) {
+            for (std::size_t k = random() % 8; k-- > 0;) {
+                line += pieces[random() % std::size(pieces)];
+            }
+        }
+        const std::size_t firstAsked = random() % (lines.size() + 1);
+        RunIndex added;
+        for (std::size_t line = 0; line <= lines.size(); ++line) {
+            if (line == firstAsked && added.KeyCount() > 0) {
+                added.LinesWith(static_cast<Key>(random() % added.KeyCount()));
+            }
+            if (line < lines.size()) {
+                added.Add(lines[line]);
+            }
+        }
+        const RunIndex whole(lines);
+        ASSERT_EQ(added.KeyCount(), whole.KeyCount());
+        for (std::size_t line = 0; line < lines.size(); ++line) {
+            ASSERT_TRUE(std::ranges::equal(added.KeysOf(line), whole.KeysOf(line))) << round;
+        }
+        for (Key key = 0; key < whole.KeyCount(); ++key) {
+            ASSERT_TRUE(std::ranges::equal(added.LinesWith(key), whole.LinesWith(key))) << round << " key " << key;
         }
     }
 }
