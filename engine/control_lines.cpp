@@ -11,17 +11,16 @@
 namespace quillon {
 namespace {
 
-// What the joining rules ask about the most recent line, as its header
-// words (the list passes' line facts come later, on the joined lines). Then, Break and
-// Begin are letter-only words, so a whole-word occurrence in "line, space,
-// element" is one in the line or one in the element: the facts of a joined
-// line follow from those of its two parts, and no line is ever rescanned.
+// What the joining rules ask about the most recent line, from its header
+// words (the list passes' line facts come later, on the joined lines). Then,
+// Break and Begin are letter-only words, so a whole-word occurrence in
+// "line, space, element" is one in the line or one in the element: the
+// facts of a joined line follow from those of its parts, and no line is
+// ever rescanned.
 struct HeaderFacts {
     bool hasThen = false;
     bool hasBreak = false;
     bool hasBegin = false;
-    bool isElse = false;
-    bool endsWithEnd = false;
 };
 
 // The run keys of the three header words in the collected list's index;
@@ -37,40 +36,81 @@ struct HeaderKeys {
 
 bool LastWordIsEnd(std::u16string_view text) { return EdgeWordIs(text, 1, u"END"); }
 
-bool HoldsKey(std::span<const Key> keys, Key key) { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
-
 // A keyword made of identifier characters occurs as a whole word exactly
 // where it is a maximal identifier run, so the element's run keys answer
 // the three searches.
-HeaderFacts HeaderFactsOf(std::u16string_view element, std::span<const Key> runKeys, const HeaderKeys& header) {
-    return HeaderFacts{
-        .hasThen = HoldsKey(runKeys, header.then),
-        .hasBreak = HoldsKey(runKeys, header.breakWord),
-        .hasBegin = HoldsKey(runKeys, header.begin),
-        .isElse = EqualsUpper(element, u"ELSE"),
-        .endsWithEnd = LastWordIsEnd(element),
-    };
+void AddHeaderFacts(HeaderFacts& facts, std::span<const Key> runKeys, const HeaderKeys& header) {
+    for (const Key key : runKeys) {
+        facts.hasThen = facts.hasThen || key == header.then;
+        facts.hasBreak = facts.hasBreak || key == header.breakWord;
+        facts.hasBegin = facts.hasBegin || key == header.begin;
+    }
 }
 
-// The facts of `line` + " " + `element`, given those of `line` and `added`,
-// those of the element.
-HeaderFacts JoinedFacts(const HeaderFacts& line, const HeaderFacts& added, std::u16string_view element) {
-    return HeaderFacts{
-        .hasThen = line.hasThen || added.hasThen,
-        .hasBreak = line.hasBreak || added.hasBreak,
-        .hasBegin = line.hasBegin || added.hasBegin,
-        // The joining space keeps the line from ever being exactly ELSE.
-        .isElse = false,
-        // An element of spaces only leaves the line's last word in place.
-        .endsWithEnd = TrimSpaces(element).empty() ? line.endsWithEnd : added.endsWithEnd,
-    };
-}
+// The line being joined: collected elements `first` down to `last`, in
+// source order. Most elements join by their own text alone (Begin, Exit,
+// after a bare Else) or join nothing; only a Break or an End asks about
+// the line, so its header facts are gathered when one does, and only over
+// the elements not looked at yet.
+class JoinedLine {
+public:
+    JoinedLine(const StatementList& collected, const RunIndex& runs, const HeaderKeys& header, std::size_t first)
+        : collected_(collected), runs_(runs), header_(header), first_(first), last_(first), folded_(first + 1),
+          isElse_(EqualsUpper(collected[first], u"ELSE")) {}
 
-bool JoinsOnto(const HeaderFacts& line, std::u16string_view element) {
-    return EqualsUpper(element, u"BEGIN") || EqualsUpper(element, u"EXIT") ||
-           (EqualsUpper(element, u"BREAK") && line.hasThen) || line.isElse ||
-           (EqualsUpper(element, u"END") && line.hasBreak && line.hasBegin && !line.endsWithEnd);
-}
+    std::size_t Last() const { return last_; }
+
+    // Whether the element before the line's last one joins onto the line.
+    bool NextJoins() {
+        const std::u16string_view element = collected_[last_ - 1];
+        if (EqualsUpper(element, u"BEGIN") || EqualsUpper(element, u"EXIT")) {
+            return true;
+        }
+        // The joining space keeps a joined line from ever being exactly ELSE.
+        if (isElse_ && last_ == first_) {
+            return true;
+        }
+        if (EqualsUpper(element, u"BREAK")) {
+            return Facts().hasThen;
+        }
+        if (EqualsUpper(element, u"END")) {
+            const HeaderFacts& facts = Facts();
+            return facts.hasBreak && facts.hasBegin && !EndsWithEnd();
+        }
+        return false;
+    }
+
+    void Join() { --last_; }
+
+private:
+    const HeaderFacts& Facts() {
+        while (folded_ > last_) {
+            --folded_;
+            AddHeaderFacts(facts_, runs_.KeysOf(folded_), header_);
+        }
+        return facts_;
+    }
+
+    // The line's last word is that of its last element, unless that element
+    // is spaces only (only the target can be), which leaves the word before.
+    bool EndsWithEnd() const {
+        for (std::size_t k = last_; k < first_; ++k) {
+            if (!TrimSpaces(collected_[k]).empty()) {
+                return LastWordIsEnd(collected_[k]);
+            }
+        }
+        return LastWordIsEnd(collected_[first_]);
+    }
+
+    const StatementList& collected_;
+    const RunIndex& runs_;
+    const HeaderKeys& header_;
+    std::size_t first_;
+    std::size_t last_;
+    std::size_t folded_;  // the facts hold elements first_ down to folded_
+    bool isElse_;
+    HeaderFacts facts_;
+};
 
 }  // namespace
 
@@ -88,7 +128,6 @@ StatementList JoinControlLines(StatementList&& collected) {
 StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_t>& lineEnds,
                                const RunIndex& collectedRuns) {
     const HeaderKeys header(collectedRuns.Keys());
-    const auto factsOf = [&](std::size_t k) { return HeaderFactsOf(collected[k], collectedRuns.KeysOf(k), header); };
     StatementList lines;
     lines.reserve(collected.size());
     lineEnds.clear();
@@ -96,14 +135,13 @@ StatementList JoinControlLines(StatementList&& collected, std::vector<std::size_
     // Source order runs from the back of the collected list. Each line is
     // measured before it is written, so that it grows at most once.
     for (std::size_t first = collected.size(); first-- > 0;) {
-        HeaderFacts facts = factsOf(first);
-        std::size_t last = first;
+        JoinedLine joined(collected, collectedRuns, header, first);
         std::size_t length = collected[first].size();
-        while (last > 0 && JoinsOnto(facts, collected[last - 1])) {
-            --last;
-            facts = JoinedFacts(facts, factsOf(last), collected[last]);
-            length += 1 + collected[last].size();
+        while (joined.Last() > 0 && joined.NextJoins()) {
+            joined.Join();
+            length += 1 + collected[joined.Last()].size();
         }
+        const std::size_t last = joined.Last();
         std::u16string& line = collected[first];
         line.reserve(length);
         for (std::size_t k = first; k-- > last;) {
