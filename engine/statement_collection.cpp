@@ -222,7 +222,8 @@ StatementList CollectFromPieces(std::u16string_view target, std::size_t mostPiec
         // What the trace is told; only looked at with one.
         CollectedAs as = CollectedAs::NameUsed;
         CollectionDrop why = CollectionDrop::NoName;
-        if (lastWord && IsControlLineWord(*lastWord)) {
+        // Every block keyword is a piece of the keyword text.
+        if (keywordWord || (lastWord && IsControlLineWord(*lastWord))) {
             collect = !(nextDropped && EqualsUpper(*lastWord, u"DO"));
             if (trace != nullptr) {
                 as = keywordWord || IsBlockKeyword(*lastWord) ? CollectedAs::ControlWord : CollectedAs::KeywordPiece;
