@@ -76,24 +76,21 @@ std::u16string IndentStatements(const StatementList& list) {
 
 namespace {
 
-// What the first walk of WriteFormula learns of an element: whether it holds
-// Begin and End as whole words, as bits.
-constexpr std::uint8_t kHasBegin = 1;
-constexpr std::uint8_t kHasEnd = 2;
-
 // A ';' that the toggle takes away: the one behind the keyword run at
 // `begin` in the text of element `element`. The run is written in the
 // keyword's list form.
 struct Drop {
-    std::size_t element;
-    std::size_t begin;
-    std::size_t keyword;
+    std::uint32_t element;
+    std::uint32_t begin;
+    std::uint8_t keyword;
 };
 
-// The text of an element as written: trimmed unless it is the last.
-std::u16string_view UnitText(const StatementList& list, std::size_t i) {
-    return i + 1 == list.size() ? std::u16string_view(list[i]) : TrimSpaces(list[i]);
-}
+// An element as the first walk of WriteFormula leaves it for the second:
+// its text as written (trimmed unless it is the last) and its tabs.
+struct Unit {
+    std::u16string_view text;
+    std::size_t width;
+};
 
 }  // namespace
 
@@ -112,17 +109,19 @@ std::u16string_view UnitText(const StatementList& list, std::size_t i) {
 // tabs, and growing it step by step would copy them and, for a moment, hold
 // them twice.
 std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElement>* layout) {
-    std::vector<std::uint8_t> beginEnd(list.size());
+    std::vector<Unit> units(list.size());
     std::vector<Drop> drops;
     IndentLevels levels;
     std::size_t outSize = 0;
     std::size_t widest = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const bool last = i + 1 == list.size();
-        const std::u16string_view text = UnitText(list, i);
-        std::uint8_t found = 0;
+        const std::u16string_view text = last ? std::u16string_view(list[i]) : TrimSpaces(list[i]);
+        bool hasBegin = false;
+        bool hasEnd = false;
         ForEachBlockKeyword(text, [&](std::size_t begin, std::size_t length, std::size_t keyword) {
-            found |= keyword == kBeginKeyword ? kHasBegin : keyword == kEndKeyword ? kHasEnd : 0;
+            hasBegin = hasBegin || keyword == kBeginKeyword;
+            hasEnd = hasEnd || keyword == kEndKeyword;
             if (keyword >= kKeywordsBeforeEnd) {
                 return;
             }
@@ -134,12 +133,12 @@ std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElemen
                                            (end + 1 == text.size() || !IsIdentifierFast(text[end + 1]))
                                      : !last;
             if (dropped) {
-                drops.push_back({i, begin, keyword});
+                drops.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(begin),
+                                 static_cast<std::uint8_t>(keyword)});
             }
         });
-        beginEnd[i] = found;
-        const std::size_t width =
-            levels.Next(IsLoneEnd(list[i]), (found & kHasBegin) != 0, (found & kHasEnd) != 0);
+        const std::size_t width = levels.Next(IsLoneEnd(list[i]), hasBegin, hasEnd);
+        units[i] = Unit{text, width};
         if (!list[i].empty()) {
             outSize += width + text.size() + (last ? 0 : 3);
             widest = std::max(widest, width);
@@ -152,15 +151,12 @@ std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElemen
     const std::u16string tabs(widest, u'\t');
     std::u16string out;
     out.reserve(outSize);
-    IndentLevels writtenLevels;
     auto drop = drops.cbegin();
     if (layout != nullptr) {
         layout->clear();
         layout->reserve(list.size());
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const std::size_t width = writtenLevels.Next(IsLoneEnd(list[i]), (beginEnd[i] & kHasBegin) != 0,
-                                                     (beginEnd[i] & kHasEnd) != 0);
         const auto line = static_cast<std::uint32_t>(out.size());
         if (list[i].empty()) {
             if (layout != nullptr) {
@@ -168,8 +164,8 @@ std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElemen
             }
             continue;
         }
-        const std::u16string_view text = UnitText(list, i);
-        out.append(std::u16string_view(tabs).substr(0, width));
+        const Unit& unit = units[i];
+        out.append(tabs.data(), unit.width);
         if (layout != nullptr) {
             layout->push_back({line, static_cast<std::uint32_t>(out.size())});
         }
@@ -177,18 +173,18 @@ std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElemen
         bool unitSemicolonTaken = false;
         for (; drop != drops.cend() && drop->element == i; ++drop) {
             const std::u16string_view keyword = kBlockKeywords[drop->keyword];
-            out.append(text.substr(copied, drop->begin - copied));
+            out.append(unit.text.substr(copied, drop->begin - copied));
             out.append(keyword);
             copied = drop->begin + keyword.size();
-            if (copied == text.size()) {
+            if (copied == unit.text.size()) {
                 unitSemicolonTaken = true;
             } else {
                 ++copied;  // the ';' in the text
             }
         }
-        out.append(text.substr(copied));
+        out.append(unit.text.substr(copied));
         if (i + 1 < list.size()) {
-            out.append(unitSemicolonTaken ? u"\r\n" : u";\r\n");
+            out.append(unitSemicolonTaken ? std::u16string_view(u"\r\n") : std::u16string_view(u";\r\n"));
         }
     }
     return out;
