@@ -20,7 +20,6 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -36,30 +35,42 @@ namespace {
 using quillon::bench::Formula;
 using quillon::bench::Shape;
 using quillon::bench::Shapes;
-using quillon::bench::ScanSeconds;
-using quillon::bench::WriteSeconds;
+using quillon::bench::Median;
+using quillon::bench::Seconds;
+using quillon::bench::WriteOnce;
 
 constexpr std::size_t kSizes[] = {1000, 8000, 65000};
 
+// Each iteration times one extraction, then one scan and one write of the
+// result's size: the baselines are measured in the same moments as the
+// extraction, so that a busy moment of the machine falls on all three, and
+// the ratios are those of the medians. The benchmark's own time is the
+// extraction's alone.
 void BM_Extract(benchmark::State& state, const Shape* shape, std::size_t size) {
     const Formula formula = shape->make(size);
-    double total = 0;
-    std::size_t outputSize = 0;
+    const std::size_t outputSize = quillon::ExtractIndicator(formula.source, formula.target).size();
+    std::vector<double> extract;
+    std::vector<double> scan;
+    std::vector<double> write;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::u16string result = quillon::ExtractIndicator(formula.source, formula.target);
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        outputSize = result.size();
-        benchmark::DoNotOptimize(result.data());
+        const double seconds = Seconds([&] {
+            const std::u16string result = quillon::ExtractIndicator(formula.source, formula.target);
+            benchmark::DoNotOptimize(result.data());
+        });
+        state.SetIterationTime(seconds);
+        extract.push_back(seconds);
+        scan.push_back(Seconds([&] { benchmark::DoNotOptimize(quillon::FindWord(1, formula.source, u"QZXNOWORD")); }));
+        write.push_back(Seconds([&] { WriteOnce(outputSize); }));
     }
-    const double seconds = total / static_cast<double>(state.iterations());
+    const double seconds = Median(extract);
     state.counters["chars"] = static_cast<double>(formula.source.size());
     state.counters["out_chars"] = static_cast<double>(outputSize);
+    state.counters["extract_us"] = seconds * 1e6;
     // The cost per character written, for the shapes whose output dwarfs
     // their input.
     state.counters["ns_per_out"] = seconds * 1e9 / static_cast<double>(std::max<std::size_t>(outputSize, 1));
-    state.counters["x_scan"] = seconds / ScanSeconds(formula.source);
-    state.counters["x_write"] = seconds / WriteSeconds(outputSize);
+    state.counters["x_scan"] = seconds / Median(scan);
+    state.counters["x_write"] = seconds / Median(write);
 }
 
 // The window's call: the same result with every line's reason.
@@ -76,9 +87,7 @@ void BM_Write(benchmark::State& state, const Shape* shape, std::size_t size) {
     const Formula formula = shape->make(size);
     const std::size_t outputSize = quillon::ExtractIndicator(formula.source, formula.target).size();
     for (auto _ : state) {
-        std::u16string written(outputSize, u'\t');
-        benchmark::DoNotOptimize(written.data());
-        benchmark::ClobberMemory();
+        WriteOnce(outputSize);
     }
     state.counters["out_chars"] = static_cast<double>(outputSize);
 }
@@ -109,7 +118,7 @@ public:
             }
             const std::size_t cut = name.rfind('/');
             Row& row = rows_[{name.substr(8, cut - 8), std::stoul(name.substr(cut + 1))}];
-            row.seconds = run.GetAdjustedRealTime() / 1e6;  // registered in microseconds
+            row.seconds = Counter(run, "extract_us") / 1e6;
             row.chars = Counter(run, "chars");
             row.outChars = Counter(run, "out_chars");
             row.scan = row.seconds / Counter(run, "x_scan");
@@ -220,6 +229,7 @@ int main(int argc, char** argv) {
         for (const std::size_t size : kSizes) {
             const std::string suffix = std::string(shape.name) + "/" + std::to_string(size);
             benchmark::RegisterBenchmark(("extract/" + suffix).c_str(), BM_Extract, &shape, size)
+                ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("explain/" + suffix).c_str(), BM_Explain, &shape, size)
                 ->Unit(benchmark::kMicrosecond);

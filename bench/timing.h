@@ -1,7 +1,7 @@
 #pragma once
-// What the benchmarks time besides their own subject: the median of repeated
-// runs, the linear baseline every x_scan counter is measured against, and the
-// cost of writing a result once, which x_write is measured against.
+// What the benchmarks time besides their own subject: single calls and the
+// median of repeated ones, the linear baseline every x_scan counter is
+// measured against, and a result's write, which x_write is measured against.
 
 #include "engine/word_search.h"
 
@@ -14,16 +14,26 @@
 
 namespace quillon::bench {
 
+// The wall-clock time of one call of `run`, in seconds.
+inline double Seconds(const auto& run) {
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of `times` (reordered).
+inline double Median(std::vector<double>& times) {
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
 // The median wall-clock time of `rounds` calls of `run`, in seconds.
 inline double MedianSeconds(const auto& run, int rounds) {
     std::vector<double> times;
     for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        run();
-        times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(Seconds(run));
     }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
+    return Median(times);
 }
 
 // One FindWord scan of `text` for a word that does not occur.
@@ -34,14 +44,10 @@ inline double ScanSeconds(const std::u16string& text) {
 // A fresh string of `size` characters, allocated and written once: what any
 // extraction whose result has that size costs at the least. A result many
 // times longer than its source (a deep nest's tabs) is bound by this.
-inline double WriteSeconds(std::size_t size) {
-    return MedianSeconds(
-        [&] {
-            std::u16string written(size, u'\t');
-            benchmark::DoNotOptimize(written.data());
-            benchmark::ClobberMemory();
-        },
-        201);
+inline void WriteOnce(std::size_t size) {
+    std::u16string written(size, u'\t');
+    benchmark::DoNotOptimize(written.data());
+    benchmark::ClobberMemory();
 }
 
 }  // namespace quillon::bench
