@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
             only = argv[++i];
         }
     }
+    quillon::bench::KeepFreedMemory();
     std::printf("%-20s %6s %9s %10s %10s %6s %7s %7s %10s %10s %8s %8s\n", "shape", "size", "out", "extract_us",
                 "explain_us", "ratio", "growth", "ext_gr", "peak_ext", "peak_exp", "B/out", "B/in");
     bool withinLimits = true;

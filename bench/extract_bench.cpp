@@ -82,24 +82,6 @@ void BM_Explain(benchmark::State& state, const Shape* shape, std::size_t size) {
     state.counters["chars"] = static_cast<double>(formula.source.size());
 }
 
-// The result's size written once, as the x_write counter's baseline.
-void BM_Write(benchmark::State& state, const Shape* shape, std::size_t size) {
-    const Formula formula = shape->make(size);
-    const std::size_t outputSize = quillon::ExtractIndicator(formula.source, formula.target).size();
-    for (auto _ : state) {
-        WriteOnce(outputSize);
-    }
-    state.counters["out_chars"] = static_cast<double>(outputSize);
-}
-
-void BM_Baseline(benchmark::State& state, const Shape* shape, std::size_t size) {
-    const Formula formula = shape->make(size);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(quillon::FindWord(1, formula.source, u"QZXNOWORD"));
-    }
-    state.counters["chars"] = static_cast<double>(formula.source.size());
-}
-
 // The console output followed by the table bench/README.md shows: per shape
 // and size the medians of the extraction, of the scan and the write it is
 // measured against (its time over each counter), and the growth from 8,000
@@ -215,6 +197,7 @@ void Dump(const std::filesystem::path& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    quillon::bench::KeepFreedMemory();
     std::vector<char*> args(argv, argv + argc);
     bool console = true;
     for (auto it = args.begin() + 1; it != args.end(); ++it) {
@@ -232,10 +215,6 @@ int main(int argc, char** argv) {
                 ->UseManualTime()
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("explain/" + suffix).c_str(), BM_Explain, &shape, size)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("scan/" + suffix).c_str(), BM_Baseline, &shape, size)
-                ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("write/" + suffix).c_str(), BM_Write, &shape, size)
                 ->Unit(benchmark::kMicrosecond);
         }
     }

@@ -7,12 +7,28 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 namespace quillon::bench {
+
+// Freed memory stays with the allocator instead of going back to the system
+// after each run: otherwise every run pays page faults for what the run
+// before it gave back, and which of two runs pays more depends on their
+// order, not on their work. (A single run of quillon-extract pays for
+// touching its memory once.)
+inline void KeepFreedMemory() {
+#ifdef __GLIBC__
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+#endif
+}
 
 // The wall-clock time of one call of `run`, in seconds.
 inline double Seconds(const auto& run) {

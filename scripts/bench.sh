@@ -1,18 +1,33 @@
 #!/usr/bin/env bash
-# Builds the benchmarks with optimisation and runs them: ExtractIndicator on
-# every generated shape at about 1,000, 8,000 and 65,000 characters, next to
-# a FindWord scan of the same text (median of 9 runs each). Then the peak
-# memory of quillon-extract on every 65,000-character formula.
+# Builds the benchmarks with optimisation and runs them on one core: the
+# extraction on every generated shape at about 1,000, 8,000 and 65,000
+# characters, each against a FindWord scan of the same text and a write of
+# its result's size (medians of 9 repetitions, then the table that
+# bench/README.md shows); the explaining call against the extraction; and
+# the peak memory of quillon-extract on every 65,000-character formula.
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_format=json]
+# QUILLON_BENCH_CPU chooses the core (default: the last one); pick one that
+# nothing else is running on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh bench
 
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_GUI=OFF >/dev/null
-cmake --build build-release -j "$(nproc)" --target quillon-bench quillon-extract >/dev/null
+cmake --build build-release -j "$(nproc)" --target quillon-bench quillon-explain-bench quillon-extract >/dev/null
 
-build-release/bench/quillon-bench --benchmark_repetitions=9 \
+cpu=${QUILLON_BENCH_CPU:-$(($(nproc) - 1))}
+pinned=()
+if command -v taskset >/dev/null; then
+    pinned=(taskset -c "$cpu")
+fi
+echo "$(uptime)"
+echo "pinned: ${pinned[*]:-no (taskset missing)}"
+
+"${pinned[@]}" build-release/bench/quillon-bench --benchmark_repetitions=9 \
     --benchmark_report_aggregates_only=true "$@"
+
+echo
+"${pinned[@]}" build-release/bench/quillon-explain-bench
 
 if [ -x /usr/bin/time ]; then
     shapes=$(mktemp -d)
@@ -27,3 +42,4 @@ if [ -x /usr/bin/time ]; then
 else
     echo "(install Debian's 'time' package to measure peak memory)"
 fi
+echo "$(uptime)"
