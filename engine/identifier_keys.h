@@ -80,8 +80,11 @@ private:
         if (begins_[key + 1] - begin != run.size()) {
             return false;
         }
+        // Most runs are written upper-case already, as they are kept: a
+        // character is upper-cased only when it differs.
+        const char16_t* stored = chars_.data() + begin;
         for (std::size_t i = 0; i < run.size(); ++i) {
-            if (chars_[begin + i] != UpperChar(run[i])) {
+            if (stored[i] != run[i] && stored[i] != UpperChar(run[i])) {
                 return false;
             }
         }

@@ -24,6 +24,21 @@ TEST(UpperCaseTest, EveryCharacterMapsLikeIcu) {
                                << (wrong.empty() ? 0 : wrong.front());
 }
 
+// An upper-cased character upper-cases to itself, so that a text compared
+// with an upper-cased one needs no upper-casing where the two are equal as
+// they stand (the identifier keys compare so).
+TEST(UpperCaseTest, UpperCasingTwiceChangesNothing) {
+    std::vector<unsigned> changed;
+    for (unsigned u = 0; u <= 0xFFFF; ++u) {
+        const char16_t upper = UpperChar(static_cast<char16_t>(u));
+        if (UpperChar(upper) != upper) {
+            changed.push_back(u);
+        }
+    }
+    EXPECT_TRUE(changed.empty()) << changed.size() << " characters change again, the first U+" << std::hex
+                                 << (changed.empty() ? 0 : changed.front());
+}
+
 TEST(UpperCaseTest, WholeTexts) {
     EXPECT_EQ(ToUpper(u"Then begin_x ä ß ａ"), u"THEN BEGIN_X Ä ß Ａ");
     EXPECT_EQ(ToUpper(u""), u"");
