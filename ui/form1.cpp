@@ -1,5 +1,6 @@
 #include "ui/form1.h"
 
+#include "desktop/map_request.h"
 #include "desktop/text_box_hook.h"
 #include "engine/explanation.h"
 #include "ui/captions.h"
@@ -165,6 +166,7 @@ void Form1::Load() {
     TargetWidthGap = gaps.TargetWidthGap;
     SetTopmost(Check1->isChecked());
     topmost_ = new desktop::TopmostKeeper(*this, [this] { return Check1->isChecked(); });  // owned by this
+    new desktop::MapKeeper(*this);  // owned by this
     tray_.AddTrayIcon(this, HiddenImage());
     desktop::HookTextBox(Text1);
     desktop::HookTextBox(Text2);
