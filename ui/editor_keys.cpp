@@ -22,6 +22,12 @@ bool IsSelectAllKey(int key, Qt::KeyboardModifiers modifiers) {
            (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
+bool IsRedoKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held = Held(modifiers);
+    return (key == Qt::Key_Y && held == Qt::ControlModifier) ||
+           (key == Qt::Key_Z && held == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
 qsizetype TypedLength(int key, Qt::KeyboardModifiers modifiers, QStringView text) {
     const Qt::KeyboardModifiers held = Held(modifiers);
     const bool chord = held.testFlag(Qt::ControlModifier) || held.testFlag(Qt::AltModifier) ||

@@ -17,6 +17,7 @@
 #include "ui/result_tips.h"
 #include "ui/target_box.h"
 #include "ui/target_drop.h"
+#include "ui/target_undo.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -34,6 +35,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 #include <type_traits>
 
 namespace quillon::ui {
@@ -265,16 +267,20 @@ void Form1::UpdateExtractEnabled() { Command1->setEnabled(ExtractEnabled(Text1->
 void Form1::DropSelectionIntoTarget() {
     const QString selection = Text2->SelectedText();
     const bool confirmed = !DropNeedsConfirmation(selection) || confirmDrop_();
-    const DropOutcome outcome = TargetAfterDrop(Text1->text(), selection, confirmed);
+    const QString before = Text1->text();
+    const DropOutcome outcome = TargetAfterDrop(before, selection, confirmed);
     Text1->setText(outcome.target);
     if (outcome.cutSelection) {
-        Text2->RemoveSelectedText();
+        // Undone, the statement goes back from the target into the editor.
+        Text2->RemoveSelectedText(std::make_unique<TargetUndo>(Text1, before, outcome.target));
     }
 }
 
 void Form1::Extract() {
-    const Explanation explanation = ExplainExtraction(FromQString(Text2->Text()), FromQString(Text1->text()));
-    Text2->SetText(explanation.result);
+    const QString target = Text1->text();
+    const Explanation explanation = ExplainExtraction(FromQString(Text2->Text()), FromQString(target));
+    // Undone, the target comes back with the formula it was taken from.
+    Text2->SetText(explanation.result, std::make_unique<TargetUndo>(Text1, target, QString()));
     resultTips_->Show(Text2->Text(), LineReasonTexts(explanation));
     ShowMessage(KeptDroppedMessage(explanation), KeptDroppedDetail(explanation));
     Text1->clear();

@@ -41,7 +41,9 @@ FormulaEditor::FormulaEditor(QWidget* parent) : QPlainTextEdit(parent) {
 
 QString FormulaEditor::Text() const { return ToEditorText(document()->toRawText()); }
 
-void FormulaEditor::SetText(QStringView text) { setPlainText(ToEditorText(text)); }
+void FormulaEditor::SetText(QStringView text, std::unique_ptr<QAbstractUndoItem> alongside) {
+    ReplaceAll(ToEditorText(text), std::move(alongside));
+}
 
 bool FormulaEditor::SetTextWithinLimit(QStringView text) {
     const QString editorText = ToEditorText(text);
@@ -49,8 +51,26 @@ bool FormulaEditor::SetTextWithinLimit(QStringView text) {
         Q_EMIT insertionRefused();
         return false;
     }
-    setPlainText(editorText);
+    ReplaceAll(editorText, nullptr);
     return true;
+}
+
+// Not setPlainText(), which also forgets everything Undo could take back.
+void FormulaEditor::ReplaceAll(const QString& editorText, std::unique_ptr<QAbstractUndoItem> alongside) {
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    if (editorText.isEmpty()) {
+        cursor.removeSelectedText();
+    } else {
+        cursor.insertText(editorText);
+    }
+    if (alongside) {
+        document()->appendUndoItem(alongside.release());
+    }
+    cursor.endEditBlock();
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
 }
 
 bool FormulaEditor::InsertText(QStringView text) {
@@ -74,9 +94,14 @@ qsizetype FormulaEditor::SelectionStart() const { return textCursor().selectionS
 
 QString FormulaEditor::SelectedText() const { return ToEditorText(textCursor().selectedText()); }
 
-void FormulaEditor::RemoveSelectedText() {
+void FormulaEditor::RemoveSelectedText(std::unique_ptr<QAbstractUndoItem> alongside) {
     QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
     cursor.removeSelectedText();
+    if (alongside) {
+        document()->appendUndoItem(alongside.release());
+    }
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
@@ -111,6 +136,11 @@ void FormulaEditor::keyPressEvent(QKeyEvent* event) {
     if (IsSelectAllKey(event->key(), event->modifiers())) {
         event->accept();
         selectAll();
+        return;
+    }
+    if (IsRedoKey(event->key(), event->modifiers())) {
+        event->accept();
+        redo();
         return;
     }
     if (!Fits(TypedLength(event->key(), event->modifiers(), event->text()))) {
