@@ -47,7 +47,6 @@ constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(c
 // desktop; the text boxes and labels are larger.
 constexpr double kFormPoints = 9;
 constexpr double kTextPoints = 10.5;
-const QColor kEditorBackground(224, 224, 224);
 
 }  // namespace
 
@@ -95,9 +94,6 @@ void Form1::CreateControls() {
     Check1->setChecked(true);
 
     Text2 = Make<FormulaEditor>(Control::Text2);
-    QPalette colours = Text2->palette();
-    colours.setColor(QPalette::Base, kEditorBackground);
-    Text2->setPalette(colours);
     Text2->SetMarginPointer(MarginPointer());
     new FormulaHighlighter(Text2->document());  // owned by the document
     resultTips_ = new ResultTips(Text2);        // owned by the editor

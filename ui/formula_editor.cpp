@@ -1,5 +1,6 @@
 #include "ui/formula_editor.h"
 
+#include "ui/editor_colours.h"
 #include "ui/editor_keys.h"
 #include "ui/editor_limit.h"
 #include "ui/layout.h"
@@ -29,15 +30,10 @@ FormulaEditor::FormulaEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setMouseTracking(true);
-
-    // The selection stays as visible without focus as with it: the user
-    // drags it to the target box and watches it there.
-    QPalette colours = palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        colours.setBrush(QPalette::Inactive, role, colours.brush(QPalette::Active, role));
-    }
-    setPalette(colours);
+    // Roles set here stay when the desktop's palette changes.
+    setPalette(EditorPalette(palette()));
 }
+
 
 QString FormulaEditor::Text() const { return ToEditorText(document()->toRawText()); }
 
