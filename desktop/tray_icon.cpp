@@ -54,6 +54,8 @@ void TrayIcon::AddTrayIcon(QWidget* window, const QIcon& hiddenImage) {
         menu_ = std::make_unique<QMenu>();
         connect(menu_->addAction(QString::fromUtf16(kToggleCaption)), &QAction::triggered, this,
                 &TrayIcon::ToggleWindows);
+        connect(menu_->addAction(QString::fromUtf16(kQuitCaption)), &QAction::triggered, this,
+                &TrayIcon::Quit);
     }
     icon_ = std::make_unique<QSystemTrayIcon>();
     icon_->setToolTip(window ? TrayTip(window->windowTitle()) : QString());
@@ -123,6 +125,13 @@ void TrayIcon::ToggleWindows() {
         SetTrayIcon(hiddenImage_);
     }
     trayHidden_ = !trayHidden_;
+}
+
+void TrayIcon::Quit() {
+    if (window_) {
+        window_->close();
+    }
+    quit_();
 }
 
 void TrayIcon::HideWindows() {
