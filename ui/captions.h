@@ -18,6 +18,10 @@ inline constexpr std::u16string_view kLimitDetail = u"插入后编辑区将超�
 inline constexpr std::u16string_view kKeptDroppedMessage = u"保留%1 删去%2";
 inline constexpr std::u16string_view kKeptDroppedDetail = u"结果保留 %1 行，删去 %2 条语句；指向结果的一行可看保留它的原因";
 
+// The caret's line is too long to colour (its tool tip says so).
+inline constexpr std::u16string_view kLongLineDetail =
+    u"本行超过 10000 个字符，不着色：着色会使在这样长的行里输入变慢";
+
 inline constexpr std::u16string_view kDropQuestionTitle = u"提示！！！";
 inline constexpr std::u16string_view kDropQuestionText =
     u"选取的语句可能出错！是否继续操作？\n\n按“确定”继续";

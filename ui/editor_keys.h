@@ -5,6 +5,8 @@
 #include <QStringView>
 #include <Qt>
 
+#include <optional>
+
 namespace quillon::ui {
 
 // V with Ctrl and no other modifier key.
@@ -12,6 +14,10 @@ bool IsRestorePasteKey(int key, Qt::KeyboardModifiers modifiers);
 
 // A with Ctrl (Shift allowed), the key that types character code 1.
 bool IsSelectAllKey(int key, Qt::KeyboardModifiers modifiers);
+
+// Ctrl+Tab (true, forward) and Ctrl+Shift+Tab (false, backward) move the
+// focus out of the editor, where a plain Tab types a tab.
+std::optional<bool> LeavingTabKey(int key, Qt::KeyboardModifiers modifiers);
 
 // Ctrl+Y and Ctrl+Shift+Z both, on every platform: Qt takes only the
 // platform's own one for Redo.

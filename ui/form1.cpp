@@ -12,6 +12,7 @@
 #include "ui/formula_editor.h"
 #include "ui/formula_highlighter.h"
 #include "ui/images.h"
+#include "ui/label_fit.h"
 #include "ui/line_breaks.h"
 #include "ui/line_reasons.h"
 #include "ui/result_tips.h"
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QWindow>
 
@@ -42,6 +44,9 @@ namespace quillon::ui {
 namespace {
 
 constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
+
+// A little room between Label2 and the first button.
+constexpr int kLabel2ButtonGap = 4;
 
 // Buttons and the check box: the usual dialog font of a Simplified Chinese
 // desktop; the text boxes and labels are larger.
@@ -113,6 +118,17 @@ void Form1::CreateControls() {
         text->setFont(SongFont(kTextPoints));
     }
     ApplyLayout(DesignedLayout());
+    SetTabOrder();
+}
+
+// In the order a reader meets them: the target box, Extract and the switch
+// beside it, the editor, then the buttons below it from left to right.
+void Form1::SetTabOrder() {
+    const std::array<QWidget*, 8> order{Text1, Command1, Check1, Text2, Command2[0], Command2[1],
+                                        Command2[2], Command2[3]};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void Form1::ConnectControls() {
@@ -136,23 +152,40 @@ void Form1::ConnectControls() {
     connect(Text2, &FormulaEditor::restorePasteStarted, this,
             [this](const QString& pasted) { RestoreText = pasted; });
     connect(Text2, &FormulaEditor::clicked, this, &Form1::RememberClickPosition);
-    // The caret label follows the caret however it moves: keys, Extract, Find.
+    // The caret label follows the caret however it moves: keys, Extract,
+    // Find; and the selection's start, which a replacement can move alone.
     connect(Text2, &QPlainTextEdit::cursorPositionChanged, this, &Form1::ShowCaretPosition);
+    connect(Text2, &QPlainTextEdit::selectionChanged, this, &Form1::ShowCaretPosition);
     connect(Text2, &FormulaEditor::doubleClicked, this, &Form1::SelectClickedLine);
     connect(Text2, &FormulaEditor::insertionRefused, this, &Form1::ShowLimitMessage);
 }
 
-// What users of an editor expect: Ctrl+Enter extracts, Ctrl+F finds.
+// Every button and the switch have a key, named in their tool tips; the
+// captions stay as designed. Ctrl+Enter extracts and Ctrl+F finds, as users
+// of an editor expect.
 void Form1::CreateShortcuts() {
-    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, [this] {
-            if (Command1->isEnabled()) {
-                Extract();
-            }
-        });
+    struct Key {
+        Control control;
+        QKeyCombination keys;
+    };
+    const std::array<Key, 7> keys{{
+        {Control::Command1, Qt::CTRL | Qt::Key_Return},
+        {Control::Command1, Qt::CTRL | Qt::Key_Enter},
+        {Control::Check1, Qt::CTRL | Qt::Key_T},
+        {Control::Command2_0, Qt::CTRL | Qt::Key_R},
+        {Control::Command2_1, Qt::CTRL | Qt::Key_F},
+        {Control::Command2_2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
+        {Control::Command2_3, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete},
+    }};
+    for (const Key& key : keys) {
+        auto* button = static_cast<QAbstractButton*>(ControlWidget(key.control));
+        // A disabled button ignores its click, so a disabled Extract does nothing.
+        connect(new QShortcut(QKeySequence(key.keys), this), &QShortcut::activated, button,
+                &QAbstractButton::click);
+        if (button->toolTip().isEmpty()) {
+            button->setToolTip(ShortcutTip(QKeySequence(key.keys)));
+        }
     }
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
-            &Form1::OpenFindDialog);
 }
 
 void Form1::Load() {
@@ -309,9 +342,9 @@ void Form1::ClearEditor() {
 
 void Form1::ShowCaretPosition() {
     const QTextCursor cursor = Text2->textCursor();
-    Label2->setText(CaretLabelText(CaretAt(Text2->Text(), cursor.selectionStart(), cursor.position())));
-    Label2->setToolTip(QString());
-    Label2->adjustSize();
+    const bool plain = cursor.block().length() - 1 > kLongestColouredLine;
+    SetLabel2(CaretLabelText(CaretAt(Text2->Text(), cursor.selectionStart(), cursor.position())),
+              plain ? ToQString(kLongLineDetail) : QString());
 }
 
 void Form1::RememberClickPosition() {
@@ -330,9 +363,15 @@ void Form1::SelectClickedLine() {
 
 void Form1::ShowLimitMessage() { ShowMessage(ToQString(kLimitMessage), ToQString(kLimitDetail)); }
 
-void Form1::ShowMessage(const QString& message, const QString& detail) {
-    Label2->setText(message);
-    Label2->setToolTip(detail);
+void Form1::ShowMessage(const QString& message, const QString& detail) { SetLabel2(message, detail); }
+
+// Label2 sizes itself to its text, up to the first button: a longer text is
+// cut short there and shown whole in the tool tip.
+void Form1::SetLabel2(const QString& text, const QString& detail) {
+    const int room = Command2[0]->x() - Label2->x() - kLabel2ButtonGap;
+    const LabelText shown = FitLabelText(Label2->fontMetrics(), text, detail, room);
+    Label2->setText(shown.text);
+    Label2->setToolTip(shown.toolTip);
     Label2->adjustSize();
 }
 

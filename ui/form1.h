@@ -76,6 +76,8 @@ private:
     void SelectClickedLine();
     void ShowLimitMessage();
     void ShowMessage(const QString& message, const QString& detail);
+    void SetLabel2(const QString& text, const QString& detail);
+    void SetTabOrder();
     bool AskDropConfirmation();
 
     std::array<QWidget*, kControlCount> controls_{};

@@ -13,6 +13,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -22,6 +23,7 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <optional>
 
 namespace quillon::ui {
 
@@ -32,7 +34,16 @@ FormulaEditor::FormulaEditor(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setMouseTracking(true);
     // Roles set here stay when the desktop's palette changes.
     setPalette(EditorPalette(palette()));
+    setTabStopDistance(kTabCharacters * QFontMetricsF(font()).averageCharWidth());
 }
+
+void FormulaEditor::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        setTabStopDistance(kTabCharacters * QFontMetricsF(font()).averageCharWidth());
+    }
+}
+
 
 
 QString FormulaEditor::Text() const { return ToEditorText(document()->toRawText()); }
@@ -132,6 +143,12 @@ void FormulaEditor::keyPressEvent(QKeyEvent* event) {
     if (IsSelectAllKey(event->key(), event->modifiers())) {
         event->accept();
         selectAll();
+        return;
+    }
+    if (const std::optional<bool> forward = LeavingTabKey(event->key(), event->modifiers())) {
+        // The text box's own focus move refuses while Tab types a tab.
+        event->accept();
+        QWidget::focusNextPrevChild(*forward);
         return;
     }
     if (IsRedoKey(event->key(), event->modifiers())) {

@@ -40,6 +40,10 @@ public:
 
     void SetMarginPointer(const QCursor& pointer) { marginPointer_ = pointer; }
 
+    // A tab stops every eight average characters of the editor's font, as
+    // in Windows' edit boxes, whatever the font and the screen's scale.
+    static constexpr int kTabCharacters = 8;
+
 Q_SIGNALS:
     // An insertion was refused because of the limit; the text is unchanged.
     void insertionRefused();
@@ -52,6 +56,7 @@ Q_SIGNALS:
     void doubleClicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
