@@ -13,6 +13,11 @@ namespace quillon::ui {
 inline constexpr std::u16string_view kLimitMessage = u"超长，未插入";
 inline constexpr std::u16string_view kLimitDetail = u"插入后编辑区将超过 65530 个字符，文本未插入";
 
+// The clipboard holds no text the window can use.
+inline constexpr std::u16string_view kNoClipboardText = u"剪贴板无文本";
+inline constexpr std::u16string_view kNoClipboardTextDetail =
+    u"剪贴板里没有可用的文本（或其编码无法识别），编辑区未改变";
+
 // After Extract: how many lines the result kept and how many statements
 // went, short enough for Label2, and in full as its tool tip.
 inline constexpr std::u16string_view kKeptDroppedMessage = u"保留%1 删去%2";

@@ -5,6 +5,7 @@
 #include "engine/explanation.h"
 #include "ui/captions.h"
 #include "ui/caret_position.h"
+#include "ui/clipboard_text.h"
 #include "ui/date_label.h"
 #include "ui/editor_box.h"
 #include "ui/find_dialog.h"
@@ -158,6 +159,7 @@ void Form1::ConnectControls() {
     connect(Text2, &QPlainTextEdit::selectionChanged, this, &Form1::ShowCaretPosition);
     connect(Text2, &FormulaEditor::doubleClicked, this, &Form1::SelectClickedLine);
     connect(Text2, &FormulaEditor::insertionRefused, this, &Form1::ShowLimitMessage);
+    connect(Text2, &FormulaEditor::clipboardUnusable, this, &Form1::ShowNoClipboardText);
 }
 
 // Every button and the switch have a key, named in their tool tips; the
@@ -326,8 +328,12 @@ void Form1::OpenFindDialog() { ShowFindDialog(this, Text2, FindDialogPlace(frame
 void Form1::PasteClipboard() {
     // A clipboard without text (a picture, say) has nothing to paste, and
     // the formula in the editor is not thrown away for it.
-    const QString pasted = QGuiApplication::clipboard()->text();
-    if (pasted.isEmpty() || !Text2->SetTextWithinLimit(pasted)) {
+    const std::optional<QString> pasted = UsableText(QGuiApplication::clipboard()->mimeData());
+    if (!pasted) {
+        ShowNoClipboardText();
+        return;
+    }
+    if (!Text2->SetTextWithinLimit(*pasted)) {
         return;
     }
     RestoreText = Text2->Text();
@@ -359,6 +365,10 @@ void Form1::SelectClickedLine() {
     if (const std::optional<TextRange> line = WholeLineSelection(text, ClickPos, place.column)) {
         Text2->Select(line->start, line->end);
     }
+}
+
+void Form1::ShowNoClipboardText() {
+    ShowMessage(ToQString(kNoClipboardText), ToQString(kNoClipboardTextDetail));
 }
 
 void Form1::ShowLimitMessage() { ShowMessage(ToQString(kLimitMessage), ToQString(kLimitDetail)); }

@@ -1,5 +1,6 @@
 #include "ui/formula_editor.h"
 
+#include "ui/clipboard_text.h"
 #include "ui/editor_colours.h"
 #include "ui/editor_keys.h"
 #include "ui/editor_limit.h"
@@ -127,11 +128,13 @@ bool FormulaEditor::Fits(qsizetype insertedLength) const {
 void FormulaEditor::keyPressEvent(QKeyEvent* event) {
     if (IsRestorePasteKey(event->key(), event->modifiers())) {
         event->accept();
-        const QString pasted = ToEditorText(QGuiApplication::clipboard()->text());
-        if (pasted.isEmpty()) {
+        const std::optional<QString> usable = UsableText(QGuiApplication::clipboard()->mimeData());
+        if (!usable) {
             // Nothing to paste (a picture, say): the restore text stays.
+            Q_EMIT clipboardUnusable();
             return;
         }
+        const QString& pasted = *usable;
         if (!Fits(pasted.size())) {
             Q_EMIT insertionRefused();
             return;
@@ -188,9 +191,13 @@ void FormulaEditor::inputMethodEvent(QInputMethodEvent* event) {
     QPlainTextEdit::inputMethodEvent(event);
 }
 
+bool FormulaEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return UsableText(source).has_value();
+}
+
 void FormulaEditor::insertFromMimeData(const QMimeData* source) {
-    if (source && source->hasText()) {
-        InsertText(source->text());
+    if (const std::optional<QString> text = UsableText(source)) {
+        InsertText(*text);
     }
 }
 
@@ -268,8 +275,8 @@ void FormulaEditor::dropEvent(QDropEvent* event) {
     // Refused before the drop is accepted: a source that offered a move
     // would otherwise delete the text that was not inserted. A drop inserts
     // at the drop point and replaces nothing.
-    const QMimeData* data = event->mimeData();
-    if (data && data->hasText() && !FitsEditorLimit(Length(), 0, ToEditorText(data->text()).size())) {
+    const std::optional<QString> dropped = UsableText(event->mimeData());
+    if (dropped && !FitsEditorLimit(Length(), 0, dropped->size())) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         Q_EMIT insertionRefused();

@@ -47,9 +47,10 @@ public:
 Q_SIGNALS:
     // An insertion was refused because of the limit; the text is unchanged.
     void insertionRefused();
-    // Ctrl+V is about to paste `text` (the clipboard's, with "\n" breaks);
-    // a clipboard without text pastes nothing and sends nothing.
+    // Ctrl+V is about to paste `text` (the clipboard's, with "\n" breaks).
     void restorePasteStarted(const QString& text);
+    // Ctrl+V found no text it could use on the clipboard; nothing changed.
+    void clipboardUnusable();
     // A left click ended (the caret and selection are the click's).
     void clicked();
     // A left double-click was handled by the box itself (word selection).
@@ -59,6 +60,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     void mousePressEvent(QMouseEvent* event) override;
