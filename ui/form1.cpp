@@ -323,7 +323,13 @@ void Form1::Extract() {
 
 void Form1::RestoreEditor() { Text2->SetText(RestoreText); }
 
-void Form1::OpenFindDialog() { ShowFindDialog(this, Text2, FindDialogPlace(frameGeometry())); }
+void Form1::OpenFindDialog() {
+    const QRect frame = frameGeometry();
+    const int buttonsTop = Command2[0]->mapToGlobal(QPoint(0, 0)).y();
+    ShowFindDialog(this, Text2, [frame, buttonsTop](const QSize& dialog, const QRect& screen) {
+        return PlaceFindDialog(frame, buttonsTop, dialog, screen);
+    });
+}
 
 void Form1::PasteClipboard() {
     // A clipboard without text (a picture, say) has nothing to paste, and
