@@ -28,6 +28,14 @@
 
 namespace quillon::ui {
 
+// The average as Windows takes it for its dialogs and edit boxes: the width
+// of the 52 Latin letters over 52. A CJK font's own average counts its wide
+// ideographs and would make the tabs far wider.
+qreal FormulaEditor::TabWidth(const QFont& font) {
+    static const QString kLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return kTabCharacters * QFontMetricsF(font).horizontalAdvance(kLetters) / kLetters.size();
+}
+
 FormulaEditor::FormulaEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -35,13 +43,13 @@ FormulaEditor::FormulaEditor(QWidget* parent) : QPlainTextEdit(parent) {
     viewport()->setMouseTracking(true);
     // Roles set here stay when the desktop's palette changes.
     setPalette(EditorPalette(palette()));
-    setTabStopDistance(kTabCharacters * QFontMetricsF(font()).averageCharWidth());
+    setTabStopDistance(TabWidth(font()));
 }
 
 void FormulaEditor::changeEvent(QEvent* event) {
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        setTabStopDistance(kTabCharacters * QFontMetricsF(font()).averageCharWidth());
+        setTabStopDistance(TabWidth(font()));
     }
 }
 

@@ -43,6 +43,7 @@ public:
     // A tab stops every eight average characters of the editor's font, as
     // in Windows' edit boxes, whatever the font and the screen's scale.
     static constexpr int kTabCharacters = 8;
+    static qreal TabWidth(const QFont& font);
 
 Q_SIGNALS:
     // An insertion was refused because of the limit; the text is unchanged.

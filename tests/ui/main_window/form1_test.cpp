@@ -870,14 +870,22 @@ void Form1Test::ctrlTabLeavesTheEditor() {
 }
 
 void Form1Test::tabIsEightAverageCharacters() {
-    const qreal eight = 8 * QFontMetricsF(Text2()->font()).averageCharWidth();
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const qreal eight = 8 * QFontMetricsF(Text2()->font()).horizontalAdvance(letters) / 52;
     QCOMPARE(Text2()->tabStopDistance(), eight);
     QVERIFY(eight < 80);
+    // What the editor draws: text after a tab starts eight average
+    // characters in.
+    Text2()->SetText(QStringLiteral("\tx"));
+    QTextCursor cursor(Text2()->document());
+    const int lineStart = Text2()->cursorRect(cursor).left();
+    cursor.setPosition(1);
+    QVERIFY(qAbs(Text2()->cursorRect(cursor).left() - lineStart - eight) <= 1);
     // A larger font, a wider tab.
     QFont larger = Text2()->font();
     larger.setPointSizeF(larger.pointSizeF() * 2);
     Text2()->setFont(larger);
-    QCOMPARE(Text2()->tabStopDistance(), 8 * QFontMetricsF(larger).averageCharWidth());
+    QCOMPARE(Text2()->tabStopDistance(), 8 * QFontMetricsF(larger).horizontalAdvance(letters) / 52);
 }
 
 // The worked example: Find Next selects MA at column 6, the first Replace
