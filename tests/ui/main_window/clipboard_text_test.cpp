@@ -103,8 +103,8 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setMimeData(Offered(QStringLiteral("image/png"), "\x89PNG").release());
         paste();
         QCOMPARE(editor->Text(), kFormula);
-        QCOMPARE(Child<QLabel>(form, "Label2")->text(), ToQString(kNoClipboardText));
-        QVERIFY(!Child<QLabel>(form, "Label2")->toolTip().isEmpty());
+        QCOMPARE(Label2Text(form), ToQString(kNoClipboardText));
+        QVERIFY(!Label2Detail(form).isEmpty());
         // The restore text is still the pasted formula.
         editor->SetText(QStringLiteral("edited"));
         QTest::mouseClick(Child<QPushButton>(form, "Command2_0"), Qt::LeftButton);

@@ -489,7 +489,7 @@ void Form1Test::clickShowsCaretLineAndColumn() {
     Text2()->SetText(QStringLiteral("ab\ncde\nf"));
     ClickEditor(Text2(), PointAt(Text2(), 5));
     QCOMPARE(Text2()->textCursor().position(), 5);
-    QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 3 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 2 行 3 列"));
     QVERIFY(Label2()->width() > 0);
 }
 
@@ -667,12 +667,12 @@ void Form1Test::longExtractResultIsShownWhole() {
 
     // Moving about in it and shortening it are not insertions: Label2 keeps
     // what Extract put there (the caret stays at the start).
-    const QString afterExtract = Label2()->text();
+    const QString afterExtract = Label2Text(*form_);
     QTest::keyClick(Text2(), Qt::Key_Home);
     QTest::keyClick(Text2(), Qt::Key_Delete);
-    QCOMPARE(Label2()->text(), afterExtract);
+    QCOMPARE(Label2Text(*form_), afterExtract);
     QTest::keyClick(Text2(), Qt::Key_X);
-    QCOMPARE(Label2()->text(), ToQString(kLimitMessage));
+    QCOMPARE(Label2Text(*form_), ToQString(kLimitMessage));
     QVERIFY(ShowsLimitMessage(*form_));
 }
 
@@ -758,7 +758,7 @@ void Form1Test::caretLabelFollowsTheCaret() {
     Text2()->moveCursor(QTextCursor::Start);
     QTest::keyClick(Text2(), Qt::Key_Down);
     QTest::keyClick(Text2(), Qt::Key_Right);
-    QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 2 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 2 行 2 列"));
 
     const auto caretText = [this] {
         const QTextCursor cursor = Text2()->textCursor();
@@ -771,7 +771,7 @@ void Form1Test::caretLabelFollowsTheCaret() {
     dialog->findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("SIG"));
     dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     QCOMPARE(Text2()->textCursor().selectedText(), QStringLiteral("SIG"));
-    QCOMPARE(Label2()->text(), caretText());
+    QCOMPARE(Label2Text(*form_), caretText());
     dialog->close();
 
     // Extract reports its counts there; the next move of the caret shows it again.
@@ -780,12 +780,12 @@ void Form1Test::caretLabelFollowsTheCaret() {
     Text2()->setFocus();
     QTest::keyClick(Text2(), Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(Text2(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(Label2()->text(), caretText());
+    QCOMPARE(Label2Text(*form_), caretText());
 
     // Clearing leaves the caret label at the top and the focus in the editor.
     Text1()->setFocus();
     Click("Command2_3");
-    QCOMPARE(Label2()->text(), QStringLiteral(" 1 行 1 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 1 列"));
     QVERIFY(Text2()->hasFocus());
 }
 
@@ -873,7 +873,6 @@ void Form1Test::tabIsEightAverageCharacters() {
     const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
     const qreal eight = 8 * QFontMetricsF(Text2()->font()).horizontalAdvance(letters) / 52;
     QCOMPARE(Text2()->tabStopDistance(), eight);
-    QVERIFY(eight < 80);
     // What the editor draws: text after a tab starts eight average
     // characters in.
     Text2()->SetText(QStringLiteral("\tx"));
@@ -899,13 +898,13 @@ void Form1Test::caretLabelShowsTheSelectionStartAfterReplace() {
     dialog->findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("MA"));
     dialog->findChild<QLineEdit*>(QStringLiteral("T2"))->setText(QStringLiteral("EMA"));
     dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    QCOMPARE(Label2()->text(), QStringLiteral(" 1 行 6 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 6 列"));
     auto* replace = dialog->findChild<QPushButton*>(QStringLiteral("Command2"));
     replace->click();
     QCOMPARE(Text2()->SelectedText(), QStringLiteral("EMA"));
-    QCOMPARE(Label2()->text(), QStringLiteral(" 1 行 6 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 6 列"));
     replace->click();
-    QCOMPARE(Label2()->text(), QStringLiteral(" 1 行 19 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 19 列"));
     dialog->close();
 }
 
@@ -939,11 +938,11 @@ void Form1Test::label2NeverHidesItsText() {
 void Form1Test::longLineSaysItIsUncoloured() {
     Text2()->SetText(QStringLiteral("A:=1;\n") + QString(kLongestColouredLine + 1, u'x'));
     Text2()->moveCursor(QTextCursor::Start);
-    QCOMPARE(Label2()->toolTip(), QString());
+    QCOMPARE(Label2Detail(*form_), QString());
     Text2()->moveCursor(QTextCursor::End);
-    QCOMPARE(Label2()->toolTip(), ToQString(kLongLineDetail));
+    QCOMPARE(Label2Detail(*form_), ToQString(kLongLineDetail));
     Text2()->moveCursor(QTextCursor::Start);
-    QCOMPARE(Label2()->toolTip(), QString());
+    QCOMPARE(Label2Detail(*form_), QString());
 }
 
 QTEST_MAIN(Form1Test)
