@@ -19,6 +19,13 @@ namespace quillon::desktop {
 // returns false.
 bool MapIfLost(QWidget& window);
 
+// Windows hides the windows a window owns when the owner is minimised and
+// shows them again only when the owner comes back from the task bar, which
+// a window in the tray never does; Qt is not told, believes them shown, and
+// a later show() does nothing. This shows such a window again. X11 reports
+// the same as a minimised window, so there it does nothing.
+void ShowIfHiddenBySystem(QWidget& window);
+
 // After each showing of a window, looks at it at short intervals until it
 // is on the screen, asking again while it is lost. Owned by the window.
 class MapKeeper : public QObject {

@@ -34,6 +34,8 @@ xcb_atom_t WmStateAtom(xcb_connection_t* connection) {
 
 }  // namespace
 
+void ShowIfHiddenBySystem(QWidget&) {}
+
 bool MapIfLost(QWidget& window) {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (x11 == nullptr || x11->connection() == nullptr || window.windowHandle() == nullptr) {

@@ -1,5 +1,6 @@
 #include "desktop/tray_icon.h"
 
+#include "desktop/map_request.h"
 #include "desktop/tool_windows.h"
 #include "engine/text_utils.h"
 
@@ -161,12 +162,17 @@ void TrayIcon::ShowWindows() {
     }
 }
 
-// Window managers minimise a dialog together with the window that owns it;
-// when the main window comes back, so do they.
+// Window managers minimise a dialog together with the window that owns it,
+// and Windows hides it; when the main window comes back, so do they.
 void TrayIcon::RestoreMinimisedWindows() {
     for (QWidget* window : ToolWindows()) {
-        if (window != window_ && window->isVisible() && window->isMinimized()) {
+        if (window == window_ || !window->isVisible()) {
+            continue;
+        }
+        if (window->isMinimized()) {
             window->showNormal();
+        } else {
+            ShowIfHiddenBySystem(*window);
         }
     }
 }

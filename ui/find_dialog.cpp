@@ -1,5 +1,6 @@
 #include "ui/find_dialog.h"
 
+#include "desktop/map_request.h"
 #include "desktop/text_box_hook.h"
 #include "desktop/topmost.h"
 #include "engine/text_utils.h"
@@ -276,8 +277,10 @@ void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const FindDialogPlac
     const QScreen* screen = owner->window()->screen();
     dialog->move(place(FrameSize(*dialog, *owner->window()), screen->availableGeometry()));
     // A window manager may have minimised the dialog along with the main
-    // window; it has no button of its own to come back with.
+    // window, and Windows may have hidden it; it has no button of its own to
+    // come back with.
     dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+    desktop::ShowIfHiddenBySystem(*dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
