@@ -6,11 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+source scripts/steps.sh
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLON_BUILD_FUZZ=ON -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_BENCH=OFF \
-    -DQUILLON_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" >/dev/null
+step "configuring and building build-fuzz/ (cmake --preset fuzz)"
+cmake --preset fuzz >/dev/null
+build build-fuzz
+step "each fuzz target for $seconds s"
 
 status=0
 for corpus in fuzz/corpus/*/; do

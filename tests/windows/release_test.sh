@@ -31,6 +31,17 @@ for file in quillon.exe quillon-extract.exe platforms/qwindows.dll Qt6Core.dll i
     licenses/Quillon.txt licenses/Qt.txt licenses/ICU.txt; do
     [ -f "$portable/$file" ] && pass || fail "the zip lacks $file"
 done
+# Every full licence text a copyright record points to is in the release,
+# since a Windows machine has no /usr/share/common-licenses.
+licence_texts=0
+while read -r text; do
+    name=${text##*/}
+    licence_texts=$((licence_texts + 1))
+    copy=$portable/licenses/common-licenses/$name.txt
+    [ -f "$copy" ] && cmp -s "$copy" "/usr/share/common-licenses/$name" && pass ||
+        fail "the zip lacks the text of $name (licenses/common-licenses/$name.txt) that a record points to"
+done < <(grep -ho "/usr/share/common-licenses/[^ ,;)'\"]*" "$portable"/licenses/*.txt | sed 's/\.*$//' | sort -u)
+[ "$licence_texts" -gt 0 ] && pass || fail "no copyright record points to a licence text"
 
 # True when neither text has line breaks all of one kind: the result then
 # takes the platform's (LF on Linux, CR LF on Windows), the one difference
@@ -163,6 +174,8 @@ if [ -x "$installed/quillon.exe" ] || [ -f "$installed/quillon.exe" ]; then
     WINEPATH= wine "$installed/quillon-extract.exe" --target-file "$(windows_path "$cases/sample.tgt")" \
         "$(windows_path "$cases/sample.src")" >"$work/installed.out"
     cmp -s "$work/installed.out" "$work/unicode-linux.out" && pass || fail "the installed program gives other bytes"
+    diff -r "$portable/licenses" "$installed/licenses" >/dev/null && pass ||
+        fail "the installed licences differ from the zip's: $(diff -rq "$portable/licenses" "$installed/licenses")"
 else
     fail "the installer put no quillon.exe into $installed"
 fi
