@@ -13,13 +13,16 @@ root=$PWD
 source scripts/steps.sh
 
 # The source package's version of what apt offers for a binary package:
-# the installed one, or the one it would install.
+# the installed one (dpkg knows it at once), or the one apt would install.
 offered_source_version() {
     local package=$1 version source
-    version=$(apt-cache policy "$package" 2>/dev/null | sed -n 's/^ *Installed: //p')
-    if [ -z "$version" ] || [ "$version" = "(none)" ]; then
-        version=$(apt-cache policy "$package" 2>/dev/null | sed -n 's/^ *Candidate: //p')
+    version=$(dpkg-query -W -f='${db:Status-Status} ${source:Version}' "$package" 2>/dev/null |
+        sed -n 's/^installed //p')
+    if [ -n "$version" ]; then
+        echo "$version"
+        return
     fi
+    version=$(apt-cache policy "$package" 2>/dev/null | sed -n 's/^ *Candidate: //p')
     if [ -z "$version" ] || [ "$version" = "(none)" ]; then
         echo "apt offers no $package; run 'apt-get update' (scripts/bootstrap.sh windows does)" >&2
         return 1

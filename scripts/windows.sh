@@ -108,8 +108,6 @@ case "$action" in
     build) configure_and_build ;;
     test)
         configure_and_build
-        # A clean Wine session: nothing left running from an earlier run.
-        wineserver -k 2>/dev/null || true
         step "Windows test suite under Wine (ctest --preset windows)"
         ctest --preset windows -j "$(nproc)" --timeout 300
         step "the zip and the installer"
