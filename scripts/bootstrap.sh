@@ -30,7 +30,7 @@ windows_packages=(
     cmake g++ make ninja-build pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev googletest
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 nsis xvfb xauth xdotool x11-utils jq fonts-wqy-microhei
+    wine wine64 nsis xvfb xauth xdotool x11-utils jq fonts-wqy-microhei locales
 )
 
 case "${1:-run}" in

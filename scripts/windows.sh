@@ -110,6 +110,8 @@ case "$action" in
         configure_and_build
         step "Windows test suite under Wine (ctest --preset windows)"
         ctest --preset windows -j "$(nproc)" --timeout 300
+        step "Windows tests that meet the platform, as on a Chinese Windows (zh_CN.UTF-8, ANSI code page 936)"
+        QUILLON_WINE_LOCALE=zh_CN.UTF-8 ctest --preset windows -L platform -j "$(nproc)" --timeout 300
         step "the zip and the installer"
         package >/dev/null
         step "the Windows release under Wine (tests/windows/release_test.sh)"

@@ -12,7 +12,21 @@ export WINEPREFIX=${QUILLON_WINEPREFIX:-$quillon_root/build-win/wineprefix}
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine turns arguments into UTF-16 by the locale: UTF-8 keeps every name.
-export LC_ALL=${QUILLON_WINE_LOCALE:-C.UTF-8}
+# QUILLON_WINE_LOCALE=zh_CN.UTF-8 makes Wine a Chinese Windows (ANSI code
+# page 936, as on the users' own machines); that locale is compiled into the
+# build tree once, so the system's locales stay as they are.
+quillon_locale=${QUILLON_WINE_LOCALE:-C.UTF-8}
+if [ "$quillon_locale" != C.UTF-8 ]; then
+    export LOCPATH=$quillon_root/build-win/locales
+    if [ ! -d "$LOCPATH/$quillon_locale" ]; then
+        mkdir -p "$LOCPATH"
+        flock "$LOCPATH/.lock" sh -c '[ -d "$1/$2" ] || localedef -i "${2%%.*}" -f UTF-8 "$1/$2"' \
+            sh "$LOCPATH" "$quillon_locale"
+    fi
+else
+    unset LOCPATH
+fi
+export LC_ALL=$quillon_locale
 WINEPATH="$(windows_path "$quillon_deps/bin");$(windows_path "$quillon_gcc_runtime")"
 export WINEPATH="$WINEPATH;$(windows_path /usr/x86_64-w64-mingw32/lib)"
 
