@@ -26,7 +26,8 @@ if [ "$quillon_locale" != C.UTF-8 ]; then
 else
     unset LOCPATH
 fi
-export LC_ALL=$quillon_locale
+# (The shell itself cannot take a locale from LOCPATH, and would say so.)
+{ export LC_ALL=$quillon_locale; } 2>/dev/null
 WINEPATH="$(windows_path "$quillon_deps/bin");$(windows_path "$quillon_gcc_runtime")"
 export WINEPATH="$WINEPATH;$(windows_path /usr/x86_64-w64-mingw32/lib)"
 
