@@ -156,7 +156,7 @@ private:
     std::unique_ptr<QLocalSocket> Connect() {
         auto socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(address_.socketPath);
-        [&] { QVERIFY(socket->waitForConnected(kWaitMs)); }();
+        [&] { QVERIFY2(socket->waitForConnected(kWaitMs), "waited 10 s to connect to the instance"); }();
         return socket;
     }
 
@@ -207,7 +207,7 @@ private Q_SLOTS:
         {
             const auto crashed = StartFirst();
             crashed->Process().kill();
-            QVERIFY(crashed->Process().waitForFinished(kWaitMs));
+            QVERIFY2(crashed->Process().waitForFinished(kWaitMs), "waited 10 s for the killed instance to end");
         }
         QVERIFY(QFile::exists(address_.lockPath));
 #ifdef Q_OS_UNIX
@@ -328,7 +328,7 @@ private Q_SLOTS:
 #else
         sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
 #endif
-        QVERIFY(sleeper.waitForStarted(kWaitMs));
+        QVERIFY2(sleeper.waitForStarted(kWaitMs), "waited 10 s for the stand-in process to start");
         record.replace("PID", QByteArray::number(sleeper.processId()));
         {
             QFile lock(address_.lockPath);
@@ -345,7 +345,7 @@ private Q_SLOTS:
         const SecondStart second = RunSecond();
         QCOMPARE(second.output, QStringLiteral("second sent"));
         sleeper.kill();
-        QVERIFY(sleeper.waitForFinished(kWaitMs));
+        QVERIFY2(sleeper.waitForFinished(kWaitMs), "waited 10 s for the stand-in process to end");
     }
     // Clients that are not a proper second start: each gets its answer or
     // is dropped, and the hidden window stays hidden.
@@ -374,7 +374,8 @@ private Q_SLOTS:
 
         const auto client = Connect();
         client->write(sent);
-        QVERIFY(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState);
+        QVERIFY2(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState,
+                 "waited 10 s for the instance to close the connection");
         QCOMPARE(client->readAll(), answer);
 
         first->Send("state");
@@ -401,7 +402,8 @@ private Q_SLOTS:
         QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0")), first->Waited());
 
         for (const auto& client : hanging) {
-            QVERIFY(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState);
+            QVERIFY2(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState,
+                 "waited 10 s for the instance to close the connection");
             QCOMPARE(client->readAll(), QByteArray());
         }
         first->Quit();
@@ -511,7 +513,8 @@ private Q_SLOTS:
                 break;
             }
         }
-        QVERIFY(client->state() == QLocalSocket::UnconnectedState || client->waitForDisconnected(kWaitMs));
+        QVERIFY2(client->state() == QLocalSocket::UnconnectedState || client->waitForDisconnected(kWaitMs),
+                 "waited 10 s for the instance to close the connection");
 #ifndef Q_OS_WIN
         // Wine's pipes go on taking writes after the server's end has closed,
         // so there only the disconnection above shows the drop.
@@ -539,7 +542,7 @@ private Q_SLOTS:
 
         QLocalSocket client;
         client.connectToServer(address_.socketPath);
-        QVERIFY(client.waitForConnected(kWaitMs));
+        QVERIFY2(client.waitForConnected(kWaitMs), "waited 10 s to connect to the instance");
         client.write("999\n");
         QTRY_COMPARE(activations, 1);
     }
@@ -557,7 +560,7 @@ private Q_SLOTS:
         connect(&live, &CommandServer::commandReceived, this, [&](const QByteArray& command) { received = command; });
         QLocalSocket client;
         client.connectToServer(path);
-        QVERIFY(client.waitForConnected(kWaitMs));
+        QVERIFY2(client.waitForConnected(kWaitMs), "waited 10 s to connect to the instance");
         client.write("999\n");
         QTRY_COMPARE(received, QByteArray("999"));
     }
