@@ -27,9 +27,10 @@ scripts/fuzz.sh "${QUILLON_FUZZ_SECONDS:-20}"
 step "configuring and building build-asan/ (cmake --preset asan)"
 cmake --preset asan >/dev/null
 build build-asan
-step "test suite under AddressSanitizer and UndefinedBehaviorSanitizer (ctest --preset asan)"
+# The packaging tests check files and packages, not memory: they ran above.
+step "test suite under AddressSanitizer and UndefinedBehaviorSanitizer (ctest --preset asan -LE packaging)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
-ctest --preset asan -j "$jobs"
+ctest --preset asan -LE packaging -j "$jobs"
 step "every test passed"
