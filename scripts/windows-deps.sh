@@ -104,7 +104,7 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 step "building ICU $icu_version and Qt $qt_version for Windows into $prefix" \
-    "(once; about 15 minutes on 16 cores, 30 on 2)" >&2
+    "(once; about an hour of CPU time: under 10 minutes on 15 cores, half an hour or more on 2)" >&2
 work=$cache/work-$recipe_hash
 rm -rf "$work"
 mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/apt/parts"
