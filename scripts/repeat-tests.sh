@@ -4,7 +4,9 @@
 # to bring out a test that fails now and then. Stops at the first failure,
 # whose log it names. With --load, every core is kept busy by stress-ng
 # meanwhile, as on a loaded CI machine.
-#   scripts/repeat-tests.sh [--load] [--linux|--windows] [N, default 20]
+#   scripts/repeat-tests.sh [--load] [--linux|--windows] [-E REGEX] [N, default 20]
+# -E leaves out the tests whose names match (ctest -E), e.g. one whose
+# defect is known while the others are being proved.
 # Builds build/ and build-win/ first (scripts/test.sh and
 # scripts/windows.sh build make the same trees).
 set -euo pipefail
@@ -14,14 +16,17 @@ source scripts/steps.sh
 load=false
 suites=(linux windows)
 runs=20
-for argument in "$@"; do
-    case $argument in
+exclude=()
+while [ $# -gt 0 ]; do
+    case $1 in
         --load) load=true ;;
         --linux) suites=(linux) ;;
         --windows) suites=(windows) ;;
-        [0-9]*) runs=$argument ;;
-        *) echo "usage: $0 [--load] [--linux|--windows] [N]" >&2; exit 2 ;;
+        -E) exclude=(-E "$2") && shift ;;
+        [0-9]*) runs=$1 ;;
+        *) echo "usage: $0 [--load] [--linux|--windows] [-E REGEX] [N]" >&2; exit 2 ;;
     esac
+    shift
 done
 jobs=$(nproc)
 logs=$PWD/build/repeat-logs
@@ -56,11 +61,11 @@ fi
 # run_suite NAME LOG: one run of a suite, its output in LOG.
 run_suite() {
     case $1 in
-        linux) ctest --preset dev -j "$jobs" >"$2" 2>&1 ;;
+        linux) ctest --preset dev -j "$jobs" "${exclude[@]}" >"$2" 2>&1 ;;
         windows)
-            ctest --preset windows -j "$jobs" --timeout 300 >"$2" 2>&1 &&
+            ctest --preset windows -j "$jobs" --timeout 300 "${exclude[@]}" >"$2" 2>&1 &&
                 QUILLON_WINE_LOCALE=zh_CN.UTF-8 ctest --preset windows -L platform -j "$jobs" --timeout 300 \
-                    >>"$2" 2>&1
+                    "${exclude[@]}" >>"$2" 2>&1
             ;;
     esac
 }
@@ -73,9 +78,10 @@ for ((run = 1; run <= runs; run++)); do
             step "run $run of $runs: the $suite suite passed in $(($(date +%s) - started)) s"
         else
             step "run $run of $runs: the $suite suite FAILED after $(($(date +%s) - started)) s; its log: $log"
-            grep -E -A 30 '\*\*\*Failed|\*\*\*Timeout|Exception|FAIL!' "$log" | head -80
+            grep -E '\*\*\*(Failed|Timeout|Exception)|FAIL|Actual|Expected|Loc: ' "$log" | head -40
             exit 1
         fi
     done
 done
-step "all $runs runs of the ${suites[*]} suites passed$($load && echo ", every core loaded by stress-ng")"
+step "all $runs runs of the ${suites[*]} suites passed$($load && echo ", every core loaded by stress-ng")$(
+    [ ${#exclude[@]} -gt 0 ] && echo ", without the tests matching ${exclude[1]}")"
