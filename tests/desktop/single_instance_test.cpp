@@ -74,9 +74,12 @@ public:
     // `expected` too; Waited() then says what was waited for and what came.
     bool Expect(const QString& prefix, const QString& expected) {
         const QString line = NextLine(prefix);
-        waited_ = (QStringLiteral("waited %1 s for a line starting with '%2', got '%3'; lines so far: ")
+        const QString state = process_.state() == QProcess::NotRunning
+                                  ? QStringLiteral("it has ended with status %1").arg(process_.exitCode())
+                                  : QStringLiteral("it runs");
+        waited_ = (QStringLiteral("waited %1 s for a line starting with '%2', got '%3' (%4); lines so far: ")
                        .arg(kWaitMs / 1000)
-                       .arg(expected, line) +
+                       .arg(expected, line, state) +
                    lines_.join(QStringLiteral(" | ")))
                       .toUtf8();
         return !line.isEmpty() && line.startsWith(expected);
