@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under Wine, in the project's Wine
 # environment: the emulator CTest puts before every Windows test program.
+# A program that ends badly may not have flushed a line of its output, so
+# its status is said here (Windows statuses in hexadecimal: C0000005 is an
+# access violation, C0000135 a missing DLL).
 source "$(dirname "$0")/wine-env.sh"
 start_wine_server
-exec wine "$@"
+wine "$@"
+status=$?
+if [ "$status" != 0 ]; then
+    printf 'wine-run.sh: %s ended with status %d (%X)\n' "$1" "$status" "$status" >&2
+fi
+exit $status

@@ -74,9 +74,14 @@ public:
     // `expected` too; Waited() then says what was waited for and what came.
     bool Expect(const QString& prefix, const QString& expected) {
         const QString line = NextLine(prefix);
-        const QString state = process_.state() == QProcess::NotRunning
-                                  ? QStringLiteral("it has ended with status %1").arg(process_.exitCode())
-                                  : QStringLiteral("it runs");
+        const QString state =
+            process_.state() == QProcess::NotRunning
+                ? QStringLiteral("it has ended, %1 status %2, standard error: %3")
+                      .arg(process_.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed,")
+                                                                        : QStringLiteral("with"))
+                      .arg(process_.exitCode())
+                      .arg(QString::fromUtf8(process_.readAllStandardError()).trimmed())
+                : QStringLiteral("it runs");
         waited_ = (QStringLiteral("waited %1 s for a line starting with '%2', got '%3' (%4); lines so far: ")
                        .arg(kWaitMs / 1000)
                        .arg(expected, line, state) +
