@@ -10,23 +10,27 @@
 # nothing else is running on.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
+step "packages (scripts/bootstrap.sh bench)" >&2
 scripts/bootstrap.sh bench
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_GUI=OFF >/dev/null
-cmake --build build-release -j "$(nproc)" --target quillon-bench quillon-explain-bench quillon-extract >/dev/null
+step "configuring and building build-release/ (cmake --preset release)" >&2
+cmake --preset release >/dev/null
+build build-release --target quillon-bench quillon-explain-bench quillon-extract >&2
 
 cpu=${QUILLON_BENCH_CPU:-$(($(nproc) - 1))}
 pinned=()
 if command -v taskset >/dev/null; then
     pinned=(taskset -c "$cpu")
 fi
-echo "$(uptime)"
+echo "load before: $(uptime)"
 echo "pinned: ${pinned[*]:-no (taskset missing)}"
 
+step "benchmarks" >&2
 "${pinned[@]}" build-release/bench/quillon-bench --benchmark_repetitions=9 \
     --benchmark_report_aggregates_only=true "$@"
 
-echo
+step "the explaining call" >&2
 "${pinned[@]}" build-release/bench/quillon-explain-bench
 
 if [ -x /usr/bin/time ]; then
@@ -42,4 +46,4 @@ if [ -x /usr/bin/time ]; then
 else
     echo "(install Debian's 'time' package to measure peak memory)"
 fi
-echo "$(uptime)"
+echo "load after: $(uptime)"
