@@ -92,8 +92,12 @@ public:
             return;
         }
         ListDropped();
-        // The joined lines' index, over the lines as the passes saw them.
-        runs_ = RunIndex(joinedCount_, [&](std::size_t j) { return AnalysedText(j); });
+        // The joined lines' index, over the lines as the passes saw them:
+        // made from the collected elements' one, as the extraction made it.
+        runs_ = trace_.collectedRuns.LineCount() == elements_
+                    ? RunIndex(trace_.collectedRuns, trace_.lineEnds)
+                    : RunIndex(joinedCount_, [&](std::size_t j) { return AnalysedText(j); });
+        trace_.collectedRuns = RunIndex();
         runs_.ForgetLineKeys();
         for (std::size_t j = 0; j < joinedCount_; ++j) {
             if (Removed(j)) {

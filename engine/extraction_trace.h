@@ -4,6 +4,8 @@
 // pass that decided it saw, not by guessing afterwards. A pass given no
 // trace records nothing and costs nothing more.
 
+#include "engine/run_index.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -81,6 +83,9 @@ struct ExtractionTrace {
     // The joining: line k of the joined list took the collected elements
     // from the last to the first, those before lineEnds[k] in that order.
     std::vector<std::size_t> lineEnds;
+    // The run index of the collected elements, from which that of the
+    // joined lines follows without reading their texts again.
+    RunIndex collectedRuns;
 
     // Joined lines taken out, in the order they went, with their texts back
     // to back in removedText.

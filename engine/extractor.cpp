@@ -56,6 +56,10 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
         // The joined lines' index, from the collected statements' one, and
         // the facts of the joined lines, each computed once for both passes.
         std::optional<RunIndex> runs(std::in_place, collectedRuns, lineEnds);
+        // Kept only for the explanation.
+        if (trace != nullptr) {
+            trace->collectedRuns = std::move(collectedRuns);
+        }
         collectedRuns = RunIndex();
         std::vector<LineFacts> facts = FactsOfLines(list, *runs);
         list = ResolveLoops(std::move(list), facts, runs, trace);
@@ -75,6 +79,9 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     KeepTarget(list, target);
     if (trace != nullptr) {
         trace->lineEnds = std::move(lineEnds);
+        if (!reduced) {
+            trace->collectedRuns = std::move(collectedRuns);
+        }
     }
     return list;
 }

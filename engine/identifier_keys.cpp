@@ -17,8 +17,10 @@ std::uint32_t UpperHash(std::u16string_view run) {
 
 }  // namespace
 
-void IdentifierKeys::Grow() {
-    slots_.assign(slots_.size() * 2, Slot{});
+void IdentifierKeys::Grow() { Rehash(slots_.size() * 2); }
+
+void IdentifierKeys::Rehash(std::size_t slotCount) {
+    slots_.assign(slotCount, Slot{});
     const std::uint32_t mask = static_cast<std::uint32_t>(slots_.size() - 1);
     for (Key key = 0; key < hashes_.size(); ++key) {
         std::uint32_t slot = hashes_[key] & mask;
@@ -34,10 +36,22 @@ Key IdentifierKeys::Find(std::u16string_view run) const { return Find(run, Upper
 Key IdentifierKeys::Intern(std::u16string_view run) { return Intern(run, UpperHash(run)); }
 
 Key IdentifierKeys::AddAt(std::uint32_t slot, std::u16string_view run, std::uint32_t hash) {
-    for (const char16_t c : run) {
-        chars_.push_back(UpperChar(c));
-    }
+    const std::size_t at = chars_.size();
+    chars_.resize(at + run.size());
+    std::transform(run.begin(), run.end(), chars_.begin() + static_cast<std::ptrdiff_t>(at), UpperChar);
     return Place(slot, hash);
+}
+
+void IdentifierKeys::Reserve(std::size_t count) {
+    begins_.reserve(count + 1);
+    hashes_.reserve(count);
+    std::size_t slots = slots_.size();
+    while (count * 2 > slots) {
+        slots *= 2;
+    }
+    if (slots != slots_.size()) {
+        Rehash(slots);
+    }
 }
 
 Key IdentifierKeys::AddNew(std::u16string_view upper, std::uint32_t hash) {

@@ -42,6 +42,9 @@ public:
     // Interns `upper`, the upper-cased form of a run that is known not to be
     // here yet, with its hash: the key and slot Intern would give it.
     Key AddNew(std::u16string_view upper, std::uint32_t hash);
+    // Makes room for `count` keys in all, so that the table is not grown
+    // step by step while they are added.
+    void Reserve(std::size_t count);
 
     // For a name that is one run (IsSingleRun): its key, or kNoKey when no
     // line had it; nothing for any other name. One walk over the name.
@@ -94,6 +97,7 @@ private:
     Key AddAt(std::uint32_t slot, std::u16string_view run, std::uint32_t hash);
     Key Place(std::uint32_t slot, std::uint32_t hash);
     void Grow();
+    void Rehash(std::size_t slotCount);
 
     std::u16string chars_;
     std::vector<std::uint32_t> begins_{0};  // key k spans [begins_[k], begins_[k + 1])

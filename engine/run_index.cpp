@@ -54,6 +54,7 @@ void RunIndex::Pack(const std::vector<std::uint32_t>& counts) {
 }
 
 RunIndex::RunIndex(const RunIndex& parts, std::span<const std::size_t> lineEnds) : packed_(true) {
+    keys_.Reserve(parts.KeyCount());
     // A joined line's runs are those of its parts, in the same order, so the
     // keys come in the order the text walk would meet them.
     std::vector<Key> keyOf(parts.KeyCount(), kNoKey);
@@ -138,6 +139,13 @@ void RunIndex::AppendGrownLine(Key key, LineNumber line) const {
 }
 
 CandidateLines RunIndex::Candidates(std::u16string_view name) const {
+    // A name of one run, the most common, is looked up in one walk.
+    if (const std::optional<Key> run = keys_.FindSingleRun(name)) {
+        if (*run == kNoKey) {
+            return CandidateLines{.none = true, .lines = std::nullopt, .exact = false};
+        }
+        return CandidateLines{.none = false, .lines = LinesWith(*run), .exact = true};
+    }
     CandidateLines candidates;
     keys_.VisitRuns(name, [&](Key run) {
         if (run == kNoKey) {
@@ -149,7 +157,6 @@ CandidateLines RunIndex::Candidates(std::u16string_view name) const {
         }
         return true;
     });
-    candidates.exact = !candidates.none && candidates.lines && IsSingleRun(name);
     return candidates;
 }
 
