@@ -37,7 +37,7 @@ join -j1 <(ratios "$1" | awk '{ print $1 "/" $2 "/" $3, $4 }' | sort) \
             low = $2 < $3 ? $2 : $3
             high = $2 < $3 ? $3 : $2
             apart = low > 0 ? 100 * (high / low - 1) : 0
-            printf "%-40s %10.2f %10.2f %6.1f%%%s\n", $1, $2, $3, apart, apart > limit ? "  over" : ""
+            printf "%-40s %10.2f %10.2f %6.1f%%%s\n", $1, $2, $3, apart, (apart > limit ? "  over" : "")
             if (apart > worst) { worst = apart; worstRow = $1 }
             if (apart > limit) { over++ }
             rows++
