@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compares the ratios of two outputs of scripts/bench.sh, or of one and
-# bench/README.md, row by row: the extraction over the scan and over the
-# write (the table quillon-bench ends with) and explaining over extracting
+# bench/README.md, row by row: the extraction over the scan, and over the
+# write where the result is at least 10 times the formula (the table
+# quillon-bench ends with), and explaining over extracting
 # (quillon-explain-bench's lines). Prints each row's pair and how far apart
 # they are, then the largest disagreement; ends with status 1 when a row
 # disagrees by more than LIMIT percent (default 20).
@@ -22,7 +23,10 @@ ratios() {
             if (n >= 11) {
                 gsub(/ /, "", f[2]); gsub(/ /, "", f[3])
                 print "x_scan", f[2], f[3], f[7] + 0
-                print "x_write", f[2], f[3], f[9] + 0
+                # The write is the measure only where it dwarfs the rest.
+                if (f[4] + 0 >= 10 * f[3]) {
+                    print "x_write", f[2], f[3], f[9] + 0
+                }
             }
             next
         }
