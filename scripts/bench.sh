@@ -41,7 +41,7 @@ if [ -x /usr/bin/time ]; then
     echo "peak memory of quillon-extract (65,000 characters):"
     for source in "$shapes"/*_65000.txt; do
         /usr/bin/time -f "  $(basename "$source" .txt): %M KiB" build-release/app/quillon-extract \
-            --exact --target-file "${source%.txt}.target" "$source" >/dev/null
+            --exact --target-file "${source%.txt}.target" "$source" 2>&1 >/dev/null
     done
 else
     echo "(install Debian's 'time' package to measure peak memory)"
