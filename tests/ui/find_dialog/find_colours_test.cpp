@@ -2,15 +2,13 @@
 // label and check box keep their designed colours, drawn on the dialog's own
 // light look, which no palette of the desktop changes, at start or later.
 
-#include "tests/ui/desktop_palettes.h"
+#include "tests/ui/palettes.h"
 #include "ui/editor_colours.h"
 #include "ui/find_colours.h"
 #include "ui/find_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QHash>
-#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,30 +22,6 @@
 
 using namespace quillon::ui;
 using namespace quillon::test;
-
-namespace {
-
-// The colour that covers most of `area` of `image`: what a control's text
-// is drawn on.
-QColor MostOf(const QImage& image, const QRect& area) {
-    QHash<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            ++counts[image.pixel(x, y)];
-        }
-    }
-    QRgb most = 0;
-    int mostCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > mostCount) {
-            most = it.key();
-            mostCount = it.value();
-        }
-    }
-    return QColor::fromRgb(most);
-}
-
-}  // namespace
 
 class FindColoursTest : public QObject {
     Q_OBJECT
@@ -173,11 +147,7 @@ private Q_SLOTS:
             QVERIFY(dialog);
             QVERIFY2(!state.control->geometry().isEmpty(), state.name);
             QCOMPARE(state.control->palette().color(QPalette::WindowText), state.colour);
-            const QImage drawn = dialog->grab().toImage();
-            const qreal ratio = drawn.devicePixelRatio();
-            const QRect area(state.control->mapTo(dialog.data(), QPoint(0, 0)) * ratio,
-                             state.control->size() * ratio);
-            QVERIFY2(MostOf(drawn, area.intersected(drawn.rect())) == colours.background, state.name);
+            QVERIFY2(MostOf(*state.control) == colours.background, state.name);
         }
     }
 };

@@ -3,7 +3,7 @@
 // background it is drawn on, and the editor keeps its own colours whatever
 // palette the desktop gives the application, at start or later.
 
-#include "tests/ui/desktop_palettes.h"
+#include "tests/ui/palettes.h"
 #include "ui/editor_colours.h"
 #include "ui/formula_highlighter.h"
 #include "window_driver.h"
@@ -92,6 +92,7 @@ private Q_SLOTS:
             QCOMPARE(palette.color(group, QPalette::Highlight), colours.selection);
             QCOMPARE(palette.color(group, QPalette::HighlightedText), colours.selectedText);
         }
+        QCOMPARE(MostOf(*editor->viewport()), colours.background);
         // What the highlighter put on the line is drawn on the editor's
         // background, and every kind of token is there.
         const QList<QTextLayout::FormatRange> ranges = editor->document()->firstBlock().layout()->formats();
