@@ -18,12 +18,33 @@ window_manager=""
 trap 'wineserver -k 2>/dev/null; [ -n "$window_manager" ] && kill "$window_manager" 2>/dev/null; rm -rf "$log"' EXIT
 
 check() { if "$@"; then echo PASS; else echo "FAIL: $description"; fi; }
-# xdotool waits for a window itself (--sync); timeout is its deadline.
 caption='^ Quillon$'
-windows_of_quillon() { xdotool search --name "$caption" 2>/dev/null; }
-wait_until_shown() { timeout "$1" xdotool search --sync --onlyvisible --name "$caption" >/dev/null 2>&1; }
-wait_until_minimised() { timeout "$1" xdotool windowminimize --sync "$window" 2>/dev/null && iconic; }
-iconic() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+# xdotool search [OPTION…] for the main window. A window that goes away
+# while xdotool reads it (Wine makes and drops windows of its own) ends a
+# search with BadWindow: then it searches again.
+search_main() {
+    local found
+    for _ in 1 2 3 4 5; do
+        found=$(xdotool search "$@" --name "$caption" 2>"$log/xdotool")
+        grep -q BadWindow "$log/xdotool" || break
+    done
+    [ -n "$found" ] && echo "$found"
+}
+windows_of_quillon() { search_main; }
+on_screen() { search_main --onlyvisible >/dev/null; }
+# Prints the main window once it is on the screen, within SECONDS: xdotool
+# waits for it itself (--sync), timeout is its deadline.
+shown_window() {
+    local deadline=$((SECONDS + $1))
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        timeout "$((deadline - SECONDS))" xdotool search --sync --onlyvisible --name "$caption" \
+            2>"$log/xdotool" | head -n1
+        grep -q BadWindow "$log/xdotool" || break
+    done
+}
+# Minimised, the window goes into the tray: off the screen, iconic or (once
+# the program has hidden it) withdrawn.
+wait_until_minimised() { timeout "$1" xdotool windowminimize --sync "$window" 2>/dev/null && ! on_screen; }
 all_windows() {
     xdotool search --name . 2>/dev/null | while read -r w; do printf '[%s] ' "$(xdotool getwindowname "$w")"; done
 }
@@ -57,13 +78,13 @@ wineserver --wait 2>/dev/null
 rm -rf "$(winepath -u "$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')")/Quillon"
 WINEPATH= wine "$portable/quillon.exe" >"$log/first" 2>&1 &
 first=$!
-wait_until_shown 60
-window=$(windows_of_quillon | head -1)
-description="the window ' Quillon' did not appear within 60 s; windows: $(all_windows) $(cat "$log/first")"
+started=$SECONDS
+window=$(shown_window 60)
+description="the window ' Quillon' was not on the screen after $((SECONDS - started)) s; windows: $(all_windows) $(cat "$log/xdotool" "$log/first")"
 check test -n "$window"
 
 if wm_running; then
-    description="the window manager did not minimise the window within 10 s"
+    description="the window was still on the screen 10 s after the window manager was asked to minimise it"
     check wait_until_minimised 10
 else
     echo "no window manager on the display and no openbox: the window is not minimised"
@@ -74,14 +95,16 @@ description="the second start ended with status $status: $(cat "$log/second")"
 check test "$status" = 0
 description="the first instance ended with the second start"
 check kill -0 "$first"
-wait_until_shown 10
-shown=$?
-description="the window was not on the screen again within 10 s of the second start; windows: $(all_windows)"
-check test "$shown" = 0
+started=$SECONDS
+shown=$(shown_window 10)
+description="the window was not on the screen again $((SECONDS - started)) s after the second start; windows: $(all_windows) $(cat "$log/xdotool")"
+check test -n "$shown"
 description="a second start left $(windows_of_quillon | wc -l) windows: $(all_windows)"
 check test "$(windows_of_quillon | wc -l)" = 1
 kill "$first" 2>/dev/null
+# Gone for good, with its hold on the X clipboard, before the next session.
 wineserver -k 2>/dev/null
+wineserver --wait 2>/dev/null
 wait "$first" 2>/dev/null
 
 # Qt Test programs on the Windows platform: the round trip of paste, drop and
@@ -93,7 +116,7 @@ for program in ui/main_window/main_window_round_trip_test windows/windows_clipbo
     if [ "$status" = 124 ]; then
         description="$(basename "$program") on the Windows platform did not end within 300 s; its log ends: $(tail -n 5 "$log/qt_test")"
     else
-        description="$(basename "$program") on the Windows platform: $(grep -E 'FAIL|Loc|Actual|Expected' "$log/qt_test")"
+        description="$(basename "$program") on the Windows platform ended with status $status: $(grep -E 'FAIL|Loc|Actual|Expected' "$log/qt_test" || tail -n 5 "$log/qt_test")"
     fi
     check test "$status" = 0
 done
