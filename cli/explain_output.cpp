@@ -1,5 +1,6 @@
 #include "cli/explain_output.h"
 
+#include "cli/json_writer.h"
 #include "text/text_codec.h"
 
 #include <nlohmann/json.hpp>
@@ -181,7 +182,7 @@ std::optional<std::string> ExplanationJson(const Explanation& explanation) {
     if (!utf8.valid) {
         return std::nullopt;
     }
-    return object.dump();
+    return JsonDump(object);
 }
 
 }  // namespace quillon::cli

@@ -21,7 +21,7 @@ std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const
     if (const auto* given = std::get_if<TargetText>(&choice)) {
         if (!exact) {
             prepared.style = ResultLineBreak(source, given->text);
-            prepared.source = ToEngineText(source);
+            prepared.source = MoveToEngineText(std::move(source));
             prepared.target = ToEngineText(given->text);
         } else {
             prepared.source = std::move(source);
@@ -32,7 +32,7 @@ std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const
     const std::u16string& name = std::get<OutputName>(choice).name;
     if (!exact) {
         prepared.style = ResultLineBreak(source, u"");
-        source = ToEngineText(source);
+        source = MoveToEngineText(std::move(source));
     }
     std::optional<CutStatement> cut = CutOutputStatement(source, name);
     if (!cut) {

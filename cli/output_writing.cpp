@@ -1,49 +1,13 @@
 #include "cli/output_writing.h"
 
+#include "cli/json_writer.h"
+
 namespace quillon::cli {
 namespace {
 
 constexpr std::size_t kPiece = std::size_t{1} << 13;
 
 WriteError CannotWrite() { return {"cannot write to standard output"}; }
-
-// JSON's escapes, as the error lines of batch mode get them too.
-void AppendJsonEscaped(std::u16string& out, std::u16string_view text) {
-    static constexpr char16_t kHex[] = u"0123456789abcdef";
-    for (const char16_t c : text) {
-        switch (c) {
-            case u'"':
-                out += u"\\\"";
-                break;
-            case u'\\':
-                out += u"\\\\";
-                break;
-            case u'\b':
-                out += u"\\b";
-                break;
-            case u'\f':
-                out += u"\\f";
-                break;
-            case u'\n':
-                out += u"\\n";
-                break;
-            case u'\r':
-                out += u"\\r";
-                break;
-            case u'\t':
-                out += u"\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    out += u"\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0xF];
-                } else {
-                    out += c;
-                }
-        }
-    }
-}
 
 }  // namespace
 
@@ -56,7 +20,6 @@ std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
                                     std::optional<LineBreak> style, TextEncoder& encoder,
                                     TextForm form) {
     std::u16string converted;
-    std::u16string escaped;
     std::string bytes;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = std::min(text.size(), begin + kPiece);
@@ -74,13 +37,10 @@ std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
             AppendWithLineBreaks(converted, piece, *style);
             ready = converted;
         }
-        if (form == TextForm::JsonString) {
-            escaped.clear();
-            AppendJsonEscaped(escaped, ready);
-            ready = escaped;
-        }
         bytes.clear();
-        if (auto error = encoder.Encode(ready, false, bytes)) {
+        auto error = form == TextForm::JsonString ? AppendJsonEscaped(bytes, ready, encoder)
+                                                  : encoder.Encode(ready, false, bytes);
+        if (error) {
             return WriteError{std::move(error->message)};
         }
         if (!WriteOutput(out, bytes)) {

@@ -32,6 +32,9 @@ void AppendWithLineBreaks(std::u16string& out, std::u16string_view text, LineBre
 inline std::u16string ToEngineText(std::u16string_view text) {
     return WithLineBreaks(text, LineBreak::CrLf);
 }
+// The same for a text that is no longer needed as it was: given back
+// without a copy when its breaks are all CR LF already.
+std::u16string MoveToEngineText(std::u16string&& text);
 
 // The style of the text's line breaks when they are all of one kind (CR LF,
 // LF or CR); nothing when there are none, when they are mixed, or when one

@@ -1,0 +1,200 @@
+#include "cli/json_reader.h"
+
+#include "text/text_codec.h"
+#include "text/unit_blocks.h"
+
+#include <cstdint>
+
+namespace quillon::cli {
+namespace {
+
+// JSON's white space.
+std::size_t SkipSpace(std::string_view line, std::size_t at) {
+    while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '\n' || line[at] == '\r')) {
+        ++at;
+    }
+    return at;
+}
+
+// The closing quote of the string whose contents begin at `from`: the
+// first '"' behind an even number of backslashes.
+std::optional<std::size_t> ClosingQuote(std::string_view line, std::size_t from) {
+    for (std::size_t quote = line.find('"', from); quote != std::string_view::npos;
+         quote = line.find('"', quote + 1)) {
+        std::size_t backslashes = 0;
+        while (quote - backslashes > from && line[quote - backslashes - 1] == '\\') {
+            ++backslashes;
+        }
+        if (backslashes % 2 == 0) {
+            return quote;
+        }
+    }
+    return std::nullopt;
+}
+
+// The bytes of a string's contents that are not plain ASCII text.
+template <typename Bytes>
+auto IsSpecialByte(Bytes c) {
+    return (c < 0x20) | (c == '\\') | text::IsNotAscii(c);
+}
+
+std::optional<char16_t> HexUnit(std::string_view digits) {
+    if (digits.size() < 4) {
+        return std::nullopt;
+    }
+    unsigned unit = 0;
+    for (const char c : digits.substr(0, 4)) {
+        unsigned digit;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            return std::nullopt;
+        }
+        unit = unit * 16 + digit;
+    }
+    return static_cast<char16_t>(unit);
+}
+
+bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The escape that begins at `raw[0]` (a backslash), appended to `out`;
+// how many bytes it takes, or nothing for an escape this reading leaves to
+// the parser (unknown, or a surrogate without its partner).
+std::optional<std::size_t> ReadEscape(std::string_view raw, std::u16string& out) {
+    if (raw.size() < 2) {
+        return std::nullopt;
+    }
+    static constexpr std::string_view kLetters = "\"\\/bfnrt";
+    static constexpr std::u16string_view kUnits = u"\"\\/\b\f\n\r\t";
+    if (const std::size_t letter = kLetters.find(raw[1]); letter != std::string_view::npos) {
+        out += kUnits[letter];
+        return 2;
+    }
+    if (raw[1] != 'u') {
+        return std::nullopt;
+    }
+    const std::optional<char16_t> unit = HexUnit(raw.substr(2));
+    if (!unit || IsTrailSurrogate(*unit)) {
+        return std::nullopt;
+    }
+    if (!IsLeadSurrogate(*unit)) {
+        out += *unit;
+        return 6;
+    }
+    if (raw.substr(6, 2) != "\\u") {
+        return std::nullopt;
+    }
+    const std::optional<char16_t> trail = HexUnit(raw.substr(8));
+    if (!trail || !IsTrailSurrogate(*trail)) {
+        return std::nullopt;
+    }
+    out += *unit;
+    out += *trail;
+    return 12;
+}
+
+// The contents of a string, `raw`, without its quotes: ASCII is widened
+// here, escapes read, and other UTF-8 decoded by the one decoder.
+std::optional<std::u16string> ReadString(std::string_view raw, std::optional<TextDecoder>& utf8) {
+    std::u16string out;
+    out.reserve(raw.size());
+    const auto isSpecial = [](auto c) { return IsSpecialByte(c); };
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t special = text::FindByte(raw, at, isSpecial);
+        const std::size_t written = out.size();
+        out.resize(written + special - at);
+        text::WidenAscii(raw.data() + at, raw.data() + special, out.data() + written);
+        at = special;
+        if (at == raw.size()) {
+            break;
+        }
+        const auto c = static_cast<std::uint8_t>(raw[at]);
+        if (c == '\\') {
+            const std::optional<std::size_t> length = ReadEscape(raw.substr(at), out);
+            if (!length) {
+                return std::nullopt;
+            }
+            at += *length;
+        } else if (c < 0x20) {
+            return std::nullopt;
+        } else {
+            // Up to the next ASCII byte, which no multi-byte character holds.
+            const std::size_t end = text::FindByte(raw, at, [](auto b) { return text::IsNotAscii(b) == 0; });
+            if (!utf8) {
+                utf8.emplace(Encoding::Utf8);
+            }
+            if (utf8->Decode(raw.substr(at, end - at), true, out)) {
+                return std::nullopt;
+            }
+            at = end;
+        }
+    }
+    return out;
+}
+
+bool IsPlainKey(std::string_view key) {
+    for (const char c : key) {
+        if (c < 0x20 || c > 0x7E || c == '\\') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<TextMember>> ReadStringObject(std::string_view line) {
+    std::size_t at = SkipSpace(line, 0);
+    if (at == line.size() || line[at] != '{') {
+        return std::nullopt;
+    }
+    std::vector<TextMember> members;
+    std::optional<TextDecoder> utf8;
+    at = SkipSpace(line, at + 1);
+    if (at < line.size() && line[at] == '}') {
+        return SkipSpace(line, at + 1) == line.size() ? std::optional(members) : std::nullopt;
+    }
+    while (true) {
+        if (at == line.size() || line[at] != '"') {
+            return std::nullopt;
+        }
+        const std::optional<std::size_t> keyEnd = ClosingQuote(line, at + 1);
+        if (!keyEnd) {
+            return std::nullopt;
+        }
+        const std::string_view key = line.substr(at + 1, *keyEnd - at - 1);
+        at = SkipSpace(line, *keyEnd + 1);
+        if (!IsPlainKey(key) || at == line.size() || line[at] != ':') {
+            return std::nullopt;
+        }
+        at = SkipSpace(line, at + 1);
+        if (at == line.size() || line[at] != '"') {
+            return std::nullopt;
+        }
+        const std::optional<std::size_t> valueEnd = ClosingQuote(line, at + 1);
+        if (!valueEnd) {
+            return std::nullopt;
+        }
+        std::optional<std::u16string> value = ReadString(line.substr(at + 1, *valueEnd - at - 1), utf8);
+        if (!value) {
+            return std::nullopt;
+        }
+        members.push_back({key, std::move(*value)});
+        at = SkipSpace(line, *valueEnd + 1);
+        if (at < line.size() && line[at] == ',') {
+            at = SkipSpace(line, at + 1);
+            continue;
+        }
+        if (at < line.size() && line[at] == '}' && SkipSpace(line, at + 1) == line.size()) {
+            return members;
+        }
+        return std::nullopt;
+    }
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,131 @@
+#pragma once
+// Scanning and copying text in blocks of UTF-16 units or bytes, with GCC
+// and Clang vectors (SSE2 on x86): the passes over a whole file or result
+// look for rare units such as line breaks, controls and non-ASCII, and a
+// result can be millions of characters long.
+//
+// A unit test is written once, as a template that takes either one unit or
+// a block, so that the block test and the one-unit test cannot disagree:
+//   template <typename Units> auto IsSpecial(Units c) { return (c == u'"') | (c < 0x20); }
+// The comparisons give a bool for one unit and a mask for a block.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <type_traits>
+
+namespace quillon::text {
+
+// Sixteen bytes: wider blocks would change how functions pass them on
+// machines without AVX, so wider steps take several.
+using Units8 = std::uint16_t __attribute__((vector_size(16)));
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+template <typename Block, typename Unit>
+Block Load(const Unit* units) {
+    Block block;
+    std::memcpy(&block, units, sizeof block);
+    return block;
+}
+
+// Whether any lane of a comparison's mask is set.
+template <typename Mask>
+bool AnyLane(Mask mask) {
+    constexpr std::size_t kWords = sizeof(Mask) / sizeof(std::uint64_t);
+    std::uint64_t words[kWords];
+    std::memcpy(words, &mask, sizeof words);
+    std::uint64_t any = 0;
+    for (const std::uint64_t word : words) {
+        any |= word;
+    }
+    return any != 0;
+}
+
+// The first position from `from` on whose unit passes `test` (one rule for
+// blocks and single units, as above), or the size of `units`. Four blocks
+// a step: the test of one block alone costs less than the step around it.
+template <typename Block, typename Unit, typename Test>
+std::size_t FindIn(std::basic_string_view<Unit> units, std::size_t from, Test test) {
+    constexpr std::size_t kLanes = sizeof(Block) / sizeof(Unit);
+    const Unit* const data = units.data();
+    while (from + 4 * kLanes <= units.size()) {
+        const Unit* const block = data + from;
+        if (AnyLane(test(Load<Block>(block)) | test(Load<Block>(block + kLanes)) |
+                    test(Load<Block>(block + 2 * kLanes)) | test(Load<Block>(block + 3 * kLanes)))) {
+            break;
+        }
+        from += 4 * kLanes;
+    }
+    for (; from < units.size(); ++from) {
+        if (test(static_cast<std::make_unsigned_t<Unit>>(units[from]))) {
+            return from;
+        }
+    }
+    return units.size();
+}
+
+template <typename Test>
+std::size_t FindUnit(std::u16string_view text, std::size_t from, Test test) {
+    return FindIn<Units8>(text, from, test);
+}
+
+// The same over bytes; `test` sees them unsigned.
+template <typename Test>
+std::size_t FindByte(std::string_view bytes, std::size_t from, Test test) {
+    return FindIn<Bytes16>(bytes, from, test);
+}
+
+// ASCII, which every byte encoding here that ICU finds ASCII-compatible
+// writes as the same one byte.
+template <typename Units>
+auto IsNotAscii(Units c) {
+    return c >= 0x80;
+}
+
+// Copies the ASCII units at the start of [from, end) to `to`, widened to
+// UTF-16 or narrowed to bytes; gives how many.
+inline std::size_t WidenAscii(const char* from, const char* end, char16_t* to) {
+    using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+    const char* const start = from;
+    while (end - from >= 16) {
+        const auto bytes = Load<Bytes16>(from);
+        if (AnyLane(IsNotAscii(bytes))) {
+            break;
+        }
+        const Units8 low = __builtin_convertvector(Load<Bytes8>(from), Units8);
+        const Units8 high = __builtin_convertvector(Load<Bytes8>(from + 8), Units8);
+        std::memcpy(to, &low, sizeof low);
+        std::memcpy(to + 8, &high, sizeof high);
+        to += 16;
+        from += 16;
+    }
+    while (from != end && !IsNotAscii(static_cast<std::uint8_t>(*from))) {
+        *to++ = static_cast<char16_t>(*from++);
+    }
+    return static_cast<std::size_t>(from - start);
+}
+
+inline std::size_t NarrowAscii(const char16_t* from, const char16_t* end, char* to) {
+    using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+    const char16_t* const start = from;
+    while (end - from >= 16) {
+        const auto low = Load<Units8>(from);
+        const auto high = Load<Units8>(from + 8);
+        if (AnyLane(IsNotAscii(low | high))) {
+            break;
+        }
+        const Bytes8 lowBytes = __builtin_convertvector(low, Bytes8);
+        const Bytes8 highBytes = __builtin_convertvector(high, Bytes8);
+        std::memcpy(to, &lowBytes, sizeof lowBytes);
+        std::memcpy(to + 8, &highBytes, sizeof highBytes);
+        to += 16;
+        from += 16;
+    }
+    while (from != end && !IsNotAscii(*from)) {
+        *to++ = static_cast<char>(*from++);
+    }
+    return static_cast<std::size_t>(from - start);
+}
+
+}  // namespace quillon::text
