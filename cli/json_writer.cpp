@@ -148,16 +148,16 @@ void AppendJson(std::string& out, const nlohmann::json& value) {
 
 std::optional<CodecError> AppendJsonEscaped(std::string& out, std::u16string_view text, TextEncoder& utf8) {
     std::optional<CodecError> error;
-    // A lead surrogate at the end of a run waits in the encoder for its
-    // trail: what follows goes through the encoder too, which then says
-    // that the lead has no form, as it would for any other unit.
+    // A surrogate at the end of a run waits in the encoder for its partner:
+    // what follows goes through the encoder too, which then says that the
+    // surrogate has no form, as it would in one stream.
     bool waiting = false;
     ForEachEscape(
         text,
         [&](std::u16string_view run) {
             error = utf8.Encode(run, false, out);
             if (!run.empty()) {
-                waiting = U16_IS_LEAD(run.back());
+                waiting = U16_IS_SURROGATE(run.back());
             }
             return !error;
         },

@@ -1,0 +1,66 @@
+#include "text/unit_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace quillon::text {
+namespace {
+
+template <typename Units>
+auto IsMark(Units c) {
+    return (c == 0x7F) | (c >= 0xFF);
+}
+
+// Every length up to a few steps of blocks, a mark at every place (or
+// none), searched from every place: the blocks, their steps and the tail
+// must all find the first mark the plain loop finds.
+TEST(UnitBlocks, FindTheFirstUnitThatPassesTheTest) {
+    for (std::size_t size = 0; size <= 100; ++size) {
+        for (std::size_t mark = 0; mark <= size; ++mark) {
+            std::u16string units(size, u'a');
+            std::string bytes(size, 'a');
+            if (mark < size) {
+                units[mark] = u'\xFF';
+                bytes[mark] = '\x7F';
+            }
+            for (std::size_t from = 0; from <= size; ++from) {
+                const std::size_t expected = mark >= from ? mark : size;
+                ASSERT_EQ(FindUnit(units, from, [](auto c) { return IsMark(c); }), expected)
+                    << size << " " << mark << " " << from;
+                ASSERT_EQ(FindByte(bytes, from, [](auto c) { return IsMark(c); }), expected)
+                    << size << " " << mark << " " << from;
+            }
+        }
+    }
+}
+
+TEST(UnitBlocks, CopyAsciiUpToTheFirstOtherUnit) {
+    for (std::size_t size = 0; size <= 70; ++size) {
+        for (std::size_t other = 0; other <= size; ++other) {
+            for (const char16_t unit : {u'\x80', u'\xFF', u'\x100', u'\x7F80', u'\xFFFF'}) {
+                std::u16string units;
+                for (std::size_t i = 0; i < size; ++i) {
+                    units += static_cast<char16_t>(i % 0x80);
+                }
+                std::string bytes(units.begin(), units.end());
+                if (other < size) {
+                    units[other] = unit;
+                    bytes[other] = static_cast<char>(0x80 | (unit & 0x7F));
+                }
+                std::string narrowed(size, '?');
+                ASSERT_EQ(NarrowAscii(units.data(), units.data() + size, narrowed.data()), other);
+                EXPECT_TRUE(std::equal(narrowed.begin(), narrowed.begin() + other, bytes.begin()));
+                EXPECT_TRUE(std::all_of(narrowed.begin() + other, narrowed.end(), [](char c) { return c == '?'; }));
+                std::u16string widened(size, u'?');
+                ASSERT_EQ(WidenAscii(bytes.data(), bytes.data() + size, widened.data()), other);
+                EXPECT_TRUE(std::equal(widened.begin(), widened.begin() + other, units.begin()));
+                EXPECT_TRUE(std::all_of(widened.begin() + other, widened.end(), [](char16_t c) { return c == u'?'; }));
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillon::text
