@@ -3,6 +3,7 @@
 #include "text/text_codec.h"
 #include "text/unit_blocks.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quillon::cli {
@@ -62,18 +63,23 @@ std::optional<char16_t> HexUnit(std::string_view digits) {
 bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// The escape that begins at `raw[0]` (a backslash), appended to `out`;
-// how many bytes it takes, or nothing for an escape this reading leaves to
-// the parser (unknown, or a surrogate without its partner).
-std::optional<std::size_t> ReadEscape(std::string_view raw, std::u16string& out) {
+// The escape that begins at `raw[0]` (a backslash), written at `to`; how
+// many bytes it takes and how many units it wrote, or nothing for an
+// escape this reading leaves to the parser (unknown, or a surrogate
+// without its partner).
+struct Escape {
+    std::size_t bytes;
+    std::size_t units;
+};
+std::optional<Escape> ReadEscape(std::string_view raw, char16_t* to) {
     if (raw.size() < 2) {
         return std::nullopt;
     }
     static constexpr std::string_view kLetters = "\"\\/bfnrt";
     static constexpr std::u16string_view kUnits = u"\"\\/\b\f\n\r\t";
     if (const std::size_t letter = kLetters.find(raw[1]); letter != std::string_view::npos) {
-        out += kUnits[letter];
-        return 2;
+        *to = kUnits[letter];
+        return Escape{2, 1};
     }
     if (raw[1] != 'u') {
         return std::nullopt;
@@ -83,8 +89,8 @@ std::optional<std::size_t> ReadEscape(std::string_view raw, std::u16string& out)
         return std::nullopt;
     }
     if (!IsLeadSurrogate(*unit)) {
-        out += *unit;
-        return 6;
+        *to = *unit;
+        return Escape{6, 1};
     }
     if (raw.substr(6, 2) != "\\u") {
         return std::nullopt;
@@ -93,33 +99,35 @@ std::optional<std::size_t> ReadEscape(std::string_view raw, std::u16string& out)
     if (!trail || !IsTrailSurrogate(*trail)) {
         return std::nullopt;
     }
-    out += *unit;
-    out += *trail;
-    return 12;
+    to[0] = *unit;
+    to[1] = *trail;
+    return Escape{12, 2};
 }
 
 // The contents of a string, `raw`, without its quotes: ASCII is widened
-// here, escapes read, and other UTF-8 decoded by the one decoder.
+// here, escapes read, and other UTF-8 decoded by the one decoder. No byte
+// gives more than one unit, so the text is written into room of the size
+// of `raw`.
 std::optional<std::u16string> ReadString(std::string_view raw, std::optional<TextDecoder>& utf8) {
-    std::u16string out;
-    out.reserve(raw.size());
+    std::u16string out(raw.size(), u'\0');
+    char16_t* to = out.data();
+    std::u16string decoded;
     const auto isSpecial = [](auto c) { return IsSpecialByte(c); };
     for (std::size_t at = 0; at < raw.size();) {
         const std::size_t special = text::FindByte(raw, at, isSpecial);
-        const std::size_t written = out.size();
-        out.resize(written + special - at);
-        text::WidenAscii(raw.data() + at, raw.data() + special, out.data() + written);
+        to += text::WidenAscii(raw.data() + at, raw.data() + special, to);
         at = special;
         if (at == raw.size()) {
             break;
         }
         const auto c = static_cast<std::uint8_t>(raw[at]);
         if (c == '\\') {
-            const std::optional<std::size_t> length = ReadEscape(raw.substr(at), out);
-            if (!length) {
+            const std::optional<Escape> escape = ReadEscape(raw.substr(at), to);
+            if (!escape) {
                 return std::nullopt;
             }
-            at += *length;
+            at += escape->bytes;
+            to += escape->units;
         } else if (c < 0x20) {
             return std::nullopt;
         } else {
@@ -128,12 +136,15 @@ std::optional<std::u16string> ReadString(std::string_view raw, std::optional<Tex
             if (!utf8) {
                 utf8.emplace(Encoding::Utf8);
             }
-            if (utf8->Decode(raw.substr(at, end - at), true, out)) {
+            decoded.clear();
+            if (utf8->Decode(raw.substr(at, end - at), true, decoded)) {
                 return std::nullopt;
             }
+            to = std::copy(decoded.begin(), decoded.end(), to);
             at = end;
         }
     }
+    out.resize(static_cast<std::size_t>(to - out.data()));
     return out;
 }
 

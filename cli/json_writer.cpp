@@ -150,13 +150,21 @@ std::optional<CodecError> AppendJsonEscaped(std::string& out, std::u16string_vie
     std::optional<CodecError> error;
     // A surrogate at the end of a run waits in the encoder for its partner:
     // what follows goes through the encoder too, which then says that the
-    // surrogate has no form, as it would in one stream.
+    // surrogate has no form, as it would in one stream. Otherwise ASCII,
+    // nearly all of a result, is written here as the bytes it is in UTF-8.
     bool waiting = false;
     ForEachEscape(
         text,
         [&](std::u16string_view run) {
-            error = utf8.Encode(run, false, out);
+            if (!waiting) {
+                const std::size_t written = out.size();
+                out.resize(written + run.size());
+                const std::size_t ascii = text::NarrowAscii(run.data(), run.data() + run.size(), out.data() + written);
+                out.resize(written + ascii);
+                run.remove_prefix(ascii);
+            }
             if (!run.empty()) {
+                error = utf8.Encode(run, false, out);
                 waiting = U16_IS_SURROGATE(run.back());
             }
             return !error;

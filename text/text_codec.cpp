@@ -136,11 +136,6 @@ struct Direction<char16_t, char> {
     static constexpr std::size_t kMostOutPerIn = 3;
 };
 
-template <typename Unit>
-bool IsAsciiUnit(Unit unit) {
-    return !text::IsNotAscii(static_cast<std::make_unsigned_t<Unit>>(unit));
-}
-
 std::size_t CopyAscii(const char* from, const char* end, char16_t* to) {
     return text::WidenAscii(from, end, to);
 }
@@ -149,27 +144,20 @@ std::size_t CopyAscii(const char16_t* from, const char16_t* end, char* to) {
     return text::NarrowAscii(from, end, to);
 }
 
-// ASCII runs shorter than this go to ICU with the text around them: a call
-// of ICU costs more than converting a few units in it.
-constexpr std::ptrdiff_t kShortestCopiedRun = 16;
-
-// Where the next run of ASCII worth copying begins: one of at least
-// kShortestCopiedRun units, or one that reaches `end`.
+// Where the next run of ASCII worth copying begins in `in` from `from` on:
+// the first of the 64-byte blocks from there that holds only ASCII, or the
+// end. What comes before goes to ICU: a call of ICU costs more than
+// converting a few dozen units in it, and text with many characters
+// beyond ASCII is converted faster by ICU in one piece.
 template <typename Unit>
-const Unit* NextAsciiRun(const Unit* from, const Unit* end) {
-    while (from != end) {
-        while (from != end && !IsAsciiUnit(*from)) {
-            ++from;
-        }
-        const Unit* const run = from;
-        while (from != end && IsAsciiUnit(*from) && from - run < kShortestCopiedRun) {
-            ++from;
-        }
-        if (from == end || from - run == kShortestCopiedRun) {
-            return run;
+std::size_t NextAsciiRun(std::basic_string_view<Unit> in, std::size_t from) {
+    constexpr std::size_t kUnits = 64 / sizeof(Unit);
+    for (; from + kUnits <= in.size(); from += kUnits) {
+        if (text::Find(in.substr(from, kUnits), 0, [](auto c) { return text::IsNotAscii(c); }) == kUnits) {
+            return from;
         }
     }
-    return end;
+    return in.size();
 }
 
 // Where a strict conversion stopped: how many units of the input it had
@@ -194,9 +182,11 @@ struct ConversionFailure {
 // itself says: AsciiAsIs below), long ASCII runs are copied here while the
 // converter holds no part of a character, and ICU converts the rest: a
 // formula and its result are mostly ASCII, and copying them is many times
-// faster than ICU's general loop.
+// faster than ICU's general loop. `holding` says whether ICU may hold part
+// of a character from an earlier piece, and is kept up to date, so that a
+// piece of ASCII costs no call of ICU at all.
 template <typename In, typename Out>
-std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, bool asciiAsIs,
+std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, bool asciiAsIs, bool& holding,
                                                 std::basic_string_view<In> in, std::basic_string<Out>& out,
                                                 std::size_t written, bool flush) {
     using Icu = Direction<In, Out>;
@@ -220,6 +210,7 @@ std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, bool asci
                 out.resize(out.size() * 2);
                 continue;
             }
+            holding = !flushHere && Icu::Pending(converter);
             return U_SUCCESS(status);
         }
     };
@@ -233,8 +224,15 @@ std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, bool asci
         failure.consumed = static_cast<std::size_t>(source - in.data());
         return failure;
     };
+    if (!asciiAsIs) {
+        if (!convert(end, flush)) {
+            return failed();
+        }
+        out.resize(written);
+        return std::nullopt;
+    }
     while (source != end) {
-        if (asciiAsIs && !Icu::Pending(converter)) {
+        if (!holding) {
             makeRoom(static_cast<std::size_t>(end - source));
             const std::size_t copied = CopyAscii(source, end, out.data() + written);
             source += copied;
@@ -243,21 +241,20 @@ std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, bool asci
                 break;
             }
         }
-        const In* const until = asciiAsIs ? NextAsciiRun(source, end) : end;
+        const In* const until = in.data() + NextAsciiRun(in, static_cast<std::size_t>(source - in.data()));
         if (!convert(until, flush && until == end)) {
             return failed();
         }
         // A character begun before `until` that goes on after it: ICU takes
         // the units one by one until it is complete (or does not convert).
-        while (source != end && Icu::Pending(converter)) {
+        while (source != end && holding) {
             if (!convert(source + 1, flush && source + 1 == end)) {
                 return failed();
             }
         }
     }
     // What ICU still holds at the end: an incomplete character is an error.
-    // After ASCII that was copied it holds nothing, and is not asked.
-    if (flush && !(asciiAsIs && !Icu::Pending(converter)) && !convert(end, true)) {
+    if (flush && holding && !convert(end, true)) {
         return failed();
     }
     out.resize(written);
@@ -292,8 +289,9 @@ bool FindAsciiAsIs(Encoding encoding) {
     }
     std::u16string decoded;
     std::string encoded;
-    return !ConvertAll(converter.get(), false, std::string_view(bytes), decoded, 0, true) &&
-           !ConvertAll(converter.get(), false, std::u16string_view(units), encoded, 0, true) &&
+    bool holding = false;
+    return !ConvertAll(converter.get(), false, holding, std::string_view(bytes), decoded, 0, true) &&
+           !ConvertAll(converter.get(), false, holding, std::u16string_view(units), encoded, 0, true) &&
            decoded == units && encoded == bytes;
 }
 
@@ -515,7 +513,7 @@ std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool las
     if (!converter_) {
         return ConverterMissing(encoding_);
     }
-    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, text, out, out.size(), last);
+    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, text, out, out.size(), last);
     if (!failure) {
         return std::nullopt;
     }
@@ -540,7 +538,7 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view bytes, bool last
     if (failure_ || !converter_) {
         return failure_.value_or(0);
     }
-    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, bytes, out, out.size(), last);
+    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, bytes, out, out.size(), last);
     if (failure) {
         // The bytes that do not decode may have begun in an earlier piece.
         const std::size_t upTo = decoded_ + failure->consumed;
@@ -558,7 +556,8 @@ std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encod
         return ConverterMissing(encoding);
     }
     std::string out(byteOrderMark ? MarkBytes(encoding) : "");
-    const auto failure = ConvertAll(converter.get(), AsciiAsIs(encoding), text, out, out.size(), true);
+    bool holding = false;
+    const auto failure = ConvertAll(converter.get(), AsciiAsIs(encoding), holding, text, out, out.size(), true);
     if (!failure) {
         return out;
     }

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<UConverter, ConverterCloser> converter_;
     Encoding encoding_;
     bool asciiAsIs_;  // ASCII is written as its own bytes, without ICU
+    bool holding_ = false;  // ICU may hold part of a character
     bool markPending_;
     bool failed_ = false;
 };
@@ -98,6 +99,7 @@ private:
     };
     std::unique_ptr<UConverter, ConverterCloser> converter_;
     bool asciiAsIs_;
+    bool holding_ = false;
     std::size_t decoded_ = 0;  // bytes of the text in earlier pieces
     std::optional<std::size_t> failure_;
 };

@@ -9,6 +9,7 @@
 //   template <typename Units> auto IsSpecial(Units c) { return (c == u'"') | (c < 0x20); }
 // The comparisons give a bool for one unit and a mask for a block.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -32,30 +33,57 @@ Block Load(const Unit* units) {
 // Whether any lane of a comparison's mask is set.
 template <typename Mask>
 bool AnyLane(Mask mask) {
-    constexpr std::size_t kWords = sizeof(Mask) / sizeof(std::uint64_t);
-    std::uint64_t words[kWords];
+    std::uint64_t words[2];
+    static_assert(sizeof mask == sizeof words);
     std::memcpy(words, &mask, sizeof words);
-    std::uint64_t any = 0;
-    for (const std::uint64_t word : words) {
-        any |= word;
+    return (words[0] | words[1]) != 0;
+}
+
+// The first lane of a mask that has one set.
+template <std::size_t kLanes, typename Mask>
+std::size_t FirstLane(Mask mask) {
+    std::uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    static_assert(std::endian::native == std::endian::little, "lane 0 is taken to be the low bytes");
+    constexpr int kLaneBits = 128 / kLanes;
+    if (words[0] != 0) {
+        return static_cast<std::size_t>(__builtin_ctzll(words[0]) / kLaneBits);
     }
-    return any != 0;
+    return kLanes / 2 + static_cast<std::size_t>(__builtin_ctzll(words[1]) / kLaneBits);
 }
 
 // The first position from `from` on whose unit passes `test` (one rule for
 // blocks and single units, as above), or the size of `units`. Four blocks
-// a step: the test of one block alone costs less than the step around it.
+// a step, as the test of one block alone costs less than the step around
+// it; the lane of a find is read from the mask, since breaks and escapes
+// come every few dozen units.
 template <typename Block, typename Unit, typename Test>
 std::size_t FindIn(std::basic_string_view<Unit> units, std::size_t from, Test test) {
     constexpr std::size_t kLanes = sizeof(Block) / sizeof(Unit);
     const Unit* const data = units.data();
     while (from + 4 * kLanes <= units.size()) {
         const Unit* const block = data + from;
-        if (AnyLane(test(Load<Block>(block)) | test(Load<Block>(block + kLanes)) |
-                    test(Load<Block>(block + 2 * kLanes)) | test(Load<Block>(block + 3 * kLanes)))) {
-            break;
+        const auto first = test(Load<Block>(block));
+        const auto second = test(Load<Block>(block + kLanes));
+        const auto third = test(Load<Block>(block + 2 * kLanes));
+        const auto fourth = test(Load<Block>(block + 3 * kLanes));
+        if (AnyLane(first | second | third | fourth)) {
+            std::size_t at = from;
+            for (const auto mask : {first, second, third, fourth}) {
+                if (AnyLane(mask)) {
+                    return at + FirstLane<kLanes>(mask);
+                }
+                at += kLanes;
+            }
         }
         from += 4 * kLanes;
+    }
+    while (from + kLanes <= units.size()) {
+        const auto mask = test(Load<Block>(data + from));
+        if (AnyLane(mask)) {
+            return from + FirstLane<kLanes>(mask);
+        }
+        from += kLanes;
     }
     for (; from < units.size(); ++from) {
         if (test(static_cast<std::make_unsigned_t<Unit>>(units[from]))) {
@@ -74,6 +102,15 @@ std::size_t FindUnit(std::u16string_view text, std::size_t from, Test test) {
 template <typename Test>
 std::size_t FindByte(std::string_view bytes, std::size_t from, Test test) {
     return FindIn<Bytes16>(bytes, from, test);
+}
+
+template <typename Test>
+std::size_t Find(std::u16string_view text, std::size_t from, Test test) {
+    return FindUnit(text, from, test);
+}
+template <typename Test>
+std::size_t Find(std::string_view bytes, std::size_t from, Test test) {
+    return FindByte(bytes, from, test);
 }
 
 // ASCII, which every byte encoding here that ICU finds ASCII-compatible
