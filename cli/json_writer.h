@@ -1,25 +1,31 @@
 #pragma once
 // JSON as quillon-extract writes it, in batch answers and explanations,
-// always in UTF-8. Strings are escaped here and nowhere else: '"', '\' and
-// the controls below U+0020, with JSON's short escapes where it has them
-// and \u00XX otherwise; every other character is written as it is.
-
-#include "text/text_codec.h"
+// always in UTF-8. Strings are escaped by the rules here and nowhere else:
+// '"', '\' and the controls below U+0020, with JSON's short escapes where
+// it has them and \u00XX otherwise; every other character is written as it
+// is. (A result, written piece by piece as it is encoded, is escaped by
+// cli/output_writing.cpp with these rules.)
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quillon::cli {
 
-// Appends `text` escaped, without quotes, to the UTF-8 bytes `out`; what
-// needs no escape is encoded by `utf8`, the UTF-8 encoder of the whole
-// text (a result is written piece by piece). The error is the encoder's.
-std::optional<CodecError> AppendJsonEscaped(std::string& out, std::u16string_view text, TextEncoder& utf8);
+// The one rule for a unit that a JSON string cannot hold as it is: for one
+// unit or a block of them (text/unit_blocks.h).
+template <typename Units>
+auto NeedsJsonEscape(Units c) {
+    return (c < 0x20) | (c == '"') | (c == '\\');
+}
 
-// The same for UTF-8 text.
+// Appends the escape of the unit at `at`, which NeedsJsonEscape, or of the
+// whole run of tabs that begins there (indentation, escaped a run at a
+// time); gives the position after what it escaped.
+std::size_t AppendJsonEscape(std::string& out, std::u16string_view text, std::size_t at);
+
+// Appends the UTF-8 `utf8` escaped, without quotes.
 void AppendJsonEscaped(std::string& out, std::string_view utf8);
 
 // The UTF-8 `utf8` as a JSON string, in quotes.

@@ -1,6 +1,9 @@
 #include "cli/output_writing.h"
 
 #include "cli/json_writer.h"
+#include "text/unit_blocks.h"
+
+#include <algorithm>
 
 namespace quillon::cli {
 namespace {
@@ -16,10 +19,88 @@ bool WriteOutput(std::ostream& out, std::string_view bytes) {
     return static_cast<bool>(out);
 }
 
+namespace {
+
+// Writes one piece of a text in one pass: ASCII is narrowed here while the
+// encoder takes it as it is, up to the next unit that needs more: a line
+// break when breaks are converted (`lineBreak` is then the style's), a
+// unit JSON escapes in a JSON string, or a unit beyond ASCII, which the
+// encoder writes with the run that follows it up to the next such stop.
+template <bool kJson, bool kConvertBreaks>
+std::optional<CodecError> WritePiece(std::string& bytes, std::u16string_view piece, std::u16string_view lineBreak,
+                                     TextEncoder& encoder) {
+    const auto stop = [](auto c) {
+        if constexpr (kJson && kConvertBreaks) {
+            return NeedsJsonEscape(c) | IsLineBreakUnit(c);
+        } else if constexpr (kJson) {
+            return NeedsJsonEscape(c);
+        } else {
+            return IsLineBreakUnit(c);
+        }
+    };
+    // ASCII made here (a break, an escape) goes through the encoder while
+    // it cannot take ASCII as it is: a surrogate waits in it, which then has
+    // no form, as in one stream.
+    std::string made;
+    const auto emit = [&](auto&& make) -> std::optional<CodecError> {
+        if (encoder.WritesAsciiAsIs()) {
+            make(bytes);
+            return std::nullopt;
+        }
+        made.clear();
+        make(made);
+        return encoder.Encode(std::u16string(made.begin(), made.end()), false, bytes);
+    };
+    for (std::size_t at = 0; at < piece.size();) {
+        if (encoder.WritesAsciiAsIs()) {
+            const std::size_t written = bytes.size();
+            bytes.resize(written + piece.size() - at);
+            const std::size_t ascii =
+                text::NarrowAsciiUntil(piece.data() + at, piece.data() + piece.size(), bytes.data() + written, stop);
+            bytes.resize(written + ascii);
+            at += ascii;
+            if (at == piece.size()) {
+                break;
+            }
+        }
+        std::optional<CodecError> error;
+        const char16_t c = piece[at];
+        if (kConvertBreaks && IsLineBreakUnit(c)) {
+            at += NextLineBreak(piece, at).length;
+            error = emit([&](std::string& out) {
+                if constexpr (kJson) {
+                    for (std::size_t i = 0; i < lineBreak.size();) {
+                        i = AppendJsonEscape(out, lineBreak, i);
+                    }
+                } else {
+                    out.append(lineBreak.begin(), lineBreak.end());
+                }
+            });
+        } else if (kJson && NeedsJsonEscape(c)) {
+            std::size_t next = at;
+            error = emit([&](std::string& out) { next = AppendJsonEscape(out, piece, at); });
+            at = next;
+        } else {
+            const std::size_t next = text::FindUnit(piece, at + 1, stop);
+            error = encoder.Encode(piece.substr(at, next - at), false, bytes);
+            at = next;
+        }
+        if (error) {
+            return error;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
                                     std::optional<LineBreak> style, TextEncoder& encoder,
                                     TextForm form) {
-    std::u16string converted;
+    // Text from the engine breaks lines with CR LF only: that style needs
+    // no conversion.
+    const bool convertBreaks = style && *style != LineBreak::CrLf;
+    const std::u16string_view lineBreak = convertBreaks ? LineBreakText(*style) : std::u16string_view();
     std::string bytes;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = std::min(text.size(), begin + kPiece);
@@ -29,17 +110,15 @@ std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
         }
         const std::u16string_view piece = text.substr(begin, end - begin);
         begin = end;
-        std::u16string_view ready = piece;
-        // Text from the engine breaks lines with CR LF only: that style
-        // needs no pass over it.
-        if (style && *style != LineBreak::CrLf) {
-            converted.clear();
-            AppendWithLineBreaks(converted, piece, *style);
-            ready = converted;
-        }
         bytes.clear();
-        auto error = form == TextForm::JsonString ? AppendJsonEscaped(bytes, ready, encoder)
-                                                  : encoder.Encode(ready, false, bytes);
+        std::optional<CodecError> error;
+        if (form == TextForm::JsonString) {
+            error = convertBreaks ? WritePiece<true, true>(bytes, piece, lineBreak, encoder)
+                                  : WritePiece<true, false>(bytes, piece, lineBreak, encoder);
+        } else {
+            error = convertBreaks ? WritePiece<false, true>(bytes, piece, lineBreak, encoder)
+                                  : encoder.Encode(piece, false, bytes);
+        }
         if (error) {
             return WriteError{std::move(error->message)};
         }

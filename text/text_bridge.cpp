@@ -9,16 +9,7 @@
 namespace quillon {
 namespace {
 
-constexpr char16_t kLineSeparator = u'\u2028';
-constexpr char16_t kParagraphSeparator = u'\u2029';
-
-// The one test of a unit that starts or ends a line break: CR, LF or a
-// Unicode separator (the two differ only in their lowest bit).
-template <typename Units>
-auto IsBreakUnit(Units c) {
-    static_assert((kLineSeparator | 1) == kParagraphSeparator);
-    return (c == u'\r') | (c == u'\n') | ((c | 1) == kParagraphSeparator);
-}
+static_assert((u'\u2028' | 1) == u'\u2029');
 
 // A line break found in a text: where it starts, how many units it takes,
 // and its kind (nothing for the Unicode separators).
@@ -28,7 +19,7 @@ struct FoundBreak {
     std::optional<LineBreak> kind;
 };
 
-// The break that starts at `i`, whose unit passed IsBreakUnit.
+// The break that starts at `i`, whose unit passed IsLineBreakUnit.
 FoundBreak BreakAt(std::u16string_view text, std::size_t i) {
     switch (text[i]) {
         case u'\r':
@@ -47,7 +38,7 @@ FoundBreak BreakAt(std::u16string_view text, std::size_t i) {
 // false; true when it never did.
 template <typename Visit>
 bool ForEachLineBreak(std::u16string_view text, Visit&& visit) {
-    const auto isBreak = [](auto c) { return IsBreakUnit(c); };
+    const auto isBreak = [](auto c) { return IsLineBreakUnit(c); };
     for (std::size_t i = text::FindUnit(text, 0, isBreak); i < text.size();) {
         const FoundBreak found = BreakAt(text, i);
         if (!visit(found)) {
@@ -69,6 +60,14 @@ std::size_t SizeWithBreaks(std::u16string_view text, std::size_t length) {
 }
 
 }  // namespace
+
+FoundLineBreak NextLineBreak(std::u16string_view text, std::size_t from) {
+    const std::size_t at = text::FindUnit(text, from, [](auto c) { return IsLineBreakUnit(c); });
+    if (at == text.size()) {
+        return {at, 0};
+    }
+    return {at, BreakAt(text, at).length};
+}
 
 std::u16string_view LineBreakText(LineBreak style) {
     switch (style) {

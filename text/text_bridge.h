@@ -22,11 +22,27 @@ inline constexpr LineBreak kPlatformLineBreak = LineBreak::Lf;
 
 std::u16string_view LineBreakText(LineBreak style);
 
+// The one test of a unit that starts or ends a line break: CR, LF, U+2028
+// or U+2029 (the two differ only in their lowest bit). For one unit or a
+// block of them (text/unit_blocks.h).
+template <typename Units>
+auto IsLineBreakUnit(Units c) {
+    return (c == u'\r') | (c == u'\n') | ((c | 1) == u'\u2029');
+}
+
 // A line break is CR LF, a lone CR, a lone LF, U+2028 or U+2029; every one
 // becomes `style`. Nothing else changes.
 std::u16string WithLineBreaks(std::u16string_view text, LineBreak style);
 // The same, appended to `out`, for writing a long text piece by piece.
 void AppendWithLineBreaks(std::u16string& out, std::u16string_view text, LineBreak style);
+
+// The first line break of `text` from `from` on: where it starts and how
+// many units it takes (CR LF two), or the size of the text and 0.
+struct FoundLineBreak {
+    std::size_t at;
+    std::size_t length;
+};
+FoundLineBreak NextLineBreak(std::u16string_view text, std::size_t from);
 
 // The text as the engine takes it: every line break CR LF.
 inline std::u16string ToEngineText(std::u16string_view text) {

@@ -63,6 +63,11 @@ public:
     // in the encoding the error names it, and the encoder is done.
     std::optional<CodecError> Encode(std::u16string_view text, bool last, std::string& out);
 
+    // True while ASCII may be appended as its own bytes instead of being
+    // encoded (text/unit_blocks.h narrows it): the encoding writes ASCII
+    // so, the byte order mark is out, and no part of a character waits.
+    bool WritesAsciiAsIs() const { return asciiAsIs_ && !holding_ && !markPending_ && !failed_; }
+
 private:
     struct ConverterCloser {
         void operator()(UConverter* converter) const;

@@ -113,11 +113,15 @@ std::size_t Find(std::string_view bytes, std::size_t from, Test test) {
     return FindByte(bytes, from, test);
 }
 
-// ASCII, which every byte encoding here that ICU finds ASCII-compatible
-// writes as the same one byte.
+// A unit beyond ASCII, which every byte encoding here that ICU finds
+// ASCII-compatible writes as the same one byte. For a block, the lanes of
+// such units are nonzero rather than all ones (a shift, where comparing
+// unsigned lanes takes three instructions without AVX), which is all that
+// AnyLane, FirstLane and '|' with other tests need.
 template <typename Units>
 auto IsNotAscii(Units c) {
-    return c >= 0x80;
+    using Mask = decltype(c == c);
+    return Mask(c >> 7);
 }
 
 // Copies the ASCII units at the start of [from, end) to `to`, widened to
@@ -143,13 +147,16 @@ inline std::size_t WidenAscii(const char* from, const char* end, char16_t* to) {
     return static_cast<std::size_t>(from - start);
 }
 
-inline std::size_t NarrowAscii(const char16_t* from, const char16_t* end, char* to) {
+// The same, also stopping at the first unit that passes `stop` (a rule
+// as above), for writers that must do more than narrow some ASCII units.
+template <typename Stop>
+std::size_t NarrowAsciiUntil(const char16_t* from, const char16_t* end, char* to, Stop stop) {
     using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
     const char16_t* const start = from;
     while (end - from >= 16) {
         const auto low = Load<Units8>(from);
         const auto high = Load<Units8>(from + 8);
-        if (AnyLane(IsNotAscii(low | high))) {
+        if (AnyLane(IsNotAscii(low | high) | stop(low) | stop(high))) {
             break;
         }
         const Bytes8 lowBytes = __builtin_convertvector(low, Bytes8);
@@ -159,10 +166,14 @@ inline std::size_t NarrowAscii(const char16_t* from, const char16_t* end, char* 
         to += 16;
         from += 16;
     }
-    while (from != end && !IsNotAscii(*from)) {
+    while (from != end && !IsNotAscii(*from) && !stop(*from)) {
         *to++ = static_cast<char>(*from++);
     }
     return static_cast<std::size_t>(from - start);
+}
+
+inline std::size_t NarrowAscii(const char16_t* from, const char16_t* end, char* to) {
+    return NarrowAsciiUntil(from, end, to, [](auto c) { return c & 0; });
 }
 
 }  // namespace quillon::text
