@@ -34,7 +34,7 @@ void AppendEscapeOf(std::string& out, unsigned unit) {
 }
 
 // Escaped tabs, copied a row at a time.
-constexpr std::size_t kTabRow = 64;
+constexpr std::size_t kTabRow = 512;
 constexpr auto kEscapedTabs = [] {
     std::array<char, 2 * kTabRow> row{};
     for (std::size_t i = 0; i < row.size(); i += 2) {

@@ -8,7 +8,10 @@
 namespace quillon::cli {
 namespace {
 
+// Text is converted in pieces that stay in the first-level cache, and its
+// bytes written in larger ones, so that a long result costs few writes.
 constexpr std::size_t kPiece = std::size_t{1} << 13;
+constexpr std::size_t kWrite = std::size_t{1} << 16;
 
 WriteError CannotWrite() { return {"cannot write to standard output"}; }
 
@@ -23,11 +26,12 @@ namespace {
 
 // Writes one piece of a text in one pass: ASCII is narrowed here while the
 // encoder takes it as it is, up to the next unit that needs more: a line
-// break when breaks are converted (`lineBreak` is then the style's), a
-// unit JSON escapes in a JSON string, or a unit beyond ASCII, which the
-// encoder writes with the run that follows it up to the next such stop.
+// break when breaks are converted (`lineBreak` is then the style's, as it
+// is written: escaped in a JSON string), a unit JSON escapes in a JSON
+// string, or a unit beyond ASCII, which the encoder writes with the run
+// that follows it up to the next such stop.
 template <bool kJson, bool kConvertBreaks>
-std::optional<CodecError> WritePiece(std::string& bytes, std::u16string_view piece, std::u16string_view lineBreak,
+std::optional<CodecError> WritePiece(std::string& bytes, std::u16string_view piece, std::string_view lineBreak,
                                      TextEncoder& encoder) {
     const auto stop = [](auto c) {
         if constexpr (kJson && kConvertBreaks) {
@@ -53,12 +57,17 @@ std::optional<CodecError> WritePiece(std::string& bytes, std::u16string_view pie
     };
     for (std::size_t at = 0; at < piece.size();) {
         if (encoder.WritesAsciiAsIs()) {
-            const std::size_t written = bytes.size();
-            bytes.resize(written + piece.size() - at);
-            const std::size_t ascii =
-                text::NarrowAsciiUntil(piece.data() + at, piece.data() + piece.size(), bytes.data() + written, stop);
-            bytes.resize(written + ascii);
-            at += ascii;
+            // Through a buffer of its own: growing `bytes` to narrow into
+            // it would clear what it grows by first, at every stop.
+            constexpr std::size_t kRoom = 4096;
+            std::size_t ascii;
+            do {
+                char narrowed[kRoom];
+                const char16_t* const from = piece.data() + at;
+                ascii = text::NarrowAsciiUntil(from, from + std::min(piece.size() - at, kRoom), narrowed, stop);
+                bytes.append(narrowed, ascii);
+                at += ascii;
+            } while (ascii == kRoom);
             if (at == piece.size()) {
                 break;
             }
@@ -67,15 +76,7 @@ std::optional<CodecError> WritePiece(std::string& bytes, std::u16string_view pie
         const char16_t c = piece[at];
         if (kConvertBreaks && IsLineBreakUnit(c)) {
             at += NextLineBreak(piece, at).length;
-            error = emit([&](std::string& out) {
-                if constexpr (kJson) {
-                    for (std::size_t i = 0; i < lineBreak.size();) {
-                        i = AppendJsonEscape(out, lineBreak, i);
-                    }
-                } else {
-                    out.append(lineBreak.begin(), lineBreak.end());
-                }
-            });
+            error = emit([&](std::string& out) { out += lineBreak; });
         } else if (kJson && NeedsJsonEscape(c)) {
             std::size_t next = at;
             error = emit([&](std::string& out) { next = AppendJsonEscape(out, piece, at); });
@@ -100,7 +101,17 @@ std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
     // Text from the engine breaks lines with CR LF only: that style needs
     // no conversion.
     const bool convertBreaks = style && *style != LineBreak::CrLf;
-    const std::u16string_view lineBreak = convertBreaks ? LineBreakText(*style) : std::u16string_view();
+    std::string lineBreak;
+    if (convertBreaks) {
+        const std::u16string_view units = LineBreakText(*style);
+        for (std::size_t i = 0; i < units.size();) {
+            if (form == TextForm::JsonString) {
+                i = AppendJsonEscape(lineBreak, units, i);
+            } else {
+                lineBreak += static_cast<char>(units[i++]);
+            }
+        }
+    }
     std::string bytes;
     for (std::size_t begin = 0; begin < text.size();) {
         std::size_t end = std::min(text.size(), begin + kPiece);
@@ -110,7 +121,7 @@ std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
         }
         const std::u16string_view piece = text.substr(begin, end - begin);
         begin = end;
-        bytes.clear();
+        const std::size_t before = bytes.size();
         std::optional<CodecError> error;
         if (form == TextForm::JsonString) {
             error = convertBreaks ? WritePiece<true, true>(bytes, piece, lineBreak, encoder)
@@ -120,10 +131,18 @@ std::optional<WriteError> WriteText(std::ostream& out, std::u16string_view text,
                                   : encoder.Encode(piece, false, bytes);
         }
         if (error) {
+            // The pieces before are written whole, none of this one.
+            bytes.resize(before);
+            if (!WriteOutput(out, bytes)) {
+                return CannotWrite();
+            }
             return WriteError{std::move(error->message)};
         }
-        if (!WriteOutput(out, bytes)) {
-            return CannotWrite();
+        if (bytes.size() >= kWrite || begin == text.size()) {
+            if (!WriteOutput(out, bytes)) {
+                return CannotWrite();
+            }
+            bytes.clear();
         }
     }
     return std::nullopt;

@@ -62,7 +62,10 @@ std::size_t SizeWithBreaks(std::u16string_view text, std::size_t length) {
 }  // namespace
 
 FoundLineBreak NextLineBreak(std::u16string_view text, std::size_t from) {
-    const std::size_t at = text::FindUnit(text, from, [](auto c) { return IsLineBreakUnit(c); });
+    // Writers ask at a break they have found, or just behind one.
+    const std::size_t at = from < text.size() && IsLineBreakUnit(text[from])
+                               ? from
+                               : text::FindUnit(text, from, [](auto c) { return IsLineBreakUnit(c); });
     if (at == text.size()) {
         return {at, 0};
     }

@@ -4,6 +4,8 @@
 // convert through these functions, so the same text gives the same result
 // wherever it comes from. No Qt here: the command line links it too.
 
+#include "text/unit_blocks.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,11 @@ std::u16string_view LineBreakText(LineBreak style);
 // block of them (text/unit_blocks.h).
 template <typename Units>
 auto IsLineBreakUnit(Units c) {
-    return (c == u'\r') | (c == u'\n') | ((c | 1) == u'\u2029');
+    if constexpr (text::kBytes<Units>) {
+        return (c == '\r') | (c == '\n');
+    } else {
+        return (c == u'\r') | (c == u'\n') | ((c | 1) == u'\u2029');
+    }
 }
 
 // A line break is CR LF, a lone CR, a lone LF, U+2028 or U+2029; every one

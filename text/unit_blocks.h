@@ -10,6 +10,7 @@
 // The comparisons give a bool for one unit and a mask for a block.
 
 #include <bit>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,11 @@ namespace quillon::text {
 // machines without AVX, so wider steps take several.
 using Units8 = std::uint16_t __attribute__((vector_size(16)));
 using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+
+// Whether a rule is asked of bytes (one byte, or a block of them), which
+// hold no unit beyond 0xFF.
+template <typename Units>
+inline constexpr bool kBytes = sizeof(Units) == 1 || std::is_same_v<Units, Bytes16>;
 
 template <typename Block, typename Unit>
 Block Load(const Unit* units) {
@@ -125,7 +131,8 @@ auto IsNotAscii(Units c) {
 }
 
 // Copies the ASCII units at the start of [from, end) to `to`, widened to
-// UTF-16 or narrowed to bytes; gives how many.
+// UTF-16 or narrowed to bytes; gives how many. `to` must have room for all
+// of [from, end).
 inline std::size_t WidenAscii(const char* from, const char* end, char16_t* to) {
     using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
     const char* const start = from;
@@ -147,26 +154,38 @@ inline std::size_t WidenAscii(const char* from, const char* end, char16_t* to) {
     return static_cast<std::size_t>(from - start);
 }
 
-// The same, also stopping at the first unit that passes `stop` (a rule
-// as above), for writers that must do more than narrow some ASCII units.
+// The same, also stopping at the first unit that passes `stop`, a rule as
+// above, for writers that must do more than narrow some ASCII units. The
+// rule is asked of the narrowed bytes, where an ASCII unit is itself (the
+// units beyond ASCII stop anyway, whatever it says of their bytes): that
+// halves the work of a block, and a result can be millions of units.
 template <typename Stop>
 std::size_t NarrowAsciiUntil(const char16_t* from, const char16_t* end, char* to, Stop stop) {
-    using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
+    using Units16 = std::uint16_t __attribute__((vector_size(32)));
     const char16_t* const start = from;
+    // All sixteen units of a block are written; those from the first stop
+    // on are not counted (the room behind `to` mirrors that behind `from`).
     while (end - from >= 16) {
         const auto low = Load<Units8>(from);
         const auto high = Load<Units8>(from + 8);
-        if (AnyLane(IsNotAscii(low | high) | stop(low) | stop(high))) {
-            break;
+        Units16 units;  // not through Load: wider than sixteen bytes
+        std::memcpy(&units, from, sizeof units);
+        const Bytes16 bytes = __builtin_convertvector(units, Bytes16);
+        std::memcpy(to, &bytes, sizeof bytes);
+        const auto stops = stop(bytes);
+        if (AnyLane(IsNotAscii(low | high)) || AnyLane(stops)) {
+            std::size_t lane = AnyLane(stops) ? FirstLane<16>(stops) : 16;
+            if (AnyLane(IsNotAscii(low))) {
+                lane = std::min(lane, FirstLane<8>(IsNotAscii(low)));
+            } else if (AnyLane(IsNotAscii(high))) {
+                lane = std::min(lane, 8 + FirstLane<8>(IsNotAscii(high)));
+            }
+            return static_cast<std::size_t>(from - start) + lane;
         }
-        const Bytes8 lowBytes = __builtin_convertvector(low, Bytes8);
-        const Bytes8 highBytes = __builtin_convertvector(high, Bytes8);
-        std::memcpy(to, &lowBytes, sizeof lowBytes);
-        std::memcpy(to + 8, &highBytes, sizeof highBytes);
         to += 16;
         from += 16;
     }
-    while (from != end && !IsNotAscii(*from) && !stop(*from)) {
+    while (from != end && !IsNotAscii(*from) && !stop(static_cast<std::uint8_t>(*from))) {
         *to++ = static_cast<char>(*from++);
     }
     return static_cast<std::size_t>(from - start);

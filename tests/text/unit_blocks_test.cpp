@@ -49,14 +49,34 @@ TEST(UnitBlocks, CopyAsciiUpToTheFirstOtherUnit) {
                     units[other] = unit;
                     bytes[other] = static_cast<char>(0x80 | (unit & 0x7F));
                 }
+                // Narrowing may write past what it counts, within the room.
                 std::string narrowed(size, '?');
                 ASSERT_EQ(NarrowAscii(units.data(), units.data() + size, narrowed.data()), other);
                 EXPECT_TRUE(std::equal(narrowed.begin(), narrowed.begin() + other, bytes.begin()));
-                EXPECT_TRUE(std::all_of(narrowed.begin() + other, narrowed.end(), [](char c) { return c == '?'; }));
                 std::u16string widened(size, u'?');
                 ASSERT_EQ(WidenAscii(bytes.data(), bytes.data() + size, widened.data()), other);
                 EXPECT_TRUE(std::equal(widened.begin(), widened.begin() + other, units.begin()));
                 EXPECT_TRUE(std::all_of(widened.begin() + other, widened.end(), [](char16_t c) { return c == u'?'; }));
+            }
+        }
+    }
+}
+
+TEST(UnitBlocks, NarrowAsciiUpToAStopAskedOfItsByte) {
+    // The stop rule sees bytes; a unit beyond ASCII whose low byte would
+    // pass or fail it stops all the same.
+    const auto stop = [](auto c) { return (c == '\r') | (c == '"'); };
+    for (std::size_t size = 0; size <= 70; ++size) {
+        for (std::size_t at = 0; at <= size; ++at) {
+            for (const char16_t unit : {u'\r', u'"', u'\x010D', u'\x0122', u'\x8041', u'\x80'}) {
+                std::u16string units(size, u'x');
+                if (at < size) {
+                    units[at] = unit;
+                }
+                std::string narrowed(size, '?');
+                ASSERT_EQ(NarrowAsciiUntil(units.data(), units.data() + size, narrowed.data(), stop), at)
+                    << size << " " << at << " " << int(unit);
+                EXPECT_EQ(narrowed.substr(0, at), std::string(at, 'x'));
             }
         }
     }
