@@ -134,11 +134,15 @@ void BM_CliOverEngine(benchmark::State& state, const Shape* shape, std::size_t s
         const double once = Seconds(start);
         cli += once;
         state.SetIterationTime(once);
+        // The engine's time includes giving its result back, as the
+        // command's does.
         start = Clock::now();
-        const std::u16string result = quillon::ExtractIndicator(engineSource, formula.target);
+        {
+            const std::u16string result = quillon::ExtractIndicator(engineSource, formula.target);
+            outChars = result.size();
+            benchmark::DoNotOptimize(result.data());
+        }
         engine += Seconds(start);
-        outChars = result.size();
-        benchmark::DoNotOptimize(result.data());
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["chars"] = static_cast<double>(formula.source.size());

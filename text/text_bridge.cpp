@@ -109,36 +109,54 @@ std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
     return out;
 }
 
-std::u16string MoveToEngineText(std::u16string&& text) {
-    // A file whose breaks are all CR LF already is the engine's text as it is.
-    const bool allCrLf = ForEachLineBreak(text, [](const FoundBreak& found) {
-        return found.kind == LineBreak::CrLf;
-    });
-    if (allCrLf) {
-        return std::move(text);
-    }
-    return WithLineBreaks(text, LineBreak::CrLf);
-}
-
-std::optional<LineBreak> UniformLineBreak(std::u16string_view text) {
-    std::optional<LineBreak> seen;
-    const bool uniform = ForEachLineBreak(text, [&](const FoundBreak& found) {
-        if (!found.kind || (seen && *seen != *found.kind)) {
-            return false;
-        }
-        seen = found.kind;
+LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
+    LineBreakSurvey survey{false, std::nullopt, text.size()};
+    bool mixed = false;
+    ForEachLineBreak(text, [&](const FoundBreak& found) {
+        mixed = mixed || !found.kind || (survey.any && survey.uniform != found.kind);
+        survey.uniform = found.kind;
+        survey.any = true;
+        survey.engineSize += 2 - found.length;
         return true;
     });
-    return uniform ? seen : std::nullopt;
+    if (mixed) {
+        survey.uniform = std::nullopt;
+    }
+    return survey;
 }
+
+std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& survey) {
+    // A file whose breaks are all CR LF already is the engine's text as it is.
+    if (!survey.any || survey.uniform == LineBreak::CrLf) {
+        return std::move(text);
+    }
+    std::u16string out(survey.engineSize, u'\0');
+    char16_t* to = out.data();
+    std::size_t copied = 0;
+    ForEachLineBreak(text, [&](const FoundBreak& found) {
+        to = std::copy(text.data() + copied, text.data() + found.at, to);
+        *to++ = u'\r';
+        *to++ = u'\n';
+        copied = found.at + found.length;
+        return true;
+    });
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied), text.end(), to);
+    return out;
+}
+
+std::optional<LineBreak> UniformLineBreak(std::u16string_view text) { return SurveyLineBreaks(text).uniform; }
 
 bool HasLineBreak(std::u16string_view text) {
     return !ForEachLineBreak(text, [](const FoundBreak&) { return false; });
 }
 
+LineBreak ResultLineBreak(const LineBreakSurvey& source, std::u16string_view target) {
+    const std::optional<LineBreak> style = source.any ? source.uniform : UniformLineBreak(target);
+    return style.value_or(kPlatformLineBreak);
+}
+
 LineBreak ResultLineBreak(std::u16string_view source, std::u16string_view target) {
-    const std::u16string_view styleGiver = HasLineBreak(source) ? source : target;
-    return UniformLineBreak(styleGiver).value_or(kPlatformLineBreak);
+    return ResultLineBreak(SurveyLineBreaks(source), target);
 }
 
 bool IsBlankTarget(std::u16string_view target) { return TrimSpaces(target).empty(); }

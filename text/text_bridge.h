@@ -54,13 +54,25 @@ FoundLineBreak NextLineBreak(std::u16string_view text, std::size_t from);
 inline std::u16string ToEngineText(std::u16string_view text) {
     return WithLineBreaks(text, LineBreak::CrLf);
 }
-// The same for a text that is no longer needed as it was: given back
-// without a copy when its breaks are all CR LF already.
-std::u16string MoveToEngineText(std::u16string&& text);
+// What one walk over a text's line breaks finds: whether it has any, their
+// one kind when they are all of one kind (CR LF, LF or CR; nothing when
+// they are mixed or one is a Unicode separator), and the size of the
+// text with every break CR LF.
+struct LineBreakSurvey {
+    bool any = false;
+    std::optional<LineBreak> uniform;
+    std::size_t engineSize = 0;
+};
+LineBreakSurvey SurveyLineBreaks(std::u16string_view text);
 
-// The style of the text's line breaks when they are all of one kind (CR LF,
-// LF or CR); nothing when there are none, when they are mixed, or when one
-// is a Unicode separator.
+// The text as the engine takes it, for a text that is no longer needed as
+// it was and whose survey is at hand: given back without a copy when its
+// breaks are all CR LF already.
+std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& survey);
+
+// The style of the text's line breaks when they are all of one kind;
+// nothing when there are none, when they are mixed, or when one is a
+// Unicode separator.
 std::optional<LineBreak> UniformLineBreak(std::u16string_view text);
 
 // True when the text holds any line break at all.
@@ -69,6 +81,7 @@ bool HasLineBreak(std::u16string_view text);
 // How a result goes back out: in the source's own style; a source without
 // line breaks follows the target's; otherwise the platform's.
 LineBreak ResultLineBreak(std::u16string_view source, std::u16string_view target);
+LineBreak ResultLineBreak(const LineBreakSurvey& source, std::u16string_view target);
 
 // A target of nothing but spaces asks for nothing: Extract stays disabled
 // and the command line refuses it.

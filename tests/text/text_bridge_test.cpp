@@ -78,26 +78,38 @@ TEST(LineBreaks, EveryUnitAtEveryLaneOfTheScan) {
     }
 }
 
-TEST(MoveToEngineText, GivesTheTextItselfWhenItsBreaksAreCrLfAlready) {
+TEST(SurveyLineBreaks, FindsInOneWalkWhatTheBridgeNeeds) {
     const struct {
         std::u16string text;
+        bool any;
+        std::optional<LineBreak> uniform;
         std::u16string engine;
-        bool same;  // the string itself, not a copy
+        bool same;  // the engine text is the string itself, not a copy
     } cases[] = {
-        {u"A;\r\nB;\r\n", u"A;\r\nB;\r\n", true},
-        {u"A;B;", u"A;B;", true},
-        {u"", u"", true},
-        {u"A;\r\nB;\nC;", u"A;\r\nB;\r\nC;", false},
-        {u"A;\rB;", u"A;\r\nB;", false},
-        {u"A;\u2029", u"A;\r\n", false},
+        {u"A;\r\nB;\r\n", true, LineBreak::CrLf, u"A;\r\nB;\r\n", true},
+        {u"A;B;", false, std::nullopt, u"A;B;", true},
+        {u"", false, std::nullopt, u"", true},
+        {u"A;\nB;\n", true, LineBreak::Lf, u"A;\r\nB;\r\n", false},
+        {u"\rA;\rB;", true, LineBreak::Cr, u"\r\nA;\r\nB;", false},
+        {u"A;\r\nB;\nC;", true, std::nullopt, u"A;\r\nB;\r\nC;", false},
+        {u"A;\nB;\r\n", true, std::nullopt, u"A;\r\nB;\r\n", false},
+        {u"A;\r\r\n", true, std::nullopt, u"A;\r\n\r\n", false},
+        {u"A;\u2029", true, std::nullopt, u"A;\r\n", false},
+        {u"\u2028", true, std::nullopt, u"\r\n", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
+        const LineBreakSurvey survey = SurveyLineBreaks(c.text);
+        EXPECT_EQ(survey.any, c.any);
+        EXPECT_EQ(survey.uniform, c.uniform);
+        EXPECT_EQ(survey.any, HasLineBreak(c.text));
+        EXPECT_EQ(survey.engineSize, c.engine.size());
         std::u16string text = c.text;
         text.reserve(1000);  // a buffer of its own, which a copy would not keep
         const char16_t* const buffer = text.data();
-        const std::u16string engine = MoveToEngineText(std::move(text));
+        const std::u16string engine = MoveToEngineText(std::move(text), survey);
         EXPECT_EQ(engine, c.engine);
+        EXPECT_EQ(engine, ToEngineText(c.text));
         EXPECT_EQ(engine.data() == buffer, c.same);
     }
 }
