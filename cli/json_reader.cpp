@@ -1,5 +1,6 @@
 #include "cli/json_reader.h"
 
+#include "cli/json_escapes.h"
 #include "text/text_codec.h"
 #include "text/unit_blocks.h"
 
@@ -33,10 +34,11 @@ std::optional<std::size_t> ClosingQuote(std::string_view line, std::size_t from)
     return std::nullopt;
 }
 
-// The bytes of a string's contents that are not plain ASCII text.
+// The ASCII bytes of a string's contents that are not plain text: an
+// escape, or a control, which JSON does not allow there.
 template <typename Bytes>
 auto IsSpecialByte(Bytes c) {
-    return (c < 0x20) | (c == '\\') | text::IsNotAscii(c);
+    return (c < 0x20) | (c == '\\');
 }
 
 std::optional<char16_t> HexUnit(std::string_view digits) {
@@ -75,11 +77,11 @@ std::optional<Escape> ReadEscape(std::string_view raw, char16_t* to) {
     if (raw.size() < 2) {
         return std::nullopt;
     }
-    static constexpr std::string_view kLetters = "\"\\/bfnrt";
-    static constexpr std::u16string_view kUnits = u"\"\\/\b\f\n\r\t";
-    if (const std::size_t letter = kLetters.find(raw[1]); letter != std::string_view::npos) {
-        *to = kUnits[letter];
-        return Escape{2, 1};
+    for (const ShortEscape& escape : kShortEscapes) {
+        if (raw[1] == escape.letter) {
+            *to = static_cast<char16_t>(escape.unit);
+            return Escape{2, 1};
+        }
     }
     if (raw[1] != 'u') {
         return std::nullopt;
@@ -114,9 +116,9 @@ std::optional<std::u16string> ReadString(std::string_view raw, std::optional<Tex
     std::u16string decoded;
     const auto isSpecial = [](auto c) { return IsSpecialByte(c); };
     for (std::size_t at = 0; at < raw.size();) {
-        const std::size_t special = text::FindByte(raw, at, isSpecial);
-        to += text::WidenAscii(raw.data() + at, raw.data() + special, to);
-        at = special;
+        const std::size_t ascii = text::WidenAsciiUntil(raw.data() + at, raw.data() + raw.size(), to, isSpecial);
+        to += ascii;
+        at += ascii;
         if (at == raw.size()) {
             break;
         }

@@ -1,5 +1,6 @@
 #include "cli/json_writer.h"
 
+#include "cli/json_escapes.h"
 #include "text/unit_blocks.h"
 
 #include <nlohmann/json.hpp>
@@ -10,14 +11,6 @@
 
 namespace quillon::cli {
 namespace {
-
-struct ShortEscape {
-    char unit;
-    char letter;
-};
-constexpr ShortEscape kShortEscapes[] = {
-    {'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'},
-};
 
 void AppendEscapeOf(std::string& out, unsigned unit) {
     out += '\\';

@@ -133,25 +133,35 @@ auto IsNotAscii(Units c) {
 // Copies the ASCII units at the start of [from, end) to `to`, widened to
 // UTF-16 or narrowed to bytes; gives how many. `to` must have room for all
 // of [from, end).
-inline std::size_t WidenAscii(const char* from, const char* end, char16_t* to) {
+// The same for widening, also stopping at the first byte that passes
+// `stop` (a rule as above, asked of bytes).
+template <typename Stop>
+std::size_t WidenAsciiUntil(const char* from, const char* end, char16_t* to, Stop stop) {
     using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
     const char* const start = from;
+    // All sixteen bytes of a block are written; those from the first stop
+    // on are not counted (the room behind `to` mirrors that behind `from`).
     while (end - from >= 16) {
         const auto bytes = Load<Bytes16>(from);
-        if (AnyLane(IsNotAscii(bytes))) {
-            break;
-        }
         const Units8 low = __builtin_convertvector(Load<Bytes8>(from), Units8);
         const Units8 high = __builtin_convertvector(Load<Bytes8>(from + 8), Units8);
         std::memcpy(to, &low, sizeof low);
         std::memcpy(to + 8, &high, sizeof high);
+        const auto stops = IsNotAscii(bytes) | stop(bytes);
+        if (AnyLane(stops)) {
+            return static_cast<std::size_t>(from - start) + FirstLane<16>(stops);
+        }
         to += 16;
         from += 16;
     }
-    while (from != end && !IsNotAscii(static_cast<std::uint8_t>(*from))) {
+    while (from != end && !IsNotAscii(static_cast<std::uint8_t>(*from)) && !stop(static_cast<std::uint8_t>(*from))) {
         *to++ = static_cast<char16_t>(*from++);
     }
     return static_cast<std::size_t>(from - start);
+}
+
+inline std::size_t WidenAscii(const char* from, const char* end, char16_t* to) {
+    return WidenAsciiUntil(from, end, to, [](auto c) { return c & 0; });
 }
 
 // The same, also stopping at the first unit that passes `stop`, a rule as

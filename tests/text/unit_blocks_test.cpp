@@ -56,7 +56,24 @@ TEST(UnitBlocks, CopyAsciiUpToTheFirstOtherUnit) {
                 std::u16string widened(size, u'?');
                 ASSERT_EQ(WidenAscii(bytes.data(), bytes.data() + size, widened.data()), other);
                 EXPECT_TRUE(std::equal(widened.begin(), widened.begin() + other, units.begin()));
-                EXPECT_TRUE(std::all_of(widened.begin() + other, widened.end(), [](char16_t c) { return c == u'?'; }));
+            }
+        }
+    }
+}
+
+TEST(UnitBlocks, WidenAsciiUpToAStop) {
+    const auto stop = [](auto c) { return (c == '\\') | (c < 0x20); };
+    for (std::size_t size = 0; size <= 70; ++size) {
+        for (std::size_t at = 0; at <= size; ++at) {
+            for (const char byte : {'\\', '\x01', '\x1f', '\x80', '\xff'}) {
+                std::string bytes(size, 'x');
+                if (at < size) {
+                    bytes[at] = byte;
+                }
+                std::u16string widened(size, u'?');
+                ASSERT_EQ(WidenAsciiUntil(bytes.data(), bytes.data() + size, widened.data(), stop), at)
+                    << size << " " << at << " " << int(byte);
+                EXPECT_EQ(widened.substr(0, at), std::u16string(at, u'x'));
             }
         }
     }
