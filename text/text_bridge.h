@@ -26,13 +26,14 @@ std::u16string_view LineBreakText(LineBreak style);
 
 // The one test of a unit that starts or ends a line break: CR, LF, U+2028
 // or U+2029 (the two differ only in their lowest bit). For one unit or a
-// block of them (text/unit_blocks.h).
+// block of them (text/unit_blocks.h), whose lanes compare with plain
+// numbers.
 template <typename Units>
 auto IsLineBreakUnit(Units c) {
     if constexpr (text::kBytes<Units>) {
         return (c == '\r') | (c == '\n');
     } else {
-        return (c == u'\r') | (c == u'\n') | ((c | 1) == u'\u2029');
+        return (c == '\r') | (c == '\n') | ((c | 1) == 0x2029);
     }
 }
 

@@ -318,7 +318,7 @@ char32_t FirstCodePoint(std::u16string_view units) {
 // a block of them (text/unit_blocks.h).
 template <typename Units>
 auto IsControlUnit(Units c) {
-    return ((c < 0x20) & (c != u'\t') & (c != u'\n') & (c != u'\r')) | ((c >= 0x7F) & (c <= 0x9F));
+    return ((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r')) | ((c >= 0x7F) & (c <= 0x9F));
 }
 
 // The decoded text, or the offset of the first byte that does not decode

@@ -6,8 +6,10 @@
 //
 // A unit test is written once, as a template that takes either one unit or
 // a block, so that the block test and the one-unit test cannot disagree:
-//   template <typename Units> auto IsSpecial(Units c) { return (c == u'"') | (c < 0x20); }
-// The comparisons give a bool for one unit and a mask for a block.
+//   template <typename Units> auto IsSpecial(Units c) { return (c == '"') | (c < 0x20); }
+// The comparisons give a bool for one unit and a mask for a block. Compare
+// with plain numbers or char literals: Clang 14 crashes on a block compared
+// with a char16_t.
 
 #include <bit>
 #include <algorithm>
