@@ -14,6 +14,10 @@
 //   batch/<mode>/<shape>/<size>: one --batch line against a single-file run
 //       with the same options on the same texts ("x_single"); <mode> is
 //       "exact" (--exact, CR LF), "crlf" or "lf".
+//   codec/<encode|decode>/<text>/<shape>: the codecs on a 65,000-
+//       character formula's result (encode) or source (decode) against ICU
+//       alone converting the whole text in one call ("x_icu"); the codecs
+//       copy ASCII themselves and hand ICU the rest.
 //
 // "out_chars" is the size of the result.
 //
@@ -27,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
+#include <unicode/ucnv.h>
 
 #include <chrono>
 #include <sstream>
@@ -194,6 +199,69 @@ void BM_BatchOverSingle(benchmark::State& state, const Shape* shape, std::size_t
     state.counters["x_single"] = batch / single;
 }
 
+const char* IcuName(Encoding encoding) { return encoding == Encoding::Utf8 ? "UTF-8" : "windows-936"; }
+
+// ICU alone: one converter, the whole text in one call.
+struct IcuAlone {
+    explicit IcuAlone(Encoding encoding) {
+        UErrorCode status = U_ZERO_ERROR;
+        converter = ucnv_open(IcuName(encoding), &status);
+    }
+    ~IcuAlone() { ucnv_close(converter); }
+    IcuAlone(const IcuAlone&) = delete;
+    IcuAlone& operator=(const IcuAlone&) = delete;
+    UConverter* converter;
+};
+
+void BM_Codec(benchmark::State& state, const Shape* shape, bool encode, TextVariant text) {
+    Formula formula = shape->make(65000);
+    if (text.chinese) {
+        formula.source = WithChineseComments(formula.source);
+    }
+    const std::u16string source = quillon::ToEngineText(formula.source);
+    const std::u16string units = encode ? quillon::ExtractIndicator(source, formula.target) : source;
+    const std::string bytes = Encoded(units, text.encoding);
+    IcuAlone icu(text.encoding);
+    std::string icuBytes(bytes.size() + 8, '\0');
+    std::u16string icuUnits(units.size() + 8, u'\0');
+    double ours = 0;
+    double alone = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (encode) {
+            quillon::cli::TextEncoder encoder(text.encoding, false);
+            std::string out;
+            for (std::size_t at = 0; at < units.size(); at += 8192) {
+                out.clear();
+                benchmark::DoNotOptimize(encoder.Encode(std::u16string_view(units).substr(at, 8192), false, out));
+            }
+            benchmark::DoNotOptimize(encoder.Encode({}, true, out));
+        } else {
+            quillon::cli::TextDecoder decoder(text.encoding);
+            std::u16string out;
+            benchmark::DoNotOptimize(decoder.Decode(bytes, true, out));
+        }
+        const double once = Seconds(start);
+        ours += once;
+        state.SetIterationTime(once);
+        start = Clock::now();
+        UErrorCode status = U_ZERO_ERROR;
+        if (encode) {
+            ucnv_resetFromUnicode(icu.converter);
+            benchmark::DoNotOptimize(ucnv_fromUChars(icu.converter, icuBytes.data(), static_cast<int32_t>(icuBytes.size()),
+                                                     units.data(), static_cast<int32_t>(units.size()), &status));
+        } else {
+            ucnv_resetToUnicode(icu.converter);
+            benchmark::DoNotOptimize(ucnv_toUChars(icu.converter, icuUnits.data(), static_cast<int32_t>(icuUnits.size()),
+                                                   bytes.data(), static_cast<int32_t>(bytes.size()), &status));
+        }
+        alone += Seconds(start);
+    }
+    state.counters["units"] = static_cast<double>(units.size());
+    state.counters["icu_ms"] = alone / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["x_icu"] = ours / alone;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -212,6 +280,20 @@ int main(int argc, char** argv) {
             for (const BatchMode& mode : kBatchModes) {
                 const std::string name = "batch/" + std::string(mode.name) + "/" + suffix;
                 benchmark::RegisterBenchmark(name.c_str(), BM_BatchOverSingle, &shape, size, mode)
+                    ->UseManualTime()
+                    ->Unit(benchmark::kMillisecond);
+            }
+        }
+    }
+    for (const Shape& shape : Shapes()) {
+        if (shape.name != "one_deep_nest" && shape.name != "chain" && shape.name != "comment_heavy") {
+            continue;
+        }
+        for (const bool encode : {true, false}) {
+            for (const TextVariant& text : kTexts) {
+                const std::string name = std::string("codec/") + (encode ? "encode/" : "decode/") +
+                                         std::string(text.name) + "/" + std::string(shape.name);
+                benchmark::RegisterBenchmark(name.c_str(), BM_Codec, &shape, encode, text)
                     ->UseManualTime()
                     ->Unit(benchmark::kMillisecond);
             }
