@@ -101,6 +101,33 @@ double Seconds(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Runs `measured` and `reference` back to back in every iteration, so that
+// a busy machine slows both alike; the benchmark's time is the measured
+// run's. `measured` says false when it failed. The counters: the
+// reference's time per run in ms as `reference_ms` and the measured
+// time over the reference's as `ratio`.
+template <typename Measured, typename Reference>
+void SideBySide(benchmark::State& state, Measured&& measured, Reference&& reference, const char* ratio,
+                const char* referenceMs) {
+    double measuredTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        if (!measured()) {
+            state.SkipWithError("the run failed");
+            return;
+        }
+        const double once = Seconds(start);
+        measuredTotal += once;
+        state.SetIterationTime(once);
+        start = Clock::now();
+        reference();
+        referenceTotal += Seconds(start);
+    }
+    state.counters[referenceMs] = referenceTotal / static_cast<double>(state.iterations()) * 1e3;
+    state.counters[ratio] = measuredTotal / referenceTotal;
+}
+
 struct TextVariant {
     std::string_view name;
     bool chinese;
@@ -127,33 +154,18 @@ void BM_CliOverEngine(benchmark::State& state, const Shape* shape, std::size_t s
     const std::u16string engineSource = quillon::ToEngineText(formula.source);
     const std::string input = Encoded(quillon::WithLineBreaks(formula.source, breaks.style), text.encoding);
     const std::vector<std::string> args{"--target", Utf8(formula.target), "-"};
-    double engine = 0;
-    double cli = 0;
     std::size_t outChars = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (Run(args, input) != 0) {
-            state.SkipWithError("quillon-extract failed");
-            return;
-        }
-        const double once = Seconds(start);
-        cli += once;
-        state.SetIterationTime(once);
-        // The engine's time includes giving its result back, as the
-        // command's does.
-        start = Clock::now();
-        {
+    SideBySide(
+        state, [&] { return Run(args, input) == 0; },
+        [&] {
+            // Giving the result back counts, as it does in the command.
             const std::u16string result = quillon::ExtractIndicator(engineSource, formula.target);
             outChars = result.size();
             benchmark::DoNotOptimize(result.data());
-        }
-        engine += Seconds(start);
-    }
-    const auto iterations = static_cast<double>(state.iterations());
+        },
+        "x_engine", "engine_ms");
     state.counters["chars"] = static_cast<double>(formula.source.size());
     state.counters["out_chars"] = static_cast<double>(outChars);
-    state.counters["engine_ms"] = engine / iterations * 1e3;
-    state.counters["x_engine"] = cli / engine;
 }
 
 struct BatchMode {
@@ -178,25 +190,10 @@ void BM_BatchOverSingle(benchmark::State& state, const Shape* shape, std::size_t
         singleArgs.insert(singleArgs.begin(), "--exact");
         batchArgs.insert(batchArgs.begin(), "--exact");
     }
-    double single = 0;
-    double batch = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (Run(batchArgs, line) != 0) {
-            state.SkipWithError("quillon-extract --batch failed");
-            return;
-        }
-        const double once = Seconds(start);
-        batch += once;
-        state.SetIterationTime(once);
-        start = Clock::now();
-        benchmark::DoNotOptimize(Run(singleArgs, source));
-        single += Seconds(start);
-    }
-    const auto iterations = static_cast<double>(state.iterations());
+    SideBySide(
+        state, [&] { return Run(batchArgs, line) == 0; },
+        [&] { benchmark::DoNotOptimize(Run(singleArgs, source)); }, "x_single", "single_ms");
     state.counters["chars"] = static_cast<double>(formula.source.size());
-    state.counters["single_ms"] = single / iterations * 1e3;
-    state.counters["x_single"] = batch / single;
 }
 
 const char* IcuName(Encoding encoding) { return encoding == Encoding::Utf8 ? "UTF-8" : "windows-936"; }
@@ -224,42 +221,38 @@ void BM_Codec(benchmark::State& state, const Shape* shape, bool encode, TextVari
     IcuAlone icu(text.encoding);
     std::string icuBytes(bytes.size() + 8, '\0');
     std::u16string icuUnits(units.size() + 8, u'\0');
-    double ours = 0;
-    double alone = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        if (encode) {
-            quillon::cli::TextEncoder encoder(text.encoding, false);
-            std::string out;
-            for (std::size_t at = 0; at < units.size(); at += 8192) {
-                out.clear();
-                benchmark::DoNotOptimize(encoder.Encode(std::u16string_view(units).substr(at, 8192), false, out));
+    SideBySide(
+        state,
+        [&] {
+            if (encode) {
+                quillon::cli::TextEncoder encoder(text.encoding, false);
+                std::string out;
+                for (std::size_t at = 0; at < units.size(); at += 8192) {
+                    out.clear();
+                    benchmark::DoNotOptimize(encoder.Encode(std::u16string_view(units).substr(at, 8192), false, out));
+                }
+                return !encoder.Encode({}, true, out);
             }
-            benchmark::DoNotOptimize(encoder.Encode({}, true, out));
-        } else {
             quillon::cli::TextDecoder decoder(text.encoding);
             std::u16string out;
-            benchmark::DoNotOptimize(decoder.Decode(bytes, true, out));
-        }
-        const double once = Seconds(start);
-        ours += once;
-        state.SetIterationTime(once);
-        start = Clock::now();
-        UErrorCode status = U_ZERO_ERROR;
-        if (encode) {
-            ucnv_resetFromUnicode(icu.converter);
-            benchmark::DoNotOptimize(ucnv_fromUChars(icu.converter, icuBytes.data(), static_cast<int32_t>(icuBytes.size()),
-                                                     units.data(), static_cast<int32_t>(units.size()), &status));
-        } else {
-            ucnv_resetToUnicode(icu.converter);
-            benchmark::DoNotOptimize(ucnv_toUChars(icu.converter, icuUnits.data(), static_cast<int32_t>(icuUnits.size()),
-                                                   bytes.data(), static_cast<int32_t>(bytes.size()), &status));
-        }
-        alone += Seconds(start);
-    }
+            return !decoder.Decode(bytes, true, out);
+        },
+        [&] {
+            UErrorCode status = U_ZERO_ERROR;
+            if (encode) {
+                ucnv_resetFromUnicode(icu.converter);
+                benchmark::DoNotOptimize(ucnv_fromUChars(icu.converter, icuBytes.data(),
+                                                         static_cast<int32_t>(icuBytes.size()), units.data(),
+                                                         static_cast<int32_t>(units.size()), &status));
+            } else {
+                ucnv_resetToUnicode(icu.converter);
+                benchmark::DoNotOptimize(ucnv_toUChars(icu.converter, icuUnits.data(),
+                                                       static_cast<int32_t>(icuUnits.size()), bytes.data(),
+                                                       static_cast<int32_t>(bytes.size()), &status));
+            }
+        },
+        "x_icu", "icu_ms");
     state.counters["units"] = static_cast<double>(units.size());
-    state.counters["icu_ms"] = alone / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["x_icu"] = ours / alone;
 }
 
 }  // namespace

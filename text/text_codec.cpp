@@ -96,45 +96,30 @@ CodecError ConverterMissing(Encoding encoding) {
             " converter is not available"};
 }
 
-// ICU's calls for one direction of conversion: bytes to UTF-16 or back.
-template <typename In, typename Out>
-struct Direction;
-
-template <>
-struct Direction<char, char16_t> {
-    static void Convert(UConverter* converter, char16_t** target, const char16_t* targetEnd,
-                        const char** source, const char* sourceEnd, bool flush, UErrorCode* status) {
-        ucnv_toUnicode(converter, target, targetEnd, source, sourceEnd, nullptr, flush, status);
+// ICU's calls for one direction of conversion: bytes to UTF-16 (the
+// ucnv_toUnicode family) or back (ucnv_fromUnicode), which mirror each
+// other; and the most units out for one in.
+template <typename In, typename Out, auto kConvert, auto kInvalidUnits, auto kPending, std::size_t kMostOut>
+struct Direction {
+    static void Convert(UConverter* converter, Out** target, const Out* targetEnd, const In** source,
+                        const In* sourceEnd, bool flush, UErrorCode* status) {
+        kConvert(converter, target, targetEnd, source, sourceEnd, nullptr, flush, status);
     }
-    static void InvalidUnits(UConverter* converter, char* units, int8_t* length, UErrorCode* status) {
-        ucnv_getInvalidChars(converter, units, length, status);
-    }
-    static bool Pending(const UConverter* converter) {
-        UErrorCode status = U_ZERO_ERROR;
-        return ucnv_toUCountPending(converter, &status) != 0;
-    }
-    // A byte never gives more than one UTF-16 unit in these encodings; the
-    // conversion grows its output anyway should that ever change.
-    static constexpr std::size_t kMostOutPerIn = 1;
-};
-
-template <>
-struct Direction<char16_t, char> {
-    static void Convert(UConverter* converter, char** target, const char* targetEnd,
-                        const char16_t** source, const char16_t* sourceEnd, bool flush,
-                        UErrorCode* status) {
-        ucnv_fromUnicode(converter, target, targetEnd, source, sourceEnd, nullptr, flush, status);
-    }
-    static void InvalidUnits(UConverter* converter, char16_t* units, int8_t* length, UErrorCode* status) {
-        ucnv_getInvalidUChars(converter, units, length, status);
+    static void InvalidUnits(UConverter* converter, In* units, int8_t* length, UErrorCode* status) {
+        kInvalidUnits(converter, units, length, status);
     }
     static bool Pending(const UConverter* converter) {
         UErrorCode status = U_ZERO_ERROR;
-        return ucnv_fromUCountPending(converter, &status) != 0;
+        return kPending(converter, &status) != 0;
     }
-    // At most four bytes for a character (two units) and three for a unit.
-    static constexpr std::size_t kMostOutPerIn = 3;
+    static constexpr std::size_t kMostOutPerIn = kMostOut;
 };
+
+// A byte never gives more than one UTF-16 unit in these encodings (the
+// conversion grows its output anyway should that ever change); a unit
+// gives at most three bytes, and a pair four.
+using IcuDecoding = Direction<char, char16_t, ucnv_toUnicode, ucnv_getInvalidChars, ucnv_toUCountPending, 1>;
+using IcuEncoding = Direction<char16_t, char, ucnv_fromUnicode, ucnv_getInvalidUChars, ucnv_fromUCountPending, 3>;
 
 std::size_t CopyAscii(const char* from, const char* end, char16_t* to) {
     return text::WidenAscii(from, end, to);
@@ -189,7 +174,7 @@ template <typename In, typename Out>
 std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, bool asciiAsIs, bool& holding,
                                                 std::basic_string_view<In> in, std::basic_string<Out>& out,
                                                 std::size_t written, bool flush) {
-    using Icu = Direction<In, Out>;
+    using Icu = std::conditional_t<std::is_same_v<In, char>, IcuDecoding, IcuEncoding>;
     const In* source = in.data();
     const In* const end = in.data() + in.size();
     const auto makeRoom = [&](std::size_t units) {
