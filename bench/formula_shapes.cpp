@@ -208,6 +208,101 @@ Formula ManyInputsUsed(std::size_t size) {
     return f;
 }
 
+// Shapes for the explaining call: each makes some reason costly to find
+// (a walk over a loop's body, the later users of a name, the lines of a
+// long target) if it were looked for anew for every line.
+
+// FOR loops nested as deep as the size allows, no variable used: every loop
+// is taken apart, each holding all the loops inside it; with `breaks`, each
+// loop has a Break that holds its variable.
+Formula NestedLoops(std::size_t size, bool breaks) {
+    Formula f{u"VARIABLE:S:=0;\r\n", u"RES:S;"};
+    std::size_t depth = 0;
+    while (f.source.size() + depth * 6 + 20 < size) {
+        const std::u16string d = Number(depth++);
+        f.source += Cat(u"FOR I", d, u"=1 TO 2 DO BEGIN\r\n");
+        if (breaks) {
+            f.source += Cat(u"IF S>I", d, u" THEN BREAK;\r\n");
+        }
+    }
+    f.source += u"S:=S+1;\r\n";
+    for (std::size_t k = 0; k < depth; ++k) {
+        f.source += u"END;\r\n";
+    }
+    return f;
+}
+
+Formula NestedUnusedLoops(std::size_t size) { return NestedLoops(size, false); }
+Formula NestedLoopBreaks(std::size_t size) { return NestedLoops(size, true); }
+
+// Independent outputs, and a target that needs every one of them.
+Formula WideTarget(std::size_t size) {
+    Formula f{{}, u"RES:0"};
+    for (std::size_t i = 0; f.source.size() + f.target.size() < size; ++i) {
+        const std::u16string d = Number(i);
+        f.source += Cat(u"V", d, u":=MA(CLOSE,", Number(i % 50 + 2), u");\r\n");
+        f.target += Cat(u"+V", d);
+    }
+    f.target += u";";
+    return f;
+}
+
+// Independent outputs, each one line of a target of as many lines.
+Formula LongTarget(std::size_t size) {
+    Formula f;
+    for (std::size_t i = 0; f.source.size() + f.target.size() < size; ++i) {
+        const std::u16string d = Number(i);
+        f.source += Cat(u"V", d, u":=MA(CLOSE,", Number(i % 50 + 2), u");\r\n");
+        f.target += Cat(i == 0 ? u"" : u"\r\n", u"R", d, u":V", d, u";");
+    }
+    return f;
+}
+
+// One INPUT declaration with every parameter used.
+Formula InputsAllUsed(std::size_t size) {
+    Formula f{u"INPUT:", u"RES:S;"};
+    std::u16string uses;
+    for (std::size_t i = 0; f.source.size() + uses.size() < size; ++i) {
+        const std::u16string d = Number(i);
+        f.source += Cat(i == 0 ? u"" : u",", u"P", d, u"(", Number(i % 90 + 1), u",1,100,1)");
+        uses += Cat(u"S:=S+P", d, u";\r\n");
+    }
+    f.source += Cat(u";\r\n", uses);
+    return f;
+}
+
+// X:=X+1 over and over, used by nothing but the line of a loop that is
+// taken apart: every one of them goes once the loop has.
+Formula SlicedRepeats(std::size_t size) {
+    Formula f{u"VARIABLE:S:=0;\r\n", u"RES:S;"};
+    const std::u16string_view loop = u"FOR I=1 TO X DO BEGIN\r\nS:=S+1;\r\nEND;\r\n";
+    Fill(f.source, size - loop.size(), [](std::size_t) { return std::u16string(u"X:=X+1;\r\n"); });
+    f.source += loop;
+    return f;
+}
+
+// A chain of names of two runs each (MY_A1 is MY, '_' and A1): every use is
+// searched for in the lines that hold the name's rarer run.
+Formula UnderscoreNames(std::size_t size) {
+    Formula f;
+    const std::size_t n = Fill(f.source, size, [](std::size_t i) {
+        return i == 0 ? std::u16string(u"MY_A0:=MA(CLOSE,5);\r\n")
+                      : Cat(u"MY_A", Number(i), u":=MY_A", Number(i - 1), u"+MY_B", Number(i), u";\r\n");
+    });
+    f.target = Cat(u"RES:MY_A", Number(n - 1), u";");
+    return f;
+}
+
+// IF blocks whose only statement nothing uses: every block goes empty.
+Formula EmptiedBlocks(std::size_t size) {
+    Formula f{u"VARIABLE:S:=0;\r\n", u"RES:S;"};
+    Fill(f.source, size, [](std::size_t i) {
+        const std::u16string d = Number(i);
+        return Cat(u"IF C>", d, u" THEN BEGIN\r\n  Y", d, u":=S+", d, u";\r\nEND;\r\nS:=S+1;\r\n");
+    });
+    return f;
+}
+
 }  // namespace
 
 const std::vector<Shape>& Shapes() {
@@ -226,6 +321,14 @@ const std::vector<Shape>& Shapes() {
         {"tiny_statements", TinyStatementsOnOneLine},
         {"array_names", ArrayNames},
         {"many_inputs_used", ManyInputsUsed},
+        {"nested_unused_loops", NestedUnusedLoops},
+        {"nested_loop_breaks", NestedLoopBreaks},
+        {"wide_target", WideTarget},
+        {"long_target", LongTarget},
+        {"inputs_all_used", InputsAllUsed},
+        {"sliced_repeats", SlicedRepeats},
+        {"underscore_names", UnderscoreNames},
+        {"emptied_blocks", EmptiedBlocks},
     };
     return shapes;
 }

@@ -1,4 +1,7 @@
 #pragma once
+// The two small list passes that close the driver's reduction loop: the
+// clean-up of Begin ... End pairs left with nothing inside, and the removal
+// of the elements the passes blanked.
 
 #include "engine/statement_list.h"
 

@@ -1,4 +1,7 @@
 #pragma once
+// The first pass of every extraction: brace comments, line comments and
+// TABs taken out of the formula, so that no later pass reads a comment as
+// code.
 
 #include <string>
 #include <string_view>

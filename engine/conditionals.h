@@ -1,4 +1,6 @@
 #pragma once
+// The second pass: single-statement IF branches made into Begin ... END
+// blocks, so that every branch reaches the list as a block.
 
 #include <string>
 

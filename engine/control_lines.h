@@ -1,4 +1,7 @@
 #pragma once
+// The first list pass: the pieces of each control header, which the
+// keyword ';' cut apart, joined back into one line, and the collected list
+// turned into source order.
 
 #include "engine/run_index.h"
 #include "engine/statement_list.h"

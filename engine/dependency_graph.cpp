@@ -80,31 +80,19 @@ DependencyGraph::DependencyGraph(const StatementList& list, const std::vector<Li
 }
 
 // A name with several runs, or with characters outside them, is searched
-// with FindWord in its candidate lines.
+// with FindWord in its candidate lines; lines blanked before are empty.
 void DependencyGraph::FillSeveralRunHolders(const StatementList& list, Key key, std::u16string_view name) {
-    const CandidateLines candidates = runs_.Candidates(name);
-    if (candidates.none) {
-        return;
-    }
-    if (severalRunHeldBy_.empty()) {
-        severalRunHeldBy_.resize(list.size());
-    }
     std::vector<LineNumber> found;
-    auto test = [&](std::size_t line) {
-        if (stands_[line] && FindWord(1, list[line], name) != 0) {
+    runs_.ForEachHolder(
+        name, 0, list.size(), [&](std::size_t line) -> std::u16string_view { return list[line]; },
+        [&](std::size_t line) {
+            if (severalRunHeldBy_.empty()) {
+                severalRunHeldBy_.resize(list.size());
+            }
             found.push_back(static_cast<LineNumber>(line));
             severalRunHeldBy_[line].push_back(key);
-        }
-    };
-    if (!candidates.lines) {
-        for (std::size_t line = 0; line < list.size(); ++line) {
-            test(line);
-        }
-    } else {
-        for (const std::size_t line : *candidates.lines) {
-            test(line);
-        }
-    }
+            return true;
+        });
     severalRunHolders_[key - runs_.KeyCount()] = std::move(found);
 }
 

@@ -58,6 +58,11 @@ public:
     const std::vector<std::size_t>& Removed() const { return removed_; }
     void ClearRemoved() { removed_.clear(); }
 
+    // How many names were searched for with FindWord: those of several runs
+    // (or with characters outside them), whose holders the index cannot
+    // tell alone.
+    std::size_t SearchedNames() const { return severalRunHolders_.size(); }
+
 private:
     enum class Role : unsigned char { Kept, Named, NeverUsed };
 

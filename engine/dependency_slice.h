@@ -1,4 +1,7 @@
 #pragma once
+// The dependency slice as one pass: statements whose name no later standing
+// line holds go. The driver slices inside its reduction loop
+// (reduction_loop.h), on the same dependency graph.
 
 #include "engine/statement_list.h"
 

@@ -1,4 +1,7 @@
 #pragma once
+// Which lines the empty-block clean-up takes out: a header ending in Begin
+// with its End right after it, unless an Else follows, the block is a Do
+// line's statement or the End is the target.
 
 #include "engine/line_facts.h"
 #include "engine/statement_list.h"

@@ -1,61 +1,25 @@
 #include "engine/explanation.h"
 
+#include "engine/block_matching.h"
+#include "engine/extraction_trace.h"
 #include "engine/extractor.h"
-#include "engine/identifier_keys.h"
 #include "engine/input_pruning.h"
 #include "engine/line_facts.h"
 #include "engine/loop_check.h"
+#include "engine/run_index.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 namespace quillon {
 namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNone = kNoLine;
 
-// The block structure of a list: for each line the partner of a header
-// ending in Begin or of an End, and the innermost header whose block holds
-// it. Unpaired lines have no partner.
-struct Blocks {
-    std::vector<std::size_t> partner;
-    std::vector<std::size_t> enclosing;
-};
-
-Blocks BlocksOf(const std::vector<LineFacts>& facts) {
-    Blocks blocks{std::vector<std::size_t>(facts.size(), kNone), std::vector<std::size_t>(facts.size(), kNone)};
-    std::vector<std::size_t> open;
-    for (std::size_t i = 0; i < facts.size(); ++i) {
-        if (facts[i].closer && !open.empty()) {
-            blocks.partner[i] = open.back();
-            blocks.partner[open.back()] = i;
-            open.pop_back();
-        }
-        blocks.enclosing[i] = open.empty() ? kNone : open.back();
-        if (facts[i].opener) {
-            open.push_back(i);
-        }
-    }
-    return blocks;
-}
-
-// The result cut at every CR LF; a CR LF at the very end opens no line.
-std::vector<std::u16string> ResultLines(std::u16string_view result) {
-    std::vector<std::u16string> lines;
-    std::size_t begin = 0;
-    while (begin < result.size()) {
-        const std::size_t lineBreak = result.find(u"\r\n", begin);
-        if (lineBreak == kNotFound) {
-            lines.emplace_back(result.substr(begin));
-            break;
-        }
-        lines.emplace_back(result.substr(begin, lineBreak - begin));
-        begin = lineBreak + 2;
-    }
-    return lines;
-}
+std::uint32_t U32(std::size_t value) { return static_cast<std::uint32_t>(value); }
 
 // The names a VARIABLE declaration sets: the text before ':' of each
 // comma-separated piece after the first ':', trimmed, cut before '['.
@@ -70,405 +34,785 @@ std::vector<std::u16string_view> VariableNames(std::u16string_view declaration) 
     return names;
 }
 
-std::vector<std::u16string_view> DeclaredNames(std::u16string_view declaration) {
-    return IsInputDeclaration(declaration) ? InputParameterNames(declaration) : VariableNames(declaration);
+// The result cut at every CR LF, a CR LF at the very end opening no line,
+// from where each kept line was written: every one but the last writes one
+// line, the last (normally the target, which may hold line breaks) the rest.
+std::vector<ExplainedLine> ResultLines(std::u16string_view result, const std::vector<WrittenElement>& layout) {
+    std::vector<ExplainedLine> lines;
+    lines.reserve(layout.size());
+    for (std::size_t k = 0; k + 1 < layout.size(); ++k) {
+        if (layout[k + 1].line > layout[k].line) {
+            lines.push_back({TextSpan{layout[k].line, layout[k + 1].line - 2 - layout[k].line}, LineReason{}});
+        }
+    }
+    std::size_t begin = layout.empty() ? 0 : layout.back().line;
+    const std::size_t textBegin = layout.empty() ? 0 : layout.back().text;
+    std::size_t from = textBegin;
+    while (begin < result.size()) {
+        std::size_t lineBreak = result.find(u"\r\n", from);
+        if (lineBreak == kNotFound) {
+            lineBreak = result.size();
+        }
+        lines.push_back({TextSpan{U32(begin), U32(lineBreak - begin)}, LineReason{}});
+        begin = lineBreak + 2;
+        from = begin;
+    }
+    return lines;
 }
 
-// A kept line stands for a joined line when it is that line, or the INPUT
-// declaration rebuilt from it (same head, some of its parameters in order).
-bool StandsFor(std::u16string_view kept, std::u16string_view joined) {
-    if (kept == joined) {
-        return true;
-    }
-    if (!IsInputDeclaration(kept) || !IsInputDeclaration(joined)) {
-        return false;
-    }
-    const std::u16string_view keptText = TrimSpaces(kept);
-    const std::u16string_view joinedText = TrimSpaces(joined);
-    const std::size_t colon = joinedText.find(u':');
-    if (keptText.substr(0, colon + 1) != joinedText.substr(0, colon + 1)) {
-        return false;
-    }
-    const std::vector<std::u16string_view> all = InputParameterNames(joinedText);
-    std::size_t next = 0;
-    for (const std::u16string_view name : InputParameterNames(keptText)) {
-        while (next < all.size() && all[next] != name) {
-            ++next;
-        }
-        if (next == all.size()) {
-            return false;
-        }
-        ++next;
-    }
-    return true;
+// The stretch `part` covers of `whole`, a view it lies in, moved by `shift`.
+TextSpan SpanIn(std::u16string_view whole, std::u16string_view part, std::size_t shift) {
+    return TextSpan{U32(shift + static_cast<std::size_t>(part.data() - whole.data())), U32(part.size())};
 }
 
-// Which joined line each kept line stands for: the passes after the joining
-// only blank, rebuild declarations and compact, so the kept lines are the
-// joined ones in order. The target line goes to the last joined line; among
-// equal lines the earliest is taken, which only matters for telling apart
-// lines of the same text.
-std::vector<std::size_t> MatchKept(const StatementList& kept, const StatementList& joined) {
-    std::vector<std::size_t> match(kept.size(), kNone);
-    std::size_t end = joined.size();
-    std::size_t keptEnd = kept.size();
-    if (!kept.empty() && !joined.empty() && StandsFor(kept.back(), joined.back())) {
-        match.back() = joined.size() - 1;
-        --end;
-        --keptEnd;
-    }
-    std::size_t j = 0;
-    for (std::size_t k = 0; k < keptEnd; ++k) {
-        std::size_t at = j;
-        while (at < end && !StandsFor(kept[k], joined[at])) {
-            ++at;
-        }
-        if (at < end) {
-            match[k] = at;
-            j = at + 1;
-        }
-    }
-    return match;
-}
-
+// Turns what the passes recorded into reasons. Each joined line is read as
+// the pass that decided saw it: a removed line in the trace's record of it,
+// a rebuilt declaration as it was before the pruning, any other line in the
+// result, which holds the kept lines as written. The joined lines are
+// indexed once, with the run index the passes use.
 class Explainer {
 public:
-    Explainer(const StatementList& kept, std::vector<std::u16string> resultLines)
-        : kept_(kept), facts_(FactsOfLines(kept)), blocks_(BlocksOf(facts_)) {
-        lines_.resize(resultLines.size());
-        for (std::size_t i = 0; i < resultLines.size(); ++i) {
-            lines_[i].text = std::move(resultLines[i]);
-        }
-        // Every kept line but the last writes one result line; the last one
-        // (normally the target, which may hold line breaks) the rest.
-        firstLine_.resize(kept.size());
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-            firstLine_[k] = std::min(k, lines_.empty() ? 0 : lines_.size() - 1);
-        }
-        for (std::size_t k = 0; k < kept.size(); ++k) {
-            for (const Key key : keys_.InternRuns(kept[k])) {
-                if (key >= linesWithRun_.size()) {
-                    linesWithRun_.resize(key + 1);
-                }
-                linesWithRun_[key].push_back(k);
-            }
+    Explainer(std::u16string_view target, ExtractionTrace& trace, std::size_t keptCount,
+              const std::vector<WrittenElement>& layout, Explanation& out)
+        : target_(target), trace_(trace), keptCount_(keptCount), out_(out) {
+        out_.lines = ResultLines(out_.result, layout);
+        textStarts_.reserve(layout.size());
+        for (const WrittenElement& element : layout) {
+            textStarts_.push_back(element.text);
         }
     }
 
-    std::vector<ExplainedLine> Explain(const std::vector<bool>& isTarget,
-                                       const std::vector<std::u16string_view>& sources) {
-        for (std::size_t k = 0; k < kept_.size() && !lines_.empty(); ++k) {
-            const LineReason reason = isTarget[k] ? LineReason{} : ReasonFor(k, sources[k]);
-            const std::size_t last = k + 1 == kept_.size() ? lines_.size() : firstLine_[k] + 1;
-            for (std::size_t line = firstLine_[k]; line < last; ++line) {
-                lines_[line].reason = reason;
+    void Run() {
+        if (out_.lines.empty() || trace_.lineEnds.empty()) {
+            return;
+        }
+        PlaceLines();
+        if (keptJoined_.size() != keptCount_) {
+            // The target came back alone: every line is the target's.
+            return;
+        }
+        ListDropped();
+        // The joined lines' index, over the lines as the passes saw them.
+        runs_ = RunIndex(joinedCount_, [&](std::size_t j) { return AnalysedText(j); });
+        runs_.ForgetLineKeys();
+        for (std::size_t j = 0; j < joinedCount_; ++j) {
+            if (Removed(j)) {
+                FillRemoved(j);
             }
         }
-        return std::move(lines_);
+        keptFacts_.reserve(keptCount_);
+        for (std::size_t k = 0; k < keptCount_; ++k) {
+            keptFacts_.push_back(Bits(FactsOf(FinalText(k))));
+        }
+        partner_ = MatchBlocks(
+            keptCount_, [&](std::size_t k) { return (keptFacts_[k] & kOpener) != 0; },
+            [&](std::size_t k) { return (keptFacts_[k] & kCloser) != 0; });
+        for (std::size_t k = 0; k < keptCount_; ++k) {
+            // The innermost block open at k, as the matching paired them.
+            if (Kept(k, kCloser) && partner_[k] != kNone && !open_.empty()) {
+                open_.pop_back();
+            }
+            const std::size_t j = keptJoined_[k];
+            const LineReason reason = j + 1 == joinedCount_ ? LineReason{} : ReasonFor(k, j);
+            if (Kept(k, kOpener)) {
+                open_.push_back(U32(k));
+            }
+            const std::size_t last = k + 1 == keptCount_ ? out_.lines.size() : FirstLine(k) + 1;
+            for (std::size_t line = FirstLine(k); line < last; ++line) {
+                out_.lines[line].reason = reason;
+            }
+        }
     }
 
 private:
-    // The result line of kept line `k` that holds `name`: its first, unless
+    // A joined line no pass took out, one the pruning rebuilt, and the empty
+    // target alone, which no list after the reduction loop holds; any other
+    // state is the RemovedBy of the pass that took it out.
+    static constexpr std::uint8_t kStands = 0xFF;
+    static constexpr std::uint8_t kRebuilt = 0xFE;
+    static constexpr std::uint8_t kGone = 0xFD;
+    // The line facts the kept lines' reasons ask, as bits.
+    static constexpr std::uint8_t kOpener = 1;
+    static constexpr std::uint8_t kCloser = 2;
+    static constexpr std::uint8_t kEndsInDo = 4;
+    static constexpr std::uint8_t kLoopLine = 8;
+    static constexpr std::uint8_t kElseLine = 16;
+
+    static std::uint8_t Bits(const LineFacts& facts) {
+        return static_cast<std::uint8_t>((facts.opener ? kOpener : 0) | (facts.closer ? kCloser : 0) |
+                                         (facts.endsInDo ? kEndsInDo : 0) | (facts.loopLine ? kLoopLine : 0) |
+                                         (facts.elseLine ? kElseLine : 0));
+    }
+    bool Kept(std::size_t k, std::uint8_t bit) const { return (keptFacts_[k] & bit) != 0; }
+
+    // Which pass took each joined line out, and which joined line each kept
+    // line is. The pruning's indices are those of its own list: the joined
+    // one, or after the reduction loop the lines that stood then.
+    void PlaceLines() {
+        joinedCount_ = trace_.lineEnds.size();
+        elements_ = trace_.lineEnds.back();
+        state_.assign(joinedCount_, kStands);
+        place_.assign(joinedCount_, kNone);
+        std::vector<std::size_t> pruned;
+        for (std::size_t r = 0; r < trace_.removals.size(); ++r) {
+            if (trace_.removals[r].by == RemovedBy::Pruning) {
+                pruned.push_back(r);
+            } else {
+                Mark(trace_.removals[r].line, r);
+            }
+        }
+        if (target_.empty() && LineElements(joinedCount_ - 1) == 1) {
+            state_[joinedCount_ - 1] = kGone;
+        }
+        std::vector<std::uint32_t> pruneLines;
+        for (std::size_t j = 0; j < joinedCount_; ++j) {
+            if (!trace_.reduced || state_[j] == kStands) {
+                pruneLines.push_back(U32(j));
+            }
+        }
+        if (pruneLines.empty()) {
+            pruneLines.push_back(U32(joinedCount_ - 1));
+        }
+        for (const std::size_t r : pruned) {
+            trace_.removals[r].line = pruneLines[trace_.removals[r].line];
+            Mark(trace_.removals[r].line, r);
+        }
+        for (ExtractionTrace::Rebuilt& rebuilt : trace_.rebuilt) {
+            rebuilt.line = pruneLines[rebuilt.line];
+            state_[rebuilt.line] = kRebuilt;
+        }
+        for (std::size_t j = 0; j < joinedCount_; ++j) {
+            if (Stands(j)) {
+                place_[j] = U32(keptJoined_.size());
+                keptJoined_.push_back(U32(j));
+            }
+        }
+    }
+
+    void Mark(std::size_t line, std::size_t removal) {
+        state_[line] = static_cast<std::uint8_t>(trace_.removals[removal].by);
+        place_[line] = U32(removal);
+    }
+
+    // The collected elements joined line j was made of.
+    std::size_t Taken(std::size_t j) const { return j == 0 ? 0 : trace_.lineEnds[j - 1]; }
+    std::size_t LineElements(std::size_t j) const { return trace_.lineEnds[j] - Taken(j); }
+    std::size_t FirstElement(std::size_t j) const { return elements_ - 1 - Taken(j); }
+    // The statement of the source an element came from, counted from 0.
+    std::uint32_t StatementOf(std::size_t element) const {
+        return element == 0 ? trace_.statementsWalked : trace_.statementsWalked - 1 - trace_.collectedAt[element - 1];
+    }
+    std::optional<CollectedAs> CollectedAsOf(std::size_t j) const {
+        const std::size_t element = FirstElement(j);
+        return element == 0 ? std::nullopt : std::optional<CollectedAs>(trace_.collectedAs[element - 1]);
+    }
+    bool Stands(std::size_t j) const { return state_[j] == kStands || state_[j] == kRebuilt; }
+    bool Removed(std::size_t j) const { return !Stands(j) && state_[j] != kGone; }
+    RemovedBy By(std::size_t j) const { return static_cast<RemovedBy>(state_[j]); }
+    // After ListDropped: the dropped statement a removed line is.
+    std::uint32_t DroppedOf(std::size_t j) const { return place_[j]; }
+
+    // A kept line as written in the result: after its tabs, without the ';'
+    // behind it (no kept line but the target holds one of its own).
+    // The last one, the target's, is read as one whole, as the passes read
+    // it; a ';' at its end is no part of it either.
+    std::u16string_view FinalText(std::size_t k) const {
+        const std::size_t begin = textStarts_[k];
+        std::size_t end = out_.result.size();
+        if (k + 1 < keptCount_) {
+            end = out_.lines[k].text.begin + out_.lines[k].text.length;
+        }
+        if (end > begin && out_.result[end - 1] == u';') {
+            --end;
+        }
+        return std::u16string_view(out_.result).substr(begin, end - begin);
+    }
+    // A joined line as the passes before the pruning saw it.
+    std::u16string_view AnalysedText(std::size_t j) const {
+        if (Removed(j)) {
+            return out_.DroppedText(DroppedOf(j));
+        }
+        if (state_[j] == kRebuilt) {
+            return RebuiltAt(j)->original;
+        }
+        return Stands(j) ? FinalText(place_[j]) : std::u16string_view();
+    }
+    // A line's text as kept, for the search of `name`. A rebuilt declaration
+    // lost runs the joined lines' index still has; its own lines' index says
+    // whether it holds the name, so that a long declaration is not searched
+    // once for each of its parameters.
+    std::u16string_view KeptText(std::size_t j, std::u16string_view name) {
+        if (!Stands(j)) {
+            return {};
+        }
+        const std::u16string_view text = FinalText(place_[j]);
+        if (state_[j] != kRebuilt) {
+            return text;
+        }
+        if (!rebuiltRuns_) {
+            rebuiltRuns_.emplace();
+            for (const ExtractionTrace::Rebuilt& rebuilt : trace_.rebuilt) {
+                rebuiltRuns_->Add(FinalText(place_[rebuilt.line]));
+            }
+        }
+        const std::size_t r = static_cast<std::size_t>(RebuiltAt(j) - trace_.rebuilt.data());
+        const bool holds = rebuiltRuns_->FirstHolder(name, rebuiltRuns_->Candidates(name), r, r + 1,
+                                                     [&](std::size_t) { return text; })
+                               .has_value();
+        return holds ? text : std::u16string_view();
+    }
+    TextSpan ResultSpan(std::u16string_view part) const { return SpanIn(out_.result, part, 0); }
+
+    std::uint32_t FirstLine(std::size_t k) const { return U32(std::min(k, out_.lines.size() - 1)); }
+    std::uint32_t Line(std::size_t k) const { return k == kNone ? kNone : FirstLine(k); }
+
+    // The result line of kept line k that holds `name`: its first, unless
     // the last kept line spans several lines.
-    std::size_t LineOf(std::size_t k, std::u16string_view name) const {
-        if (k + 1 == kept_.size()) {
-            for (std::size_t line = firstLine_[k]; line < lines_.size(); ++line) {
-                if (FindWord(1, lines_[line].text, name) != 0) {
-                    return line;
-                }
+    std::uint32_t LineOf(std::size_t k, std::u16string_view name) {
+        const std::size_t first = FirstLine(k);
+        if (k + 1 < keptCount_ || first + 1 >= out_.lines.size()) {
+            return U32(first);
+        }
+        // The lines of a target of several, indexed once.
+        if (!targetRuns_) {
+            targetRuns_.emplace();
+            for (std::size_t line = first; line < out_.lines.size(); ++line) {
+                targetRuns_->Add(out_.LineText(line));
             }
         }
-        return firstLine_[k];
+        const std::optional<std::size_t> found =
+            targetRuns_->FirstHolder(name, targetRuns_->Candidates(name), 0, out_.lines.size() - first,
+                                     [&](std::size_t line) { return out_.LineText(first + line); });
+        return U32(first + found.value_or(0));
     }
 
-    std::size_t Line(std::size_t k) const { return k == kNone ? kNoLine : firstLine_[k]; }
+    const RunIndex& Runs() const { return runs_; }
 
-    // The first kept line in [from, to) other than `self` that uses `name`.
-    // A whole-word occurrence covers a maximal identifier run equal to each
-    // of the name's runs, so only the lines holding its rarest run can hold
-    // it; a name of one run is in every one of them.
-    std::size_t FirstUser(std::u16string_view name, std::size_t from, std::size_t to, std::size_t self) const {
-        const std::vector<std::size_t>* candidates = nullptr;
-        for (const Key key : keys_.FindRuns(name)) {
-            if (key == kNoKey || key >= linesWithRun_.size()) {
-                return kNoLine;
-            }
-            if (candidates == nullptr || linesWithRun_[key].size() < candidates->size()) {
-                candidates = &linesWithRun_[key];
+    // The first kept line in [from, to) that holds `name`.
+    std::optional<std::size_t> FirstKeptHolder(std::u16string_view name, std::size_t from, std::size_t to) {
+        return Runs().FirstHolder(name, Runs().Candidates(name), from, to,
+                                  [&](std::size_t j) { return KeptText(j, name); });
+    }
+    // The first kept line other than declaration `self` that holds `name`,
+    // one of its declared names. Each name is looked for once, as
+    // declarations repeat names: the first declaration that asks is passed
+    // over (it holds the name) and the first two other holders kept.
+    std::optional<std::size_t> OtherKeptHolder(std::u16string_view name, std::size_t self) {
+        const auto [entry, added] = holders_.try_emplace(ToUpper(name), Holders{U32(self), kNone, kNone});
+        Holders& holders = entry->second;
+        if (added) {
+            Runs().ForEachHolder(
+                name, 0, joinedCount_,
+                [&](std::size_t j) { return j == self ? std::u16string_view() : KeptText(j, name); },
+                [&](std::size_t j) {
+                    (holders.first == kNone ? holders.first : holders.second) = U32(j);
+                    return holders.second == kNone;
+                });
+        }
+        std::uint32_t found = kNone;
+        for (const std::uint32_t holder : {holders.asker, holders.first, holders.second}) {
+            if (holder != self && holder < found) {
+                found = holder;
             }
         }
-        const bool runAlone = candidates != nullptr && IsSingleRun(name);
-        auto uses = [&](std::size_t j) { return j != self && (runAlone || FindWord(1, kept_[j], name) != 0); };
-        if (candidates == nullptr) {
-            for (std::size_t j = from; j < to; ++j) {
-                if (uses(j)) {
-                    return LineOf(j, name);
-                }
-            }
-            return kNoLine;
-        }
-        for (auto j = std::lower_bound(candidates->begin(), candidates->end(), from);
-             j != candidates->end() && *j < to; ++j) {
-            if (uses(*j)) {
-                return LineOf(*j, name);
-            }
-        }
-        return kNoLine;
+        return found == kNone ? std::nullopt : std::optional<std::size_t>(found);
     }
 
-    // The lines a header holds: its block up to the End, or the one
-    // statement after a Do.
-    void Held(std::size_t k, LineReason& reason) const {
-        std::size_t first = k + 1;
-        std::size_t last = kNone;
-        if (facts_[k].opener) {
-            last = blocks_.partner[k] == kNone ? kept_.size() - 1 : blocks_.partner[k] - 1;
-        } else if (k + 1 < kept_.size()) {
-            last = k + 1;
+    const ExtractionTrace::Rebuilt* RebuiltAt(std::size_t j) const {
+        const auto at = std::lower_bound(trace_.rebuilt.begin(), trace_.rebuilt.end(), j,
+                                         [](const ExtractionTrace::Rebuilt& r, std::size_t line) { return r.line < line; });
+        return at != trace_.rebuilt.end() && at->line == j ? &*at : nullptr;
+    }
+    // The first INPUT declaration after joined line j that held `name` when
+    // the pruning came to it and lost it there, kept or dropped. The rebuilt
+    // ones as they were get their own index, made when first asked.
+    std::optional<std::size_t> PrunedHolderAfter(std::u16string_view name, std::size_t j) {
+        const std::optional<std::size_t> removed =
+            Runs().FirstHolder(name, Runs().Candidates(name), j + 1, joinedCount_, [&](std::size_t line) {
+                return Removed(line) && By(line) == RemovedBy::Pruning ? AnalysedText(line) : std::u16string_view();
+            });
+        if (!originals_) {
+            originals_.emplace();
+            for (const ExtractionTrace::Rebuilt& rebuilt : trace_.rebuilt) {
+                originals_->Add(rebuilt.original);
+            }
         }
-        if (last == kNone || last < first) {
-            return;
+        const auto firstAfter = static_cast<std::size_t>(
+            std::upper_bound(trace_.rebuilt.begin(), trace_.rebuilt.end(), j,
+                             [](std::size_t line, const ExtractionTrace::Rebuilt& r) { return line < r.line; }) -
+            trace_.rebuilt.begin());
+        const std::optional<std::size_t> rebuilt =
+            originals_->FirstHolder(name, originals_->Candidates(name), firstAfter, trace_.rebuilt.size(),
+                                    [&](std::size_t r) { return std::u16string_view(trace_.rebuilt[r].original); });
+        const std::optional<std::size_t> rebuiltLine =
+            rebuilt ? std::optional<std::size_t>(trace_.rebuilt[*rebuilt].line) : std::nullopt;
+        if (removed && rebuiltLine) {
+            return std::min(*removed, *rebuiltLine);
         }
-        reason.line = Line(first);
-        reason.lastLine = last + 1 == kept_.size() ? lines_.size() - 1 : Line(last);
+        return removed ? removed : rebuiltLine;
     }
 
-    LineReason ReasonFor(std::size_t k, std::u16string_view source) const {
-        const std::u16string& text = kept_[k];
-        const LineFacts& facts = facts_[k];
+    const ExtractionTrace::Loop* LoopAt(std::size_t j) const {
+        const auto at = std::lower_bound(trace_.loops.begin(), trace_.loops.end(), j,
+                                         [](const ExtractionTrace::Loop& l, std::size_t line) { return l.line < line; });
+        return at != trace_.loops.end() && at->line == j ? &*at : nullptr;
+    }
+
+    // The dropped statements in source order: those the collection passed
+    // over, at their place, and the joined lines a later pass took out, at
+    // the place of their first statement. Their texts go to the
+    // explanation, and the trace's records of them with that.
+    void ListDropped() {
+        std::vector<std::uint32_t> removedLines;
+        for (std::size_t j = 0; j < joinedCount_; ++j) {
+            if (Removed(j)) {
+                removedLines.push_back(U32(j));
+            }
+        }
+        out_.dropped.reserve(trace_.passed.size() + removedLines.size());
+        // The texts as the passes wrote them: the passed-over statements',
+        // then the removed lines'.
+        out_.texts = std::move(trace_.passedText);
+        const std::size_t removedBegin = out_.texts.size();
+        out_.texts += trace_.removedText;
+        trace_.removedText = {};
+        // Where each passed-over statement's text begins, walking back from
+        // the end of theirs.
+        std::size_t passedEnd = removedBegin;
+        auto passed = trace_.passed.rbegin();
+        auto removed = removedLines.begin();
+        while (passed != trace_.passed.rend() || removed != removedLines.end()) {
+            const std::uint32_t passedAt =
+                passed == trace_.passed.rend() ? kNone : trace_.statementsWalked - 1 - passed->at;
+            const std::uint32_t removedAt = removed == removedLines.end() ? kNone : StatementOf(FirstElement(*removed));
+            if (passedAt < removedAt) {
+                passedEnd -= passed->length;
+                AddPassed(*passed, passedAt, U32(passedEnd));
+                ++passed;
+                continue;
+            }
+            // The rest is filled in once the joined lines are indexed; the
+            // line it points at waits in `other`.
+            const ExtractionTrace::Removal& removal = trace_.removals[place_[*removed]];
+            DroppedStatement dropped;
+            dropped.text = TextSpan{U32(removedBegin + removal.textBegin), removal.textLength};
+            dropped.statement = removedAt;
+            dropped.other = removal.with;
+            place_[*removed] = U32(out_.dropped.size());
+            out_.dropped.push_back(dropped);
+            ++removed;
+        }
+        trace_.passed = {};
+        trace_.removals = {};
+    }
+
+    TextSpan AddText(std::u16string_view text) {
+        const TextSpan span{U32(out_.texts.size()), U32(text.size())};
+        out_.texts += text;
+        return span;
+    }
+
+    void AddPassed(const ExtractionTrace::PassedStatement& passed, std::uint32_t statement, std::uint32_t begin) {
+        DroppedStatement dropped;
+        dropped.statement = statement;
+        dropped.text = TextSpan{begin, passed.length};
+        const std::u16string_view text = out_.InTexts(dropped.text);
+        switch (static_cast<CollectionDrop>(passed.why)) {
+        case CollectionDrop::NoName:
+            dropped.kind = DroppedBecause::NoName;
+            break;
+        case CollectionDrop::DoWithoutStatement:
+            dropped.kind = DroppedBecause::DoWithoutStatement;
+            break;
+        case CollectionDrop::NotUsed: {
+            const std::u16string_view name = StatementName(text).value_or(std::u16string_view());
+            dropped.kind = name.empty() ? DroppedBecause::EmptyName : DroppedBecause::NotUsed;
+            break;
+        }
+        }
+        out_.dropped.push_back(dropped);
+    }
+
+    void FillRemoved(std::size_t j) {
+        DroppedStatement& dropped = out_.dropped[DroppedOf(j)];
+        const std::u16string_view text = out_.InTexts(dropped.text);
+        const std::uint32_t with = dropped.other;
+        dropped.other = kNone;
+        auto otherOf = [&]() { return DroppedOf(with); };
+        switch (By(j)) {
+        case RemovedBy::LoopLine: {
+            dropped.kind = DroppedBecause::LoopTakenApart;
+            const std::u16string_view variable = LoopVariable(text).value_or(std::u16string_view());
+            const ExtractionTrace::Loop* loop = LoopAt(j);
+            bool inBreak = false;
+            if (loop != nullptr && loop->end != kNoTraceLine && !variable.empty()) {
+                // The holders in the body were Break entries, or the loop
+                // would have stayed.
+                Runs().ForEachHolder(variable, j + 1, std::size_t{loop->end} + 1,
+                                     [&](std::size_t line) { return AnalysedText(line); },
+                                     [&](std::size_t line) {
+                                         inBreak = inBreak || FactsOf(AnalysedText(line)).breakEntry;
+                                         return !inBreak;
+                                     });
+            }
+            dropped.detail =
+                static_cast<std::uint8_t>(inBreak ? LoopBody::VariableOnlyInBreaks : LoopBody::VariableAbsent);
+            break;
+        }
+        case RemovedBy::LoopEnd:
+            dropped.kind = DroppedBecause::LoopEnd;
+            dropped.other = otherOf();
+            break;
+        case RemovedBy::LoopBreak:
+            dropped.kind = DroppedBecause::LoopBreak;
+            dropped.other = otherOf();
+            dropped.detail = static_cast<std::uint8_t>(FindWord(1, text, u"BREAK") != 0 ? BreakKind::Break
+                                                                                         : BreakKind::HoldsBreak);
+            break;
+        case RemovedBy::EmptyBlock:
+            dropped.kind = DroppedBecause::EmptyBlock;
+            dropped.other = otherOf();
+            dropped.detail = static_cast<std::uint8_t>(FactsOf(text).opener ? BlockPart::Header : BlockPart::End);
+            break;
+        case RemovedBy::Slice: {
+            const std::u16string_view name = StatementName(text).value_or(std::u16string_view());
+            if (name.empty()) {
+                dropped.kind = DroppedBecause::NameNeverUsed;
+                dropped.detail = static_cast<std::uint8_t>(UnusedName::EmptyName);
+                break;
+            }
+            const std::optional<std::size_t> lastUser = Runs().LastHolder(
+                name, Runs().Candidates(name), j + 1, joinedCount_, [&](std::size_t line) { return AnalysedText(line); });
+            if (lastUser && Removed(*lastUser)) {
+                dropped.kind = DroppedBecause::NoLongerUsed;
+                dropped.other = DroppedOf(*lastUser);
+                break;
+            }
+            dropped.kind = DroppedBecause::NameNeverUsed;
+            UnusedName how = UnusedName::Plain;
+            if (LineElements(j) > 1) {
+                how = UnusedName::JoinedName;
+            } else if (CollectedAsOf(j) == CollectedAs::KeywordPiece || CollectedAsOf(j) == CollectedAs::ControlWord) {
+                how = UnusedName::KeywordPiece;
+            }
+            dropped.detail = static_cast<std::uint8_t>(how);
+            break;
+        }
+        case RemovedBy::Pruning:
+            dropped.kind = InputParameterNames(text).empty() ? DroppedBecause::NoParameters
+                                                             : DroppedBecause::NoParameterUsed;
+            break;
+        }
+    }
+
+    LineReason ReasonFor(std::size_t k, std::size_t j) {
+        const std::u16string_view text = FinalText(k);
         const std::optional<std::u16string_view> name = StatementName(text);
         LineReason reason;
         if (name && IsDeclarationName(*name)) {
-            reason.kind = KeptBecause::Declaration;
-            reason.name = ToUpper(*name);
-            const std::vector<std::u16string_view> names = DeclaredNames(text);
-            for (const std::u16string_view declared : names) {
-                reason.uses.push_back({std::u16string(declared), FirstUser(declared, 0, kept_.size(), k)});
+            return DeclarationReasonFor(j, text);
+        }
+        if (Kept(k, kLoopLine)) {
+            return LoopReasonFor(k, j, text);
+        }
+        if (Kept(k, kOpener)) {
+            return HeaderReasonFor(k);
+        }
+        if (Kept(k, kCloser)) {
+            reason.kind = partner_[k] == kNone ? KeptBecause::UnmatchedEnd : KeptBecause::ClosesBlock;
+            reason.line = Line(partner_[k]);
+            return reason;
+        }
+        if (Kept(k, kEndsInDo)) {
+            reason.kind = KeptBecause::DoHeader;
+            reason.line = k + 1 < keptCount_ ? Line(k + 1) : kNone;
+            return reason;
+        }
+        // Taken as a control line for its last word alone.
+        const std::optional<CollectedAs> as = LineElements(j) == 1 ? CollectedAsOf(j) : std::nullopt;
+        if (!name) {
+            if (as == CollectedAs::KeywordPiece) {
+                reason.kind = KeptBecause::KeywordPiece;
+                reason.detail = static_cast<std::uint8_t>(PieceKept::NoColon);
+                return reason;
             }
-            if (IsInputDeclaration(text)) {
-                for (const std::u16string_view original : InputParameterNames(source)) {
-                    if (std::find(names.begin(), names.end(), original) == names.end()) {
-                        reason.droppedNames.emplace_back(original);
-                    }
-                }
-            }
+            reason.kind = KeptBecause::ControlLine;
+            reason.detail = static_cast<std::uint8_t>(EdgeWordIs(text, 1, u"THEN") ? ControlKind::EndsInThen
+                                                                                 : ControlKind::Plain);
+            reason.line = open_.empty() ? kNone : Line(open_.back());
             return reason;
         }
-        if (facts.loopLine && (facts.opener || facts.endsInDo)) {
-            reason.kind = KeptBecause::HoldsLines;
-            Held(k, reason);
-            if (const std::optional<std::u16string_view> variable = LoopVariable(text)) {
-                const std::size_t end = facts.opener ? blocks_.partner[k] : k + 2;
-                const std::size_t user = FirstUser(*variable, k + 1, std::min(end, kept_.size()), k);
-                if (user != kNoLine) {
-                    reason.kind = KeptBecause::LoopVariableUsed;
-                    reason.name = std::u16string(*variable);
-                    reason.uses.push_back({reason.name, user});
-                }
-            }
+        return StatementReasonFor(k, j, *name, as == CollectedAs::KeywordPiece || as == CollectedAs::ControlWord);
+    }
+
+    LineReason StatementReasonFor(std::size_t k, std::size_t j, std::u16string_view name,
+                                  bool keywordPiece) {
+        LineReason reason;
+        // Without the word begin no slice ran: the collection decided, and
+        // no later step removes a statement.
+        if (!trace_.reduced && keywordPiece) {
+            reason.kind = KeptBecause::KeywordPiece;
+            reason.detail = static_cast<std::uint8_t>(PieceKept::NoSlice);
             return reason;
         }
-        if (facts.opener || facts.endsInDo) {
-            reason.kind = KeptBecause::HoldsLines;
-            Held(k, reason);
-            return reason;
-        }
-        if (facts.closer) {
-            reason.kind = KeptBecause::ClosesBlock;
-            reason.line = Line(blocks_.partner[k]);
-            return reason;
-        }
-        if (!name || facts.elseLine) {
-            reason.kind = KeptBecause::ControlStatement;
-            reason.line = Line(blocks_.enclosing[k]);
-            return reason;
-        }
-        reason.name = std::u16string(*name);
-        if (const std::size_t user = FirstUser(*name, k + 1, kept_.size(), k); user != kNoLine) {
+        if (const std::optional<std::size_t> user = FirstKeptHolder(name, j + 1, joinedCount_)) {
             reason.kind = KeptBecause::NeededBy;
-            reason.line = user;
-        } else if (k > 0 && facts_[k - 1].endsInDo) {
-            reason.kind = KeptBecause::LoopBody;
-            reason.line = Line(k - 1);
-        } else if (const std::u16string_view lastWord = EdgeWord(text, 1); IsControlLineWord(lastWord)) {
-            reason.kind = KeptBecause::KeywordLike;
-            reason.name = std::u16string(lastWord);
-        } else {
-            reason.kind = KeptBecause::UserRemoved;
+            reason.line = LineOf(place_[*user], name);
+            reason.detail = static_cast<std::uint8_t>(Reassigns(FinalText(place_[*user]), name) ? NeededHow::Reassigns
+                                                                                                 : NeededHow::Uses);
+            return reason;
         }
+        // A use that went to the pruning, which runs last, says more than
+        // the Do line that would have kept it anyway.
+        if (const std::optional<std::size_t> pruned = PrunedHolderAfter(name, j)) {
+            reason.kind = KeptBecause::UserPruned;
+            if (Stands(*pruned)) {
+                reason.detail = static_cast<std::uint8_t>(PrunedUse::Earlier);
+                reason.other = Line(place_[*pruned]);
+            } else {
+                reason.detail = static_cast<std::uint8_t>(PrunedUse::Removed);
+                reason.other = DroppedOf(*pruned);
+            }
+            return reason;
+        }
+        if (k > 0 && Kept(k - 1, kEndsInDo)) {
+            reason.kind = KeptBecause::DoStatement;
+            reason.line = Line(k - 1);
+            return reason;
+        }
+        reason.kind = KeptBecause::Collected;
         return reason;
     }
 
-    const StatementList& kept_;
-    std::vector<LineFacts> facts_;
-    Blocks blocks_;
-    std::vector<ExplainedLine> lines_;
-    std::vector<std::size_t> firstLine_;
-    IdentifierKeys keys_;
-    std::vector<std::vector<std::size_t>> linesWithRun_;
-};
-
-struct SourceStatement {
-    std::u16string text;
-    std::u16string_view lastWord;
-};
-
-// The parts the collection walks, in source order, as it reads them.
-std::vector<SourceStatement> SourceStatements(std::u16string_view prepared, std::vector<std::u16string>& joinedParts) {
-    const std::vector<std::u16string_view> parts = SplitAt(prepared, u';');
-    joinedParts.reserve(parts.size());
-    std::vector<SourceStatement> statements;
-    for (const std::u16string_view part : parts) {
-        joinedParts.push_back(RemoveCrLf(part));
-    }
-    for (const std::u16string& joined : joinedParts) {
-        const std::u16string_view statement = TrimSpaces(joined);
-        if (!statement.empty()) {
-            statements.push_back({std::u16string(statement), EdgeWord(joined, 1)});
+    // Whether `user` holds `name` only as its own name.
+    static bool Reassigns(std::u16string_view user, std::u16string_view name) {
+        const std::optional<std::u16string_view> own = StatementName(user);
+        if (!own || own->size() != name.size() || ToUpper(*own) != ToUpper(name)) {
+            return false;
         }
+        const std::size_t after = static_cast<std::size_t>(own->data() - user.data()) + own->size();
+        return FindWord(after + 1, user, name) == 0;
     }
-    return statements;
-}
 
-struct Dropped {
-    std::size_t order;  // the source statement it starts at
-    DroppedStatement statement;
-};
-
-DroppedStatement CollectionDrop(const SourceStatement& statement) {
-    if (IsControlLineWord(statement.lastWord)) {
-        return {statement.text, DroppedBecause::LoopWithoutBody, {}};
-    }
-    const std::optional<std::u16string_view> name = StatementName(statement.text);
-    if (!name) {
-        return {statement.text, DroppedBecause::NoName, {}};
-    }
-    return {statement.text, DroppedBecause::NotUsed, std::u16string(*name)};
-}
-
-// Why a joined line did not reach the result.
-DroppedStatement LaterDrop(const StatementList& joined, const std::vector<LineFacts>& facts, const Blocks& blocks,
-                           std::size_t i) {
-    const std::u16string& text = joined[i];
-    // A loop whose body does not use its variable was resolved; one that
-    // does went because its body was emptied.
-    auto loopOf = [&](std::size_t header) -> DroppedStatement {
-        const std::optional<std::u16string_view> variable = LoopVariable(joined[header]);
-        const std::size_t end = std::min(facts[header].opener ? blocks.partner[header] : header + 2, joined.size());
-        bool used = false;
-        for (std::size_t j = header + 1; j < end && variable && !used; ++j) {
-            used = FindWord(1, joined[j], *variable) != 0;
+    LineReason HeaderReasonFor(std::size_t k) {
+        LineReason reason;
+        const std::uint32_t end = partner_[k];
+        if (end == kNone) {
+            reason.kind = KeptBecause::UnclosedBlock;
+            if (k + 1 < keptCount_) {
+                reason.line = Line(k + 1);
+                reason.lastLine = U32(out_.lines.size() - 1);
+            }
+            return reason;
         }
-        if (used) {
-            return {text, DroppedBecause::EmptyBlock, {}};
+        if (end > k + 1) {
+            reason.kind = KeptBecause::BlockHeader;
+            reason.line = Line(k + 1);
+            reason.lastLine = Line(end - 1);
+            return reason;
         }
-        return {text, DroppedBecause::LoopResolved, std::u16string(variable.value_or(u""))};
+        reason.kind = KeptBecause::EmptyBlockKept;
+        EmptyBlockStays why = EmptyBlockStays::ElseFollows;
+        if (end + 1 == keptCount_) {
+            why = EmptyBlockStays::EndIsTarget;
+        } else if (k > 0 && Kept(k - 1, kEndsInDo)) {
+            why = EmptyBlockStays::DoStatement;
+            reason.line = Line(k - 1);
+        }
+        reason.detail = static_cast<std::uint8_t>(why);
+        return reason;
+    }
+
+    LineReason LoopReasonFor(std::size_t k, std::size_t j, std::u16string_view text) {
+        LineReason reason;
+        reason.kind = KeptBecause::LoopKept;
+        const std::u16string_view variable = LoopVariable(text).value_or(std::u16string_view());
+        const std::uint32_t end = partner_[k];
+        if (Kept(k, kOpener) && end != kNone && end > k + 1) {
+            reason.line = Line(k + 1);
+            reason.lastLine = Line(end - 1);
+        } else if (Kept(k, kOpener) && end == kNone && k + 1 < keptCount_) {
+            reason.line = Line(k + 1);
+            reason.lastLine = U32(out_.lines.size() - 1);
+        } else if (Kept(k, kEndsInDo) && k + 1 < keptCount_) {
+            reason.line = Line(k + 1);
+            reason.lastLine = reason.line;
+        }
+        const ExtractionTrace::Loop* loop = LoopAt(j);
+        if (!trace_.reduced || loop == nullptr) {
+            reason.detail = static_cast<std::uint8_t>(LoopStays::NoLoopAnalysis);
+            return reason;
+        }
+        // What the analysis said, in the words of a kept loop; a resolved
+        // loop's line is blanked, so it never comes here.
+        static constexpr LoopStays kStays[] = {
+            LoopStays::NotABlock,          LoopStays::VariableUsed,     LoopStays::VariableIsLineNumber,
+            LoopStays::VariableInTag,      LoopStays::VariableIsFor,    LoopStays::VariableInBodyText,
+            LoopStays::InDoStatement,      LoopStays::Unclosed,         LoopStays::EndIsTarget,
+            LoopStays::Mismatched,         LoopStays::NoSingleStatement, LoopStays::NotABlock,
+            LoopStays::NoVariable,         LoopStays::BreakUndecided,   LoopStays::BreakWouldCutApart,
+        };
+        static_assert(std::size(kStays) == static_cast<std::size_t>(LoopVerdict::BreakWouldCutApart) + 1);
+        LoopStays why = kStays[static_cast<std::size_t>(loop->verdict)];
+        if (loop->verdict == LoopVerdict::VariableUsed) {
+            const std::uint32_t user = loop->detail;
+            if (!Stands(user)) {
+                why = LoopStays::VariableUsedByRemoved;
+                reason.other = DroppedOf(user);
+            } else {
+                why = FindWord(1, FinalText(place_[user]), variable) != 0 ? LoopStays::VariableUsed
+                                                                          : LoopStays::VariableUsedEarlier;
+                reason.other = LineOf(place_[user], variable);
+            }
+        } else if (loop->verdict == LoopVerdict::InDoStatement) {
+            reason.other = loop->detail == kNoTraceLine || !Stands(loop->detail) ? kNone : Line(place_[loop->detail]);
+        }
+        reason.detail = static_cast<std::uint8_t>(why);
+        return reason;
+    }
+
+    LineReason DeclarationReasonFor(std::size_t j, std::u16string_view text) {
+        LineReason reason;
+        reason.kind = KeptBecause::Declaration;
+        const bool input = IsInputDeclaration(text);
+        reason.detail = static_cast<std::uint8_t>(input ? DeclarationKind::Input : DeclarationKind::Variable);
+        reason.other = U32(out_.declarations.size());
+        DeclarationReason declaration;
+        declaration.firstUse = U32(out_.uses.size());
+        const std::vector<std::u16string_view> names = input ? InputParameterNames(text) : VariableNames(text);
+        for (const std::u16string_view declared : names) {
+            NameUse use;
+            use.name = ResultSpan(declared);
+            if (const std::optional<std::size_t> user = OtherKeptHolder(declared, j)) {
+                use.line = LineOf(place_[*user], declared);
+            } else if (input) {
+                // Checked against the lines as they stood then: a later
+                // declaration still whole, pruned since.
+                if (const std::optional<std::size_t> pruned = PrunedHolderAfter(declared, j)) {
+                    if (Stands(*pruned)) {
+                        use.earlier = Line(place_[*pruned]);
+                    } else {
+                        use.removed = DroppedOf(*pruned);
+                    }
+                }
+            }
+            out_.uses.push_back(use);
+        }
+        declaration.useCount = U32(names.size());
+        declaration.firstPruned = U32(out_.prunedNames.size());
+        if (const ExtractionTrace::Rebuilt* rebuilt = input && state_[j] == kRebuilt ? RebuiltAt(j) : nullptr) {
+            const TextSpan original = AddText(rebuilt->original);
+            const std::u16string_view originalText = out_.InTexts(original);
+            std::size_t next = 0;
+            for (const std::u16string_view parameter : InputParameterNames(originalText)) {
+                // The kept parameters are some of the original ones, in order.
+                if (next < names.size() && names[next] == parameter) {
+                    ++next;
+                    continue;
+                }
+                out_.prunedNames.push_back(SpanIn(originalText, parameter, original.begin));
+            }
+        }
+        declaration.prunedCount = U32(out_.prunedNames.size() - declaration.firstPruned);
+        out_.declarations.push_back(declaration);
+        return reason;
+    }
+
+    std::u16string_view target_;
+    ExtractionTrace& trace_;
+    std::size_t keptCount_;
+    // Where each kept line's text begins in the result.
+    std::vector<std::uint32_t> textStarts_;
+    Explanation& out_;
+
+    std::size_t joinedCount_ = 0;
+    std::size_t elements_ = 0;
+    // For each joined line: its state, and the kept line it is (standing)
+    // or its removal record (removed).
+    std::vector<std::uint8_t> state_;
+    std::vector<std::uint32_t> place_;
+    // For each kept line: its joined line and its facts.
+    std::vector<std::uint32_t> keptJoined_;
+    std::vector<std::uint8_t> keptFacts_;
+    RunIndex runs_;
+    std::vector<std::uint32_t> partner_;
+    // The blocks open at the kept line the reasons are at, innermost last.
+    std::vector<std::uint32_t> open_;
+    struct Holders {
+        std::uint32_t asker;
+        std::uint32_t first;
+        std::uint32_t second;
     };
-    if (IsInputDeclaration(text)) {
-        return {text, DroppedBecause::NoParameterUsed, {}};
-    }
-    const std::optional<std::u16string_view> name = StatementName(text);
-    if (facts[i].loopLine && (facts[i].opener || facts[i].endsInDo)) {
-        return loopOf(i);
-    }
-    if (facts[i].closer && blocks.partner[i] != kNone && facts[blocks.partner[i]].loopLine) {
-        return loopOf(blocks.partner[i]);
-    }
-    if (facts[i].breakEntry && !name) {
-        for (std::size_t header = blocks.enclosing[i]; header != kNone; header = blocks.enclosing[header]) {
-            if (facts[header].loopLine) {
-                return loopOf(header);
-            }
-        }
-    }
-    if (!name || facts[i].opener || facts[i].closer || facts[i].endsInDo || facts[i].elseLine) {
-        return {text, DroppedBecause::EmptyBlock, {}};
-    }
-    return {text, DroppedBecause::NoLongerUsed, std::u16string(*name)};
-}
-
-std::vector<DroppedStatement> DroppedStatements(const ExtractionStages& stages, const std::vector<bool>& keptJoined) {
-    std::vector<std::u16string> joinedParts;
-    const std::vector<SourceStatement> statements = SourceStatements(stages.prepared, joinedParts);
-
-    // The collected statements in source order, matched to the source
-    // statements: a copy of a collected statement earlier in the source is
-    // collected as well, so the earliest equal statement is the one.
-    std::vector<Dropped> dropped;
-    std::vector<std::size_t> orderOfCollected;
-    const StatementList& collected = stages.collected;
-    std::size_t next = collected.size() - 1;  // walks back from the first statement of the source
-    for (std::size_t s = 0; s < statements.size(); ++s) {
-        if (next >= 1 && statements[s].text == collected[next]) {
-            orderOfCollected.push_back(s);
-            --next;
-        } else {
-            dropped.push_back({s, CollectionDrop(statements[s])});
-        }
-    }
-    // The target, which the source does not hold, comes last.
-    orderOfCollected.push_back(statements.size());
-
-    // Each joined line is one collected piece or several joined with a
-    // space; it takes the place of its first piece.
-    const StatementList& joined = stages.joined;
-    const std::vector<LineFacts> facts = FactsOfLines(joined);
-    const Blocks blocks = BlocksOf(facts);
-    std::vector<Dropped> later;
-    std::size_t piece = 0;
-    for (std::size_t i = 0; i < joined.size(); ++i) {
-        const std::size_t order = orderOfCollected[std::min(piece, orderOfCollected.size() - 1)];
-        std::size_t length = 0;
-        while (piece < collected.size()) {
-            const std::u16string& part = collected[collected.size() - 1 - piece];
-            length += part.size();
-            ++piece;
-            if (length >= joined[i].size()) {
-                break;
-            }
-            ++length;  // the joining space
-        }
-        if (!keptJoined[i]) {
-            later.push_back({order, LaterDrop(joined, facts, blocks, i)});
-        }
-    }
-
-    std::vector<Dropped> all(dropped.size() + later.size());
-    std::merge(dropped.begin(), dropped.end(), later.begin(), later.end(), all.begin(),
-               [](const Dropped& a, const Dropped& b) { return a.order < b.order; });
-    std::vector<DroppedStatement> out;
-    out.reserve(all.size());
-    for (Dropped& d : all) {
-        out.push_back(std::move(d.statement));
-    }
-    return out;
-}
+    std::unordered_map<std::u16string, Holders> holders_;
+    std::optional<RunIndex> originals_;
+    std::optional<RunIndex> rebuiltRuns_;
+    std::optional<RunIndex> targetRuns_;
+};
 
 }  // namespace
 
 Explanation ExplainExtraction(std::u16string_view source, std::u16string_view target) {
-    ExtractionStages stages;
-    const StatementList kept = ReduceFormula(source, target, &stages);
+    ExtractionTrace trace;
     Explanation explanation;
-    explanation.result = WriteFormula(kept);
-
-    const std::vector<std::size_t> match = MatchKept(kept, stages.joined);
-    std::vector<bool> keptJoined(stages.joined.size());
-    std::vector<bool> isTarget(kept.size());
-    std::vector<std::u16string_view> sources(kept.size());
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-        if (match[k] != kNone) {
-            keptJoined[match[k]] = true;
-            sources[k] = stages.joined[match[k]];
-        }
-        // A target line that was joined onto the line before it, or put
-        // back when nothing else was left, has no joined line of its own.
-        isTarget[k] = match[k] == stages.joined.size() - 1 || (match[k] == kNone && k + 1 == kept.size());
+    std::vector<WrittenElement> layout;
+    std::size_t keptCount = 0;
+    {
+        // The result holds the kept lines from here on.
+        const StatementList kept = ReduceFormula(source, target, &trace);
+        explanation.result = WriteFormula(kept, &layout);
+        keptCount = kept.size();
     }
-
-    explanation.lines = Explainer(kept, ResultLines(explanation.result)).Explain(isTarget, sources);
-    explanation.dropped = DroppedStatements(stages, keptJoined);
+    Explainer explainer(target, trace, keptCount, layout, explanation);
+    layout = {};
+    explainer.Run();
     return explanation;
+}
+
+namespace {
+
+// A kept line as it reads in the result: after its tabs, without the ';'
+// the write-out put behind it.
+std::u16string_view KeptLineText(const Explanation& explanation, std::size_t line) {
+    std::u16string_view text = explanation.LineText(line);
+    text.remove_prefix(std::min(text.find_first_not_of(u'\t'), text.size()));
+    if (text.ends_with(u';')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+}  // namespace
+
+std::u16string_view ReasonName(const Explanation& explanation, std::size_t line) {
+    const LineReason& reason = explanation.lines[line].reason;
+    const std::u16string_view text = KeptLineText(explanation, line);
+    switch (reason.kind) {
+    case KeptBecause::NeededBy:
+    case KeptBecause::Declaration:
+    case KeptBecause::UserPruned:
+    case KeptBecause::Collected:
+        return StatementName(text).value_or(std::u16string_view());
+    case KeptBecause::LoopKept:
+        return LoopVariable(text).value_or(std::u16string_view());
+    case KeptBecause::KeywordPiece:
+        return EdgeWord(text, 1);
+    default:
+        return {};
+    }
+}
+
+std::u16string_view DroppedName(const Explanation& explanation, std::size_t dropped) {
+    const std::u16string_view text = explanation.DroppedText(dropped);
+    switch (explanation.dropped[dropped].kind) {
+    case DroppedBecause::NotUsed:
+    case DroppedBecause::NoLongerUsed:
+    case DroppedBecause::NameNeverUsed:
+        return StatementName(text).value_or(std::u16string_view());
+    case DroppedBecause::LoopTakenApart:
+        return LoopVariable(text).value_or(std::u16string_view());
+    default:
+        return {};
+    }
 }
 
 }  // namespace quillon

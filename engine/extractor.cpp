@@ -33,8 +33,7 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
     return WriteFormula(ReduceFormula(source, target));
 }
 
-StatementList ReduceFormula(std::u16string_view source, std::u16string_view target,
-                            ExtractionStages* stages) {
+StatementList ReduceFormula(std::u16string_view source, std::u16string_view target, ExtractionTrace* trace) {
     std::u16string text = StripComments(source);
     text = WrapConditionals(std::move(text));
     // The ';' behind every block keyword, at which the statements are cut,
@@ -44,18 +43,14 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
     const bool reduced = FindWord(1, text, u"begin") != 0;
 
     RunIndex collectedRuns;
-    StatementList list = CollectWrappedStatements(text, target, collectedRuns);
-    // The text is read no more: whatever is not kept for looking back goes
-    // now, before the list passes need their memory.
-    if (stages != nullptr) {
-        stages->prepared = ToggleKeywordSemicolons(text, true, true);
-        stages->collected = list;
-    }
+    StatementList list = CollectWrappedStatements(text, target, collectedRuns, trace);
+    // The text is read no more: it goes now, before the list passes need
+    // their memory.
     text = std::u16string();
     std::vector<std::size_t> lineEnds;
     list = JoinControlLines(std::move(list), lineEnds, collectedRuns);
-    if (stages != nullptr) {
-        stages->joined = list;
+    if (trace != nullptr) {
+        trace->reduced = reduced;
     }
 
     if (reduced) {
@@ -64,21 +59,24 @@ StatementList ReduceFormula(std::u16string_view source, std::u16string_view targ
         std::optional<RunIndex> runs(std::in_place, collectedRuns, lineEnds);
         collectedRuns = RunIndex();
         std::vector<LineFacts> facts = FactsOfLines(list, *runs);
-        list = ResolveLoops(std::move(list), facts, runs);
+        list = ResolveLoops(std::move(list), facts, runs, trace);
         // DropEmptyBlocks, SliceDependencies and CompactStatements until a
         // round removes nothing.
-        list = ReduceBlocks(std::move(list), std::move(facts), std::move(runs));
+        list = ReduceBlocks(std::move(list), std::move(facts), std::move(runs), trace);
         KeepTarget(list, target);
     }
 
     if (!reduced && HasInputDeclaration(list)) {
         // The list is still the joined one.
-        list = PruneInputs(std::move(list), RunIndex(collectedRuns, lineEnds));
+        list = PruneInputs(std::move(list), RunIndex(collectedRuns, lineEnds), trace);
     } else {
-        list = PruneInputs(std::move(list));
+        list = PruneInputs(std::move(list), std::nullopt, trace);
     }
     CompactStatements(list);
     KeepTarget(list, target);
+    if (trace != nullptr) {
+        trace->lineEnds = std::move(lineEnds);
+    }
     return list;
 }
 

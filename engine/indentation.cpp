@@ -111,7 +111,7 @@ std::u16string_view UnitText(const StatementList& list, std::size_t i) {
 // The output is sized exactly before it is written: it can be millions of
 // tabs, and growing it step by step would copy them and, for a moment, hold
 // them twice.
-std::u16string WriteFormula(const StatementList& list) {
+std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElement>* layout) {
     std::vector<std::uint8_t> beginEnd(list.size());
     std::vector<Drop> drops;
     IndentLevels levels;
@@ -154,14 +154,25 @@ std::u16string WriteFormula(const StatementList& list) {
     out.reserve(outSize);
     IndentLevels writtenLevels;
     auto drop = drops.cbegin();
+    if (layout != nullptr) {
+        layout->clear();
+        layout->reserve(list.size());
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
         const std::size_t width = writtenLevels.Next(IsLoneEnd(list[i]), (beginEnd[i] & kHasBegin) != 0,
                                                      (beginEnd[i] & kHasEnd) != 0);
+        const auto line = static_cast<std::uint32_t>(out.size());
         if (list[i].empty()) {
+            if (layout != nullptr) {
+                layout->push_back({line, line});
+            }
             continue;
         }
         const std::u16string_view text = UnitText(list, i);
         out.append(std::u16string_view(tabs).substr(0, width));
+        if (layout != nullptr) {
+            layout->push_back({line, static_cast<std::uint32_t>(out.size())});
+        }
         std::size_t copied = 0;
         bool unitSemicolonTaken = false;
         for (; drop != drops.cend() && drop->element == i; ++drop) {

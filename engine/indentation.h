@@ -1,8 +1,12 @@
 #pragma once
+// The driver's write-out: the final list as text, indented with tabs, each
+// statement ended by ';' and CR LF.
 
 #include "engine/statement_list.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -10,7 +14,12 @@ namespace quillon {
 std::u16string IndentStatements(const StatementList& list);
 
 // The driver's last two steps in one: IndentStatements, then the ';' taken
-// away again after Then, Begin, Else and Do.
-std::u16string WriteFormula(const StatementList& list);
+// away again after Then, Begin, Else and Do. With `layout`, where each
+// element was written goes there, one entry per element.
+struct WrittenElement {
+    std::uint32_t line;  // where its tabs begin; an empty element writes nothing there
+    std::uint32_t text;  // where its text begins
+};
+std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElement>* layout = nullptr);
 
 }  // namespace quillon

@@ -68,21 +68,16 @@ public:
             return false;
         }
         // The lines a run was indexed in at the start are all that can hold
-        // it now: a rebuilt declaration only loses runs.
+        // it now: a rebuilt declaration only loses runs, so the counts above
+        // answer a name of one run.
         const CandidateLines candidates = runs_.Candidates(name);
         if (candidates.exact) {
             return true;
         }
-        const auto holds = [&](std::size_t line) { return FindWord(1, list_[line], name) != 0; };
-        if (!candidates.lines) {
-            for (std::size_t line = 0; line < list_.size(); ++line) {
-                if (holds(line)) {
-                    return true;
-                }
-            }
-            return false;
-        }
-        return std::any_of(candidates.lines->begin(), candidates.lines->end(), holds);
+        return runs_
+            .FirstHolder(name, candidates, 0, list_.size(),
+                         [&](std::size_t line) -> std::u16string_view { return list_[line]; })
+            .has_value();
     }
 
 private:
@@ -175,7 +170,7 @@ bool HasInputDeclaration(const StatementList& list) {
     return std::any_of(list.begin(), list.end(), [](const std::u16string& line) { return IsInputDeclaration(line); });
 }
 
-StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs) {
+StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs, ExtractionTrace* trace) {
     std::vector<std::size_t> declarations;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (IsInputDeclaration(list[i])) {
@@ -188,13 +183,20 @@ StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs) {
     ListUsage usage(list, std::move(runs));
     for (const std::size_t index : declarations) {
         // The declaration being pruned is not part of its own usage text.
-        const std::u16string original = std::move(list[index]);
+        std::u16string original = std::move(list[index]);
         list[index].clear();
         usage.Uncount(index);
         std::optional<std::u16string> rebuilt = Rebuilt(original, usage);
         // The target line stays whole when none of its parameters is used.
         if (!rebuilt && index + 1 == list.size()) {
             rebuilt = original;
+        }
+        if (trace != nullptr && (!rebuilt || *rebuilt != original)) {
+            if (rebuilt) {
+                trace->rebuilt.push_back({static_cast<std::uint32_t>(index), std::move(original)});
+            } else {
+                trace->Removed(index, RemovedBy::Pruning, index, original);
+            }
         }
         if (rebuilt) {
             list[index] = std::move(*rebuilt);

@@ -1,5 +1,8 @@
 #pragma once
+// The last list pass: INPUT parameters that no other line uses taken out of
+// their declarations, and declarations left without any emptied.
 
+#include "engine/extraction_trace.h"
 #include "engine/run_index.h"
 #include "engine/statement_list.h"
 
@@ -14,7 +17,8 @@ namespace quillon {
 // without parameters.
 StatementList PruneInputs(StatementList list);
 // The same, given the run index of the list's lines when the caller has it.
-StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs);
+// With `trace`, the declarations it changes go there as they were.
+StatementList PruneInputs(StatementList list, std::optional<RunIndex> runs, ExtractionTrace* trace = nullptr);
 // Whether some line is an INPUT declaration, so that PruneInputs has work.
 bool HasInputDeclaration(const StatementList& list);
 

@@ -1,4 +1,7 @@
 #pragma once
+// The ';' behind the block keywords: put there before the statements are
+// cut, so that each keyword ends a piece, and taken away again after the
+// write-out. Also the keyword table the other passes share.
 
 #include "engine/identifier_runs.h"
 #include "engine/text_utils.h"

@@ -27,13 +27,14 @@ bool CheckLoopBlock(StatementList& list, const LoopBlock& block) {
         entries.push_back(BlockEntry{*index, std::u16string_view(entry).substr(0, space), false});
     }
     LoopLines lines(list, false);
-    return CheckBlock(lines, entries);
+    return CheckBlock(lines, entries).Resolved();
 }
 
-StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs) {
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs,
+                           ExtractionTrace* trace) {
     const bool anyLoopLine = std::any_of(facts.begin(), facts.end(), [](const LineFacts& f) { return f.loopLine; });
     if (anyLoopLine) {
-        LoopResolver resolver(list, std::move(facts), std::move(runs));
+        LoopResolver resolver(list, std::move(facts), std::move(runs), trace);
         resolver.Run();
         facts = resolver.TakeFacts();
         runs = resolver.TakeRuns();

@@ -1,5 +1,9 @@
 #pragma once
+// The loop analysis as the passes' interface has it: one loop's block
+// decided (CheckLoopBlock) and every FOR loop of a list (ResolveLoops),
+// which loop_resolver.h does in one walk.
 
+#include "engine/extraction_trace.h"
 #include "engine/line_facts.h"
 #include "engine/run_index.h"
 #include "engine/statement_list.h"
@@ -23,7 +27,8 @@ StatementList ResolveLoops(StatementList list);
 // The same, given the facts of the list's lines (FactsOfLines), which are
 // kept current with the lines it blanks; `runs`, the run index of the lines
 // when the caller has it, receives the one of the lines as they came when
-// the pass used one.
-StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs);
+// the pass used one. With `trace`, every verdict and blanked line goes there.
+StatementList ResolveLoops(StatementList list, std::vector<LineFacts>& facts, std::optional<RunIndex>& runs,
+                           ExtractionTrace* trace = nullptr);
 
 }  // namespace quillon

@@ -8,20 +8,35 @@
 namespace quillon {
 namespace {
 
-// Whether the body text (every entry after the loop line but the Break
+// Where the body text (every entry after the loop line but the Break
 // entries, each as text, space, index, space) holds the variable as a whole
-// word. A variable without spaces can only occur inside one space-separated
-// piece of that text, so each entry's text and each index is asked on its
-// own.
-bool BodyUses(const LoopLines& lines, const Block& block, std::u16string_view variable) {
+// word, if it does. A variable without spaces can only occur inside one
+// space-separated piece of that text, so each entry's text and each index
+// is asked on its own.
+std::optional<LoopOutcome> BodyUses(const LoopLines& lines, const Block& block, std::u16string_view variable) {
     if (variable.find(u' ') != kNotFound) {
         std::u16string body;
+        std::vector<std::size_t> entryEnds;
         for (std::size_t k = 1; k < block.size(); ++k) {
             if (!EntryFacts(lines, block[k]).breakEntry) {
                 body.append(block[k].text).append(u" ").append(Decimal(block[k].index)).append(u" ");
+                entryEnds.push_back(k);
+                entryEnds.push_back(body.size());
             }
         }
-        return FindWord(1, body, variable) != 0;
+        const std::size_t found = FindWord(1, body, variable);
+        if (found == 0) {
+            return std::nullopt;
+        }
+        // The entry the occurrence begins in.
+        std::size_t entry = 0;
+        for (std::size_t e = 0; e < entryEnds.size(); e += 2) {
+            entry = entryEnds[e];
+            if (found - 1 < entryEnds[e + 1]) {
+                break;
+            }
+        }
+        return LoopOutcome{LoopVerdict::VariableInBodyText, block[entry].index};
     }
     const LineIndex written = DecimalIndex(variable);
     for (std::size_t k = 1; k < block.size(); ++k) {
@@ -29,11 +44,19 @@ bool BodyUses(const LoopLines& lines, const Block& block, std::u16string_view va
         if (EntryFacts(lines, entry).breakEntry) {
             continue;
         }
-        if (written == entry.index || FindWord(1, entry.text, variable) != 0) {
-            return true;
+        if (FindWord(1, entry.text, variable) != 0) {
+            // A tagged entry holds the tag before its line's text.
+            if (entry.ownLine || FindWord(1, lines.Text(entry.index), variable) != 0) {
+                return LoopOutcome{LoopVerdict::VariableUsed, entry.index};
+            }
+            return LoopOutcome{EqualsUpper(variable, u"FOR") ? LoopVerdict::VariableIsFor : LoopVerdict::VariableInTag,
+                               entry.index};
+        }
+        if (written == entry.index) {
+            return LoopOutcome{LoopVerdict::VariableIsLineNumber, entry.index};
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 // Blanking this Break entry would leave an ELSE without its IF or a line
@@ -132,7 +155,7 @@ LineIndex LoopLines::PreviousNonEmpty(std::size_t i) const {
     return found == 0 ? LineIndex{} : LineIndex{found - 1};
 }
 
-void LoopLines::Blank(std::size_t i) {
+void LoopLines::Blank(std::size_t i, RemovedBy by, std::size_t with) {
     if (list_[i].empty()) {
         return;
     }
@@ -155,6 +178,9 @@ void LoopLines::Blank(std::size_t i) {
             oddBeginEntries_.Add(i, -1);
         }
     }
+    if (trace_ != nullptr) {
+        trace_->Removed(i, by, with, list_[i]);
+    }
     list_[i].clear();
     facts_[i] = LineFacts{};
     before_[i + 1] = static_cast<std::uint32_t>(i);
@@ -174,30 +200,30 @@ std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine) {
     return TrimSpaces(loopLine.substr(3, equals - 3));
 }
 
-bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
-                 LineIndex breakLine) {
+LoopOutcome ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
+                        LineIndex breakLine) {
     if (breakLine && BreakWouldCutApart(lines, *breakLine, loopLine)) {
-        return false;
+        return LoopOutcome{LoopVerdict::BreakWouldCutApart, breakLine};
     }
     if (breakLine) {
-        lines.Blank(*breakLine);
+        lines.Blank(*breakLine, RemovedBy::LoopBreak, loopLine);
     }
-    lines.Blank(loopLine);
+    lines.Blank(loopLine, RemovedBy::LoopLine, loopLine);
     if (!singleStatement) {
-        lines.Blank(lastLine);
+        lines.Blank(lastLine, RemovedBy::LoopEnd, loopLine);
     }
-    return true;
+    return LoopOutcome{LoopVerdict::Resolved, breakLine};
 }
 
-bool CheckBlock(LoopLines& lines, const Block& block) {
+LoopOutcome CheckBlock(LoopLines& lines, const Block& block) {
     if (block.empty()) {
-        return false;
+        return LoopOutcome{LoopVerdict::NotABlock, std::nullopt};
     }
     // 1. Without '=' the loop stays.
     const std::u16string_view head = block.front().text;
     const std::optional<std::u16string_view> variable = LoopVariable(head);
     if (!variable) {
-        return false;
+        return LoopOutcome{LoopVerdict::NoVariable, std::nullopt};
     }
     // A loop over one statement has no End of its own, and its own level
     // counts as the For_End a block loop's End would give.
@@ -208,8 +234,8 @@ bool CheckBlock(LoopLines& lines, const Block& block) {
     for (std::size_t k = 1; k < block.size(); ++k) {
         breaks += EntryFacts(lines, block[k]).breakEntry ? 1 : 0;
     }
-    if (BodyUses(lines, block, *variable)) {
-        return false;
+    if (const std::optional<LoopOutcome> used = BodyUses(lines, block, *variable)) {
+        return *used;
     }
 
     const std::size_t loopLine = block.front().index;
@@ -227,7 +253,7 @@ bool CheckBlock(LoopLines& lines, const Block& block) {
         [&](std::size_t k) { return EntryFacts(lines, block[k]).breakEntry; },
         [&](std::size_t k) { return EntryFacts(lines, block[k]).loopLine; });
     if (!own.decided) {
-        return false;
+        return LoopOutcome{LoopVerdict::BreakUndecided, std::nullopt};
     }
     return resolve(own.entry ? LineIndex{block[*own.entry].index} : std::nullopt);
 }

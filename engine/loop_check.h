@@ -6,8 +6,9 @@
 
 #include "engine/count_tree.h"
 #include "engine/decimal_index.h"
-#include "engine/run_index.h"
+#include "engine/extraction_trace.h"
 #include "engine/line_facts.h"
+#include "engine/run_index.h"
 #include "engine/statement_list.h"
 
 #include <cstddef>
@@ -35,6 +36,9 @@ public:
     std::vector<LineFacts> TakeFacts() { return std::move(facts_); }
     RunIndex TakeRuns() { return std::move(runs_); }
 
+    // Blanked lines are handed to `trace`, with the rule that took them.
+    void SetTrace(ExtractionTrace* trace) { trace_ = trace; }
+
     std::size_t size() const { return list_.size(); }
     const std::u16string& Text(std::size_t i) const { return list_[i]; }
     const LineFacts& Facts(std::size_t i) const { return facts_[i]; }
@@ -42,13 +46,15 @@ public:
     LineIndex NextNonEmpty(std::size_t i) const;
     LineIndex PreviousNonEmpty(std::size_t i) const;
 
-    void Blank(std::size_t i);
+    // Blanks line i, taken out by `by` (`with`: the loop line).
+    void Blank(std::size_t i, RemovedBy by, std::size_t with);
     // How many Begin entries and closing entries have been blanked so far.
     std::size_t BlankedBrackets() const { return blankedBrackets_; }
 
     // Only with `indexLines`:
     // The lines that can hold `name`, as the list came (see run_index.h).
     CandidateLines Candidates(std::u16string_view name) const { return runs_.Candidates(name); }
+    const RunIndex& Runs() const { return runs_; }
     const CountTree& BeginEntries() const { return beginEntries_; }
     const CountTree& EndEntries() const { return endEntries_; }
     const CountTree& BreakEntries() const { return breakEntries_; }
@@ -76,6 +82,7 @@ private:
     mutable std::vector<std::uint32_t> before_;
     mutable std::vector<std::uint32_t> after_;
     std::size_t blankedBrackets_ = 0;
+    ExtractionTrace* trace_ = nullptr;
 
     bool indexed_;
     RunIndex runs_;
@@ -102,11 +109,20 @@ LineFacts EntryFacts(const LoopLines& lines, const BlockEntry& entry);
 // its first '=', trimmed (possibly empty); nothing without '='.
 std::optional<std::u16string_view> LoopVariable(std::u16string_view loopLine);
 
+// A verdict on one loop, with the line it rests on (see LoopVerdict).
+struct LoopOutcome {
+    LoopVerdict verdict = LoopVerdict::Resolved;
+    LineIndex line;
+
+    bool Resolved() const { return verdict == LoopVerdict::Resolved; }
+};
+
 // Blanks the loop line, the block's last line unless the loop is over a
-// single statement, and the Break line if there is one; false, with nothing
-// blanked, when blanking that Break would cut a construct apart.
-bool ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
-                 LineIndex breakLine);
+// single statement, and the Break line if there is one; a verdict against,
+// with nothing blanked, when blanking that Break would cut a construct
+// apart.
+LoopOutcome ResolveLoop(LoopLines& lines, std::size_t loopLine, std::size_t lastLine, bool singleStatement,
+                        LineIndex breakLine);
 
 // Which Break of a block of `size` entries belongs to the loop: the lowest
 // one, unless the End of a nested loop (a For_End entry) lies below it; then
@@ -146,7 +162,7 @@ OwnBreak ChooseOwnBreak(std::size_t size, bool singleStatement, ForEnd&& forEnd,
 }
 
 // Decides the loop whose block this is (entry 0 the loop line) and resolves
-// it when its variable is no longer used. True when it was resolved.
-bool CheckBlock(LoopLines& lines, const Block& block);
+// it when its variable is no longer used.
+LoopOutcome CheckBlock(LoopLines& lines, const Block& block);
 
 }  // namespace quillon

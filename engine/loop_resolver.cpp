@@ -1,5 +1,6 @@
 #include "engine/loop_resolver.h"
 
+#include "engine/block_matching.h"
 #include "engine/loop_tags.h"
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
@@ -9,35 +10,27 @@
 namespace quillon {
 namespace {
 
-constexpr std::uint32_t kNoMatch = static_cast<std::uint32_t>(-1);
-
 // Matches, like brackets, the lines `opens` says open with the lines
-// `closes` says close, into `matches`; a closer with nothing open is passed
-// over.
+// `closes` says close, into `matches`.
 template <typename Opens, typename Closes>
 void MatchLines(const LoopLines& lines, Opens&& opens, Closes&& closes, std::vector<std::uint32_t>& matches) {
-    matches.assign(lines.size(), kNoMatch);
-    std::vector<std::uint32_t> open;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (opens(lines.Facts(i))) {
-            open.push_back(static_cast<std::uint32_t>(i));
-        } else if (closes(lines.Facts(i)) && !open.empty()) {
-            matches[open.back()] = static_cast<std::uint32_t>(i);
-            open.pop_back();
-        }
-    }
+    matches = MatchBlocks(
+        lines.size(), [&](std::size_t i) { return opens(lines.Facts(i)); },
+        [&](std::size_t i) { return closes(lines.Facts(i)); });
 }
 
 LineIndex MatchOf(const std::vector<std::uint32_t>& matches, std::size_t line) {
-    return matches[line] == kNoMatch ? LineIndex{} : LineIndex{matches[line]};
+    return matches[line] == kNoPartner ? LineIndex{} : LineIndex{matches[line]};
 }
 
 }  // namespace
 
 LoopResolver::LoopResolver(StatementList& list) : LoopResolver(list, FactsOfLines(list)) {}
 
-LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs)
-    : lines_(list, true, std::move(facts), std::move(runs)) {
+LoopResolver::LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs,
+                           ExtractionTrace* trace)
+    : lines_(list, true, std::move(facts), std::move(runs)), trace_(trace) {
+    lines_.SetTrace(trace);
     // List lines are numbered far below 2^32 - 1.
     MatchLines(
         lines_, [](const LineFacts& f) { return f.opener; }, [](const LineFacts& f) { return f.closer; }, closers_);
@@ -58,38 +51,57 @@ void LoopResolver::Run() {
 }
 
 void LoopResolver::Examine(std::size_t start) {
+    judgedEnd_ = std::nullopt;
+    const LoopOutcome outcome = Judge(start);
+    if (trace_ != nullptr) {
+        trace_->Judged(start, outcome.verdict, outcome.line.value_or(kNoTraceLine), judgedEnd_.value_or(kNoTraceLine));
+    }
+}
+
+LoopOutcome LoopResolver::Judge(std::size_t start) {
     // The single statement of a line ending in Do must stay one.
     const LineIndex previous = lines_.PreviousNonEmpty(start);
     if (previous && lines_.Facts(*previous).endsInDo) {
-        return;
+        return LoopOutcome{LoopVerdict::InDoStatement, previous};
     }
     const LineFacts& facts = lines_.Facts(start);
     std::size_t end = 0;
     bool singleStatement = false;
     if (facts.opener && facts.beginEntry) {
         const LineIndex closing = ScanCloser(start);
-        if (!closing || *closing + 1 == lines_.size() || MatchOf(closers_, start) != closing) {
-            return;
+        if (!closing) {
+            return LoopOutcome{LoopVerdict::Unclosed, std::nullopt};
+        }
+        if (*closing + 1 == lines_.size()) {
+            return LoopOutcome{LoopVerdict::EndIsTarget, closing};
+        }
+        if (MatchOf(closers_, start) != closing) {
+            return LoopOutcome{LoopVerdict::Mismatched, closing};
         }
         end = *closing;
     } else if (facts.endsInDo) {
         const LineIndex statementEnd = StatementFrom(lines_.NextNonEmpty(start));
         if (!statementEnd) {
-            return;
+            return LoopOutcome{LoopVerdict::NoSingleStatement, std::nullopt};
         }
         end = *statementEnd;
         singleStatement = true;
     } else {
-        return;
+        return LoopOutcome{LoopVerdict::NotABlock, std::nullopt};
     }
+    judgedEnd_ = end;
     const std::size_t bracketsBefore = lines_.BlankedBrackets();
-    const std::optional<bool> counted = CountedCheck(start, end, singleStatement);
-    const bool resolved = counted ? *counted : ExactCheck(start, end, singleStatement);
+    std::optional<LoopOutcome> outcome = CountedCheck(start, end, singleStatement);
+    if (!outcome) {
+        ++exactChecks_;
+        outcome = ExactCheck(start, end, singleStatement);
+    }
     // Only a block loop's own line and End keep the other matches as they are.
-    if (lines_.BlankedBrackets() - bracketsBefore != (resolved && !singleStatement ? 2u : 0u)) {
+    if (lines_.BlankedBrackets() - bracketsBefore != (outcome->Resolved() && !singleStatement ? 2u : 0u)) {
         scanClosersCurrent_ = false;
         scanClosersAreClosers_ = false;
     }
+    return *outcome;
 }
 
 LineIndex LoopResolver::ScanCloser(std::size_t start) {
@@ -97,6 +109,7 @@ LineIndex LoopResolver::ScanCloser(std::size_t start) {
         return MatchOf(closers_, start);
     }
     if (!scanClosersCurrent_) {
+        ++scanMatchings_;
         MatchLines(
             lines_, [](const LineFacts& f) { return f.beginEntry; }, [](const LineFacts& f) { return f.closer; },
             scanClosers_);
@@ -138,10 +151,10 @@ LineIndex LoopResolver::StatementFrom(LineIndex line) const {
     }
 }
 
-std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t end, bool singleStatement) {
+std::optional<LoopOutcome> LoopResolver::CountedCheck(std::size_t start, std::size_t end, bool singleStatement) {
     const std::optional<std::u16string_view> variable = LoopVariable(lines_.Text(start));
     if (!variable) {
-        return false;
+        return LoopOutcome{LoopVerdict::NoVariable, std::nullopt};
     }
     const std::size_t tagFrom = singleStatement ? start + 1 : start;
     const std::size_t past = end + 1;
@@ -151,12 +164,12 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
         lines_.EndEntries().Count(tagFrom, past) < begins) {
         return std::nullopt;
     }
-    const Variable& known = LookUp(*variable, start);
+    const Variable& known = LookUp(*variable);
     if (!known.candidates.none && !known.candidates.lines) {
         return std::nullopt;
     }
-    if (BodyUses(start, end, known, singleStatement)) {
-        return false;
+    if (const std::optional<LoopOutcome> used = BodyUses(start, end, known, singleStatement)) {
+        return used;
     }
     auto resolve = [&](LineIndex breakLine) {
         return ResolveLoop(lines_, start, end, singleStatement, breakLine);
@@ -195,31 +208,17 @@ std::optional<bool> LoopResolver::CountedCheck(std::size_t start, std::size_t en
             return lines_.Facts(line).loopLine && !tagged(line, lines_.EndEntries().Count(line, past));
         });
     if (!own.decided) {
-        return false;
+        return LoopOutcome{LoopVerdict::BreakUndecided, std::nullopt};
     }
     return resolve(own.entry ? LineIndex{start + *own.entry} : std::nullopt);
 }
 
-// Loop lines come in order, so while loops share a variable the first
-// candidate line after the loop line moves on one line at a time; the
-// lines it passes lie between two of those loops, each passed once.
-const LoopResolver::Variable& LoopResolver::LookUp(std::u16string_view name, std::size_t start) {
-    const bool known = variable_ && variable_->name == name && variable_->from <= start;
-    if (!known) {
-        variable_ = Variable{std::u16string(name), lines_.Candidates(name), DecimalIndex(name), start, 0};
+// Loops one after another often share their variable.
+const LoopResolver::Variable& LoopResolver::LookUp(std::u16string_view name) {
+    if (!variable_ || variable_->name != name) {
+        variable_ = Variable{std::u16string(name), lines_.Candidates(name), DecimalIndex(name)};
     }
-    Variable& variable = *variable_;
-    if (variable.candidates.lines) {
-        const std::span<const LineNumber> lines = *variable.candidates.lines;
-        if (!known) {
-            variable.next = static_cast<std::size_t>(std::upper_bound(lines.begin(), lines.end(), start) - lines.begin());
-        }
-        while (variable.next < lines.size() && lines[variable.next] <= start) {
-            ++variable.next;
-        }
-    }
-    variable.from = start;
-    return variable;
+    return *variable_;
 }
 
 // The body text of the block holds the runs of its lines but the Break
@@ -227,33 +226,27 @@ const LoopResolver::Variable& LoopResolver::LookUp(std::u16string_view name, std
 // Begin entries every tag's runs are runs of a body line as well, except the
 // loop line's FOR on the block's End. A variable without spaces or
 // underscores can occur in a tag only where it occurs in that line.
-bool LoopResolver::BodyUses(std::size_t start, std::size_t end, const Variable& variable,
-                            bool singleStatement) const {
+std::optional<LoopOutcome> LoopResolver::BodyUses(std::size_t start, std::size_t end, const Variable& variable,
+                                                  bool singleStatement) const {
     const LineIndex written = variable.written;
     if (written && *written > start && *written <= end && !lines_.Facts(*written).breakEntry) {
-        return true;
+        return LoopOutcome{LoopVerdict::VariableIsLineNumber, written};
     }
     if (!singleStatement && EqualsUpper(variable.name, u"FOR")) {
-        return true;
+        return LoopOutcome{LoopVerdict::VariableIsFor, end};
     }
-    const CandidateLines& candidates = variable.candidates;
-    if (candidates.none) {
-        return false;
+    // Blanked lines are empty, and Break entries are no part of the body text.
+    const std::optional<std::size_t> user = lines_.Runs().FirstHolder(
+        variable.name, variable.candidates, start + 1, end + 1, [&](std::size_t line) -> std::u16string_view {
+            return lines_.Facts(line).breakEntry ? std::u16string_view() : lines_.Text(line);
+        });
+    if (!user) {
+        return std::nullopt;
     }
-    const std::span<const LineNumber> lines = *candidates.lines;
-    for (std::size_t k = variable.next; k < lines.size() && lines[k] <= end; ++k) {
-        const std::size_t line = lines[k];
-        if (lines_.Text(line).empty() || lines_.Facts(line).breakEntry) {
-            continue;
-        }
-        if (candidates.exact || FindWord(1, lines_.Text(line), variable.name) != 0) {
-            return true;
-        }
-    }
-    return false;
+    return LoopOutcome{LoopVerdict::VariableUsed, user};
 }
 
-bool LoopResolver::ExactCheck(std::size_t start, std::size_t end, bool singleStatement) {
+LoopOutcome LoopResolver::ExactCheck(std::size_t start, std::size_t end, bool singleStatement) {
     Block block;
     block.reserve(end - start + 1);
     for (std::size_t line = start; line <= end; ++line) {

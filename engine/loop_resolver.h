@@ -22,35 +22,43 @@ namespace quillon {
 class LoopResolver {
 public:
     explicit LoopResolver(StatementList& list);
-    LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs = std::nullopt);
+    // With `trace`, each loop line's verdict and every blanked line go there.
+    LoopResolver(StatementList& list, std::vector<LineFacts> facts, std::optional<RunIndex> runs = std::nullopt,
+                 ExtractionTrace* trace = nullptr);
     void Run();
     // The lines' facts after Run, blanked lines included, and the run index
     // of the lines as they came.
     std::vector<LineFacts> TakeFacts() { return lines_.TakeFacts(); }
     RunIndex TakeRuns() { return lines_.TakeRuns(); }
 
+    // How often Run left its counting path: loops decided entry by entry,
+    // and matchings of Begin entries redone because blanking changed them.
+    std::size_t ExactChecks() const { return exactChecks_; }
+    std::size_t ScanMatchings() const { return scanMatchings_; }
+
 private:
     void Examine(std::size_t start);
+    LoopOutcome Judge(std::size_t start);
     LineIndex ScanCloser(std::size_t start);
     LineIndex StatementFrom(LineIndex line) const;
     // The verdict by counting, or nothing when the block needs the
     // entry-by-entry way.
-    std::optional<bool> CountedCheck(std::size_t start, std::size_t end, bool singleStatement);
+    std::optional<LoopOutcome> CountedCheck(std::size_t start, std::size_t end, bool singleStatement);
     // What the run index and the decimal reading say of a loop variable,
     // kept for the next loop: loops one after another often share theirs.
     struct Variable {
         std::u16string name;
         CandidateLines candidates;
         LineIndex written;
-        // The first of the candidate lines after the loop line `from`.
-        std::size_t from = 0;
-        std::size_t next = 0;
     };
-    const Variable& LookUp(std::u16string_view name, std::size_t start);
-    bool BodyUses(std::size_t start, std::size_t end, const Variable& variable, bool singleStatement) const;
-    bool ExactCheck(std::size_t start, std::size_t end, bool singleStatement);
+    const Variable& LookUp(std::u16string_view name);
+    // Where the body uses the variable, if it does.
+    std::optional<LoopOutcome> BodyUses(std::size_t start, std::size_t end, const Variable& variable,
+                                        bool singleStatement) const;
+    LoopOutcome ExactCheck(std::size_t start, std::size_t end, bool singleStatement);
 
     LoopLines lines_;
+    ExtractionTrace* trace_;
     // The closer that matches each opener, counting openers and closers like
     // brackets. Resolving blanks a loop line with this closer, or lines that
     // are neither, so these hold for the whole pass.
@@ -65,6 +73,10 @@ private:
     bool scanClosersAreClosers_ = false;
     std::vector<std::u16string> tagged_;
     std::optional<Variable> variable_;
+    // The last body line of the loop being judged, once found.
+    LineIndex judgedEnd_;
+    std::size_t exactChecks_ = 0;
+    std::size_t scanMatchings_ = 0;
 };
 
 }  // namespace quillon

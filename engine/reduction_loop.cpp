@@ -91,62 +91,108 @@ StatementList ReduceBlocks(StatementList list) {
     return ReduceBlocks(std::move(list), std::move(facts));
 }
 
-StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs) {
+StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs,
+                           ExtractionTrace* trace) {
     const std::size_t n = list.size();
     if (n == 0) {
         return list;
     }
-    const std::vector<bool> followsDo = FollowsDoLine(facts);
-    DependencyGraph graph(list, facts, followsDo, std::move(runs));
-
-    // Round one runs on the list as it comes, with the empty lines the loop
-    // analysis left, so its block clean-up is the plain walk. The empty lines
-    // count as removed by it.
-    for (const std::size_t line : EmptyPairLines(facts, followsDo)) {
-        graph.Remove(line);
+    // Each line of an emptied pair, with the other one: only kept for a trace.
+    std::vector<std::uint32_t> pairedWith;
+    if (trace != nullptr) {
+        pairedWith.assign(n, kNone);
     }
-    graph.SliceAll(n - 1);
-    graph.ClearRemoved();
-    bool removed = false;
-    StandingLines standing(n, [&](std::size_t i) {
-        removed = removed || !graph.Stands(i);
-        return graph.Stands(i);
-    });
+    auto notePairs = [&](const std::vector<std::size_t>& lines) {
+        for (std::size_t k = 0; trace != nullptr && k + 1 < lines.size(); k += 2) {
+            pairedWith[lines[k]] = static_cast<std::uint32_t>(lines[k + 1]);
+            pairedWith[lines[k + 1]] = static_cast<std::uint32_t>(lines[k]);
+        }
+    };
 
-    // Later rounds: a pair can only have formed, or lost the Else line that
-    // kept it, next to a line the round before removed.
-    std::vector<std::size_t> pairs;
-    std::vector<std::uint32_t> marked;
-    while (removed && standing.Last() != kNone) {
-        const std::size_t last = standing.Last();
-        pairs.clear();
-        standing.TakeMarked(marked);
-        for (const std::uint32_t end : marked) {
-            if (!graph.Stands(end) || !facts[end].closer || end == last) {
-                continue;
-            }
-            const std::uint32_t begin = standing.Previous(end);
-            const std::uint32_t after = standing.Next(end);
-            if (begin != kNone && facts[begin].opener && !followsDo[begin] &&
-                (after == kNone || !facts[after].elseLine)) {
-                pairs.push_back(begin);
-                pairs.push_back(end);
-            }
+    // The rounds, with the graph and its tables gone once they are done.
+    const std::vector<std::uint8_t> stands = [&] {
+        const std::vector<bool> followsDo = FollowsDoLine(facts);
+        DependencyGraph graph(list, facts, followsDo, std::move(runs));
+
+        // Round one runs on the list as it comes, with the empty lines the
+        // loop analysis left, so its block clean-up is the plain walk. The
+        // empty lines count as removed by it.
+        const std::vector<std::size_t> firstPairs = EmptyPairLines(facts, followsDo);
+        notePairs(firstPairs);
+        for (const std::size_t line : firstPairs) {
+            graph.Remove(line);
         }
-        for (const std::size_t line : pairs) {
-            graph.RemoveAndSlice(line, last);
-        }
-        for (const std::size_t line : graph.Removed()) {
-            standing.Unlink(line);
-        }
-        removed = !graph.Removed().empty();
+        graph.SliceAll(n - 1);
         graph.ClearRemoved();
+        bool removed = false;
+        StandingLines standing(n, [&](std::size_t i) {
+            removed = removed || !graph.Stands(i);
+            return graph.Stands(i);
+        });
+
+        // Later rounds: a pair can only have formed, or lost the Else line
+        // that kept it, next to a line the round before removed.
+        std::vector<std::size_t> pairs;
+        std::vector<std::uint32_t> marked;
+        while (removed && standing.Last() != kNone) {
+            const std::size_t last = standing.Last();
+            pairs.clear();
+            standing.TakeMarked(marked);
+            for (const std::uint32_t end : marked) {
+                if (!graph.Stands(end) || !facts[end].closer || end == last) {
+                    continue;
+                }
+                const std::uint32_t begin = standing.Previous(end);
+                const std::uint32_t after = standing.Next(end);
+                if (begin != kNone && facts[begin].opener && !followsDo[begin] &&
+                    (after == kNone || !facts[after].elseLine)) {
+                    pairs.push_back(begin);
+                    pairs.push_back(end);
+                }
+            }
+            notePairs(pairs);
+            for (const std::size_t line : pairs) {
+                graph.RemoveAndSlice(line, last);
+            }
+            for (const std::size_t line : graph.Removed()) {
+                standing.Unlink(line);
+            }
+            removed = !graph.Removed().empty();
+            graph.ClearRemoved();
+        }
+        std::vector<std::uint8_t> result(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            result[i] = graph.Stands(i) ? 1 : 0;
+        }
+        return result;
+    }();
+
+    // What went, before the standing lines move up over it. Lines empty from
+    // the start went before this pass, or were never there.
+    if (trace != nullptr) {
+        std::size_t count = 0;
+        std::size_t length = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!stands[i] && !facts[i].blank) {
+                ++count;
+                length += list[i].size();
+            }
+        }
+        trace->removals.reserve(trace->removals.size() + count);
+        trace->removedText.reserve(trace->removedText.size() + length);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!stands[i] && !facts[i].blank) {
+                const bool paired = pairedWith[i] != kNone;
+                trace->Removed(i, paired ? RemovedBy::EmptyBlock : RemovedBy::Slice, paired ? pairedWith[i] : i,
+                               list[i]);
+            }
+        }
     }
 
     // The standing lines move up in place.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if (graph.Stands(i)) {
+        if (stands[i]) {
             if (kept != i) {
                 list[kept] = std::move(list[i]);
             }

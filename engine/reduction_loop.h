@@ -1,5 +1,9 @@
 #pragma once
+// The driver's reduction loop, DropEmptyBlocks, SliceDependencies and
+// CompactStatements until a round removes nothing, done with work in
+// proportion to what goes.
 
+#include "engine/extraction_trace.h"
 #include "engine/line_facts.h"
 #include "engine/run_index.h"
 #include "engine/statement_list.h"
@@ -16,7 +20,8 @@ namespace quillon {
 StatementList ReduceBlocks(StatementList list);
 // The same, given the facts of the list's lines (FactsOfLines) and, if one
 // was built, the run index of the list (lines blanked since may still be in
-// it).
-StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs = {});
+// it). With `trace`, every line it takes out goes there with its rule.
+StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std::optional<RunIndex> runs = {},
+                           ExtractionTrace* trace = nullptr);
 
 }  // namespace quillon

@@ -4,13 +4,17 @@
 
 namespace quillon {
 
-RunIndex::RunIndex(const StatementList& lines) : packed_(true) {
+RunIndex::RunIndex(const StatementList& lines)
+    : RunIndex(lines.size(), [&](std::size_t line) { return std::u16string_view(lines[line]); }) {}
+
+RunIndex::RunIndex(std::size_t count, const std::function<std::u16string_view(std::size_t)>& textOf)
+    : packed_(true) {
     // The line each run was last met in, shifted by one (0: none), so that a
     // run met again in the same line is listed once.
     std::vector<std::uint32_t> lastLine;
     std::vector<std::uint32_t> counts;
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-        const std::u16string_view text = lines[line];
+    for (std::size_t line = 0; line < count; ++line) {
+        const std::u16string_view text = textOf(line);
         ForEachHashedRun(text, [&](std::size_t begin, std::size_t length, std::uint32_t hash) {
             const Key key = keys_.Intern(text.substr(begin, length), hash);
             Note(key, line, lastLine, counts);

@@ -8,9 +8,12 @@
 
 #include "engine/identifier_keys.h"
 #include "engine/statement_list.h"
+#include "engine/word_search.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -39,6 +42,8 @@ public:
     // The index of all of `lines` at once, the lines of each run kept back
     // to back; Add is not used on it.
     explicit RunIndex(const StatementList& lines);
+    // The same over `count` lines, line k being textOf(k).
+    RunIndex(std::size_t count, const std::function<std::u16string_view(std::size_t)>& textOf);
     // The same index, RunIndex(lines), for lines each made of lines of
     // `parts` joined by non-identifier characters: the lines take the parts
     // from the last to the first, line k those before lineEnds[k] in that
@@ -70,7 +75,100 @@ public:
 
     CandidateLines Candidates(std::u16string_view name) const;
 
+    // For an index of a whole list (packed): the keys of each line go, and
+    // with them KeysOf; the lines of each run, all that Candidates and the
+    // holder walks read, stay. For an index kept only to be asked.
+    void ForgetLineKeys() {
+        if (packed_) {
+            lineKeys_ = {};
+        }
+    }
+
+    // The lines in [from, to) that hold `name` as a whole word (FindWord
+    // from position 1), ascending: `found(line)` is called for each until it
+    // returns false. Only the candidate lines are looked at, and all of
+    // [from, to) for a name without a run. `textOf(line)` is a line's text
+    // now: an empty text holds nothing (a blanked line, or one the caller
+    // leaves out), any other is searched, except for a name of one run,
+    // which every candidate line holds as long as its text is the indexed
+    // one. Every caller that asks which lines hold a name asks here.
+    //
+    // `textOf` may also give a HeldText, to tell of a line rewritten since
+    // it was indexed (it may have lost runs), which is always searched.
+    struct HeldText {
+        std::u16string_view text;
+        bool rewritten = false;
+    };
+    template <typename TextOf, typename Found>
+    void ForEachHolder(std::u16string_view name, const CandidateLines& candidates, std::size_t from,
+                       std::size_t to, TextOf&& textOf, Found&& found) const {
+        if (candidates.none || from >= to) {
+            return;
+        }
+        auto visit = [&](std::size_t line) { return !Holds(name, candidates, textOf(line)) || found(line); };
+        if (!candidates.lines) {
+            for (std::size_t line = from; line < to && visit(line); ++line) {
+            }
+            return;
+        }
+        const std::span<const LineNumber> lines = *candidates.lines;
+        for (auto at = from == 0 ? lines.begin() : std::lower_bound(lines.begin(), lines.end(), from);
+             at != lines.end() && *at < to && visit(*at); ++at) {
+        }
+    }
+    template <typename TextOf, typename Found>
+    void ForEachHolder(std::u16string_view name, std::size_t from, std::size_t to, TextOf&& textOf,
+                       Found&& found) const {
+        ForEachHolder(name, Candidates(name), from, to, textOf, found);
+    }
+    // The last of those lines, if any, found walking back from `to`.
+    template <typename TextOf>
+    std::optional<std::size_t> LastHolder(std::u16string_view name, const CandidateLines& candidates,
+                                          std::size_t from, std::size_t to, TextOf&& textOf) const {
+        if (candidates.none || from >= to) {
+            return std::nullopt;
+        }
+        auto holds = [&](std::size_t line) { return Holds(name, candidates, textOf(line)); };
+        if (!candidates.lines) {
+            for (std::size_t line = to; line-- > from;) {
+                if (holds(line)) {
+                    return line;
+                }
+            }
+            return std::nullopt;
+        }
+        const std::span<const LineNumber> lines = *candidates.lines;
+        for (auto at = std::lower_bound(lines.begin(), lines.end(), to); at != lines.begin();) {
+            --at;
+            if (*at < from) {
+                break;
+            }
+            if (holds(*at)) {
+                return *at;
+            }
+        }
+        return std::nullopt;
+    }
+    // The first of those lines, if any.
+    template <typename TextOf>
+    std::optional<std::size_t> FirstHolder(std::u16string_view name, const CandidateLines& candidates,
+                                           std::size_t from, std::size_t to, TextOf&& textOf) const {
+        std::optional<std::size_t> first;
+        ForEachHolder(name, candidates, from, to, textOf, [&](std::size_t line) {
+            first = line;
+            return false;
+        });
+        return first;
+    }
+
 private:
+    static bool Holds(std::u16string_view name, const CandidateLines& candidates, std::u16string_view text) {
+        return !text.empty() && (candidates.exact || FindWord(1, text, name) != 0);
+    }
+    static bool Holds(std::u16string_view name, const CandidateLines& candidates, const HeldText& held) {
+        return !held.text.empty() && ((candidates.exact && !held.rewritten) || FindWord(1, held.text, name) != 0);
+    }
+
     // Lists the lines of every run back to back, from lineKeys_, given how
     // many lines hold each.
     void Pack(const std::vector<std::uint32_t>& counts);

@@ -163,6 +163,11 @@ bool EndsInKeywordWord(std::u16string_view statement, std::size_t endKeyword) {
 
 }  // namespace
 
+bool IsBlockKeyword(std::u16string_view word) {
+    return std::any_of(std::begin(kControlLineKeywords), std::end(kControlLineKeywords),
+                       [&](std::u16string_view keyword) { return EqualsUpper(word, keyword); });
+}
+
 bool IsControlLineWord(std::u16string_view lastWord) {
     // The last word holds no space, so it can only lie inside one of the
     // keywords, the longest of which has five letters.
@@ -180,7 +185,7 @@ namespace {
 // TogglePieces gives them.
 template <typename ForEachPiece>
 StatementList CollectFromPieces(std::u16string_view target, std::size_t mostPieces, RunIndex& runs,
-                                ForEachPiece&& forEachPiece) {
+                                ExtractionTrace* trace, ForEachPiece&& forEachPiece) {
     StatementList list;
     // At most one element per piece and the target. Reserved at once: the
     // list of a long formula would otherwise be moved to ever larger blocks.
@@ -193,6 +198,7 @@ StatementList CollectFromPieces(std::u16string_view target, std::size_t mostPiec
     // that one statement: when it goes, the loop line goes with it, or the
     // loop would take the next collected statement as its body.
     bool nextDropped = false;
+    std::uint32_t walked = 0;
     std::u16string storage;
     forEachPiece([&](std::u16string_view part, std::size_t endKeyword) {
         const std::u16string_view joined = StatementText(part, endKeyword, storage);
@@ -203,20 +209,42 @@ StatementList CollectFromPieces(std::u16string_view target, std::size_t mostPiec
         // A longer last word marks no control line. A piece that ends in a
         // block keyword standing alone has that keyword as its last word,
         // and every block keyword marks one.
+        const bool keywordWord = EndsInKeywordWord(joined, endKeyword);
         const std::optional<std::u16string_view> lastWord =
-            EndsInKeywordWord(joined, endKeyword) ? kBlockKeywords[endKeyword] : ShortLastWord(joined, kLongestKeyword);
+            keywordWord ? kBlockKeywords[endKeyword] : ShortLastWord(joined, kLongestKeyword);
         bool collect = false;
+        // What the trace is told; only looked at with one.
+        CollectedAs as = CollectedAs::NameUsed;
+        CollectionDrop why = CollectionDrop::NoName;
         if (lastWord && IsControlLineWord(*lastWord)) {
             collect = !(nextDropped && EqualsUpper(*lastWord, u"DO"));
+            if (trace != nullptr) {
+                as = keywordWord || IsBlockKeyword(*lastWord) ? CollectedAs::ControlWord : CollectedAs::KeywordPiece;
+                why = CollectionDrop::DoWithoutStatement;
+            }
         } else if (const std::optional<std::u16string_view> name = StatementName(statement)) {
-            collect = IsDeclarationName(*name) || used.Uses(*name);
+            const bool declaration = IsDeclarationName(*name);
+            collect = declaration || used.Uses(*name);
+            as = declaration ? CollectedAs::Declaration : CollectedAs::NameUsed;
+            why = CollectionDrop::NotUsed;
         }
         if (collect) {
             list.emplace_back(statement);
             used.AddNext();
         }
+        if (trace != nullptr) {
+            if (collect) {
+                trace->Collected(walked, as);
+            } else {
+                trace->PassedOver(walked, why, statement);
+            }
+        }
+        ++walked;
         nextDropped = !collect;
     });
+    if (trace != nullptr) {
+        trace->statementsWalked = walked;
+    }
     runs = used.TakeRuns();
     return list;
 }
@@ -230,14 +258,16 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs) {
     const std::size_t mostPieces = static_cast<std::size_t>(std::count(text.begin(), text.end(), u';')) + 1;
-    return CollectFromPieces(target, mostPieces, runs, [&](auto&& visit) {
+    return CollectFromPieces(target, mostPieces, runs, nullptr, [&](auto&& visit) {
         ForEachPieceBackwards(text, u';', [&](std::u16string_view piece) { visit(piece, kNoKeyword); });
     });
 }
 
-StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs) {
+StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs,
+                                      ExtractionTrace* trace) {
     TogglePieces pieces(wrapped);
-    return CollectFromPieces(target, pieces.MostPieces(), runs, [&](auto&& visit) { pieces.ForEachBackwards(visit); });
+    return CollectFromPieces(target, pieces.MostPieces(), runs, trace,
+                             [&](auto&& visit) { pieces.ForEachBackwards(visit); });
 }
 
 }  // namespace quillon

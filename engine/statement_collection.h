@@ -1,5 +1,9 @@
 #pragma once
+// The driver's collection: the prepared text cut into statements and,
+// walking back from the end, those kept that the target can need by name,
+// the control lines and the declarations.
 
+#include "engine/extraction_trace.h"
 #include "engine/run_index.h"
 #include "engine/statement_list.h"
 
@@ -15,11 +19,15 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 StatementList CollectStatements(std::u16string_view text, std::u16string_view target, RunIndex& runs);
 // CollectStatements(ToggleKeywordSemicolons(wrapped, true, true), target,
 // runs), for the text before that pass, without writing the toggled text:
-// the pieces are cut at ';' and behind every block keyword.
-StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs);
+// the pieces are cut at ';' and behind every block keyword. With `trace`,
+// why each statement was taken or passed over goes there.
+StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs,
+                                      ExtractionTrace* trace = nullptr);
 
 // Whether a part whose last word is `lastWord` is taken as a control line:
 // the word occurs anywhere in the block-keyword text, letter case aside.
 bool IsControlLineWord(std::u16string_view lastWord);
+// Whether `word` is one of the eight block keywords, letter case aside.
+bool IsBlockKeyword(std::u16string_view word);
 
 }  // namespace quillon

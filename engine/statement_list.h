@@ -1,4 +1,5 @@
 #pragma once
+// The list the passes after the collection work on.
 
 #include <string>
 #include <vector>

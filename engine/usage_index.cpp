@@ -1,9 +1,6 @@
 #include "engine/usage_index.h"
 
 #include "engine/text_utils.h"
-#include "engine/word_search.h"
-
-#include <algorithm>
 
 namespace quillon {
 
@@ -36,15 +33,13 @@ bool UsageIndex::UsesByIndex(std::u16string_view name) const {
     }
     const std::size_t from = verdict.searched;
     verdict.searched = runs_.LineCount();
-    const auto holds = [&](std::size_t id) { return FindWord(1, texts_[id], name) != 0; };
-    if (candidates.lines) {
-        verdict.used = std::any_of(std::lower_bound(candidates.lines->begin(), candidates.lines->end(), from),
-                                   candidates.lines->end(), holds);
-    } else {
-        for (std::size_t id = from; id < runs_.LineCount() && !verdict.used; ++id) {
-            verdict.used = holds(id);
-        }
-    }
+    verdict.used = runs_
+                       .FirstHolder(name, candidates, from, runs_.LineCount(),
+                                    [&](std::size_t id) -> std::u16string_view {
+                                        ++searchedTexts_;
+                                        return texts_[id];
+                                    })
+                       .has_value();
     return verdict.used;
 }
 

@@ -32,6 +32,9 @@ public:
     // The run index of the indexed texts, line k the k-th text; the object
     // is done with.
     RunIndex TakeRuns() { return std::move(runs_); }
+    // How many texts were searched with FindWord: a name of one run is
+    // answered from the index alone, so only other names add to it.
+    std::size_t SearchedTexts() const { return searchedTexts_; }
 
 private:
     // For a name confirmed by search: the texts before `searched` are done,
@@ -48,6 +51,7 @@ private:
     RunIndex runs_;
     mutable std::u16string lastUsed_;
     mutable std::unordered_map<std::u16string, Verdict> verdicts_;
+    mutable std::size_t searchedTexts_ = 0;
 };
 
 }  // namespace quillon

@@ -34,9 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const quillon::Explanation explained = ExplainExtraction(source, target);
     fuzz::Check(explained.result == result, "the explaining call gives the same text");
     std::u16string rejoined;
-    for (const quillon::ExplainedLine& line : explained.lines) {
-        rejoined += line.text + u"\r\n";
-        for (const std::size_t at : {line.reason.line, line.reason.lastLine}) {
+    for (std::size_t i = 0; i < explained.lines.size(); ++i) {
+        rejoined += std::u16string(explained.LineText(i)) + u"\r\n";
+        const quillon::LineReason& reason = explained.lines[i].reason;
+        for (const std::uint32_t at : {reason.line, reason.lastLine}) {
             fuzz::Check(at == kNoLine || at < explained.lines.size(), "a reason points at a line of the result");
         }
     }

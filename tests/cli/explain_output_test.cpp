@@ -43,9 +43,10 @@ TEST(ExplainOption, ResultThenOneReasonPerLineThenTheDropped) {
                            "3: defines DIFF, which line 4 uses\n"
                            "4: the target\n"
                            "--- dropped ---\n"
-                           "VOL5:=MA(VOL,5)  <- defines VOL5, which neither the target nor any later statement uses\n"
-                           "DRAWTEXT(CROSS(MA5,MA10),LOW,'X')  <- no ':', so nothing can use it by name (a call "
-                           "such as a drawing statement)\n");
+                           "VOL5:=MA(VOL,5)  <- defines VOL5, which neither the target nor any later statement "
+                           "the collection took uses\n"
+                           "DRAWTEXT(CROSS(MA5,MA10),LOW,'X')  <- no ':' and its last word is no piece of a block "
+                           "keyword: it defines no name the target could need\n");
 }
 
 TEST(ExplainOption, WithoutItTheOutputIsTheResultAlone) {
@@ -59,7 +60,8 @@ TEST(ExplainOption, KeepsCrLfAndTheResultsOwnFinalLineBreak) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "A:=1;\r\nX:A;\r\n--- why each line stays ---\r\n1: defines A, which line 2 uses\r\n2: the target\r\n"
-              "--- dropped ---\r\nB:=2  <- defines B, which neither the target nor any later statement uses\r\n");
+              "--- dropped ---\r\nB:=2  <- defines B, which neither the target nor any later statement the "
+              "collection took uses\r\n");
 }
 
 TEST(ExplainOption, BatchLinesCarryTheReasons) {

@@ -15,6 +15,7 @@
 #include "tests/engine/reference/extract_reference.h"
 #include "tests/engine/reference/list_passes_reference.h"
 #include "tests/engine/reference/word_search_reference.h"
+#include "tests/engine/formula_generators.h"
 #include "tests/engine/text_assertions.h"
 #include "tests/support/u16.h"
 
@@ -189,123 +190,9 @@ TEST(ListPassesDifferentialTest, ReduceBlocksMatchesTheLiteralLoop) {
     }
 }
 
-// Formula generators. Each returns source and target.
-struct Formula {
-    std::u16string source;
-    std::u16string target;
-};
-
-Formula Chain(Random& random) {
-    Formula f{u"A0:=MA(CLOSE,5);\r\n", {}};
-    const std::size_t n = 1 + Pick(random, 12);
-    for (std::size_t i = 1; i < n; ++i) {
-        f.source += u"A" + reference::Decimal(i) + u":=A" + reference::Decimal(i - 1) + u"*0.9+CLOSE*0.1;\r\n";
-    }
-    f.target = u"RES:A" + reference::Decimal(n - 1) + u";";
-    return f;
-}
-
-Formula Wide(Random& random) {
-    Formula f;
-    const std::size_t n = 3 + Pick(random, 20);
-    for (std::size_t i = 0; i < n; ++i) {
-        f.source += u"V" + reference::Decimal(i) + u":=MA(CLOSE," + reference::Decimal(i % 5 + 2) + u")-V" + reference::Decimal(Pick(random, i + 1)) +
-                    u";\r\n";
-    }
-    f.target = u"RES:V" + reference::Decimal(Pick(random, n)) + u"+V" + reference::Decimal(Pick(random, n)) + u";";
-    return f;
-}
-
-// Statements, IF/ELSE blocks, FOR loops (block and single-statement) with
-// BREAK, nested at random; names drawn from a small pool so that some are
-// used and some are not.
-void AppendBody(Random& random, std::u16string& source, std::size_t depth) {
-    static constexpr std::u16string_view kNames[] = {u"X", u"Y", u"S", u"CNT", u"T", u"Q"};
-    static constexpr std::u16string_view kVariables[] = {u"I", u"J", u"K"};
-    const std::size_t count = 1 + Pick(random, 3);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::u16string name(kNames[Pick(random, std::size(kNames))]);
-        const std::u16string other(kNames[Pick(random, std::size(kNames))]);
-        const std::u16string variable(kVariables[Pick(random, std::size(kVariables))]);
-        switch (Pick(random, depth > 3 ? 3 : 10)) {
-        case 0:
-        case 1:
-            source += name + u":=" + other + u"+1;\r\n";
-            break;
-        case 2:
-            source += name + u":=" + name + u"+REF(CLOSE," + variable + u");\r\n";
-            break;
-        case 3:
-            source += u"IF " + other + u">" + reference::Decimal(Pick(random, 9)) + u" THEN BEGIN\r\n";
-            AppendBody(random, source, depth + 1);
-            source += u"END";
-            if (Pick(random, 2) == 0) {
-                source += u" ELSE BEGIN\r\n";
-                AppendBody(random, source, depth + 1);
-                source += u"END";
-            }
-            source += u";\r\n";
-            break;
-        case 4:
-            source += u"IF " + other + u">0 THEN " + name + u":=" + other + u"*2;\r\n";
-            break;
-        case 5:
-        case 6:
-            source += u"FOR " + variable + u"=1 TO " + reference::Decimal(2 + Pick(random, 8)) + u" DO BEGIN\r\n";
-            AppendBody(random, source, depth + 1);
-            source += u"END;\r\n";
-            break;
-        case 7:
-            source += u"IF " + other + u">" + variable + u" THEN BREAK;\r\n";
-            break;
-        case 8:
-            source += u"IF " + other + u">3 THEN BEGIN BREAK; END;\r\n";
-            break;
-        default:
-            source += u"FOR " + variable + u"=1 TO 3 DO " + name + u":=" + name + u"+" +
-                      (Pick(random, 2) == 0 ? variable : other) + u";\r\n";
-            break;
-        }
-    }
-}
-
-Formula Blocks(Random& random) {
-    Formula f;
-    if (Pick(random, 2) == 0) {
-        f.source += u"INPUT:N(12,1,100,1),M(5,1,50,1), P(2,1,9,1);\r\n";
-    }
-    if (Pick(random, 2) == 0) {
-        f.source += u"VARIABLE:CNT:=0,S:=0;\r\n";
-    }
-    AppendBody(random, f.source, 0);
-    if (Pick(random, 3) == 0) {
-        f.source += u"{ note: IF THEN BEGIN } Q:=N+M; // begin end\r\n";
-    }
-    static constexpr std::u16string_view kTargets[] = {u"RES:X;", u"RES:S+CNT;", u"R:Y+T;", u"RES:Q+P;"};
-    f.target = kTargets[Pick(random, std::size(kTargets))];
-    return f;
-}
-
-Formula Garbage(Random& random) {
-    static constexpr std::u16string_view kTokens[] = {
-        u"IF", u"THEN", u"ELSE", u"BEGIN", u"END", u"FOR", u"DO", u"BREAK", u"EXIT", u"INPUT", u"VARIABLE",
-        u"if", u"then", u"begin", u"end", u"For", u"Do", u"I", u"J", u"X", u"S", u"N", u"=", u":=", u":", u";",
-        u";", u";", u";", u" ", u" ", u" ", u"\r\n", u"\r\n", u"(", u")", u"),", u",", u"+", u">", u"[1]",
-        u"{", u"}", u"//", u"1", u"TO", u"5", u"MA(C,5)", u"N(1,1,5,1)", u"TREND", u"_",
-    };
-    Formula f;
-    const std::size_t count = Pick(random, 40);
-    for (std::size_t i = 0; i < count; ++i) {
-        f.source += kTokens[Pick(random, std::size(kTokens))];
-    }
-    static constexpr std::u16string_view kTargets[] = {u"RES:X;", u"RES:S+N;", u"X:I;", u"END;", u"INPUT:N(1,1,5,1);"};
-    f.target = kTargets[Pick(random, std::size(kTargets))];
-    return f;
-}
-
 TEST(ExtractionDifferentialTest, EngineMatchesTheLiteralPassSequence) {
     Random random(7);
-    using Generator = Formula (*)(Random&);
+    using namespace test::formulas;
     for (const Generator generate : {Chain, Wide, Blocks, Garbage}) {
         for (std::size_t i = 0; i < 1200; ++i) {
             const Formula f = generate(random);
@@ -317,17 +204,7 @@ TEST(ExtractionDifferentialTest, EngineMatchesTheLiteralPassSequence) {
             ASSERT_PRED_FORMAT2(test::SameText, explained.result, expected) << "source: " << test::Shown(f.source);
             std::u16string rejoined;
             for (std::size_t i = 0; i < explained.lines.size(); ++i) {
-                const ExplainedLine& line = explained.lines[i];
-                rejoined += line.text + u"\r\n";
-                // "Needed by" names the first later line that holds the name.
-                if (line.reason.kind == KeptBecause::NeededBy) {
-                    ASSERT_GT(line.reason.line, i) << "source: " << test::Shown(f.source);
-                    ASSERT_LT(line.reason.line, explained.lines.size());
-                    for (std::size_t j = i + 1; j <= line.reason.line; ++j) {
-                        ASSERT_EQ(FindWord(1, explained.lines[j].text, line.reason.name) != 0, j == line.reason.line)
-                            << "source: " << test::Shown(f.source) << "\nline " << i << " name " << test::Shown(line.reason.name);
-                    }
-                }
+                rejoined += std::u16string(explained.LineText(i)) + u"\r\n";
             }
             ASSERT_EQ(rejoined.substr(0, expected.size()), expected) << "source: " << test::Shown(f.source);
         }

@@ -85,6 +85,18 @@ void ResultReasonsTest::reasonTexts_data() {
         << QStringList{QStringLiteral("循环保留：第 2 行用到循环变量 I；包含第 2 行\n第 2 行：S:=S+REF(C,I);"),
                        QStringLiteral("定义 S，第 4 行用到它\n第 4 行：R:S;"),
                        QStringLiteral("结束第 1 行开始的块\n第 1 行：FOR I=1 TO 5 Do Begin"), QStringLiteral("目标语句")};
+    QTest::newRow("kept for a later assignment, which only assigns it")
+        << QStringLiteral("V0:=1;\r\nW1:=V0;\r\nIF C>O THEN BEGIN\r\nW1:=0;\r\nEND;") << QStringLiteral("R:W1;")
+        << QStringList{QStringLiteral("定义 V0，第 2 行用到它\n第 2 行：W1:=V0;"),
+                       QStringLiteral("定义 W1，第 4 行再次给它赋值：后面的行写到这个名字时，前面的赋值保留\n第 4 行：W1:=0;"),
+                       QStringLiteral("块首，包含第 4 行"), QStringLiteral("定义 W1，第 6 行用到它\n第 6 行：R:W1;"),
+                       QStringLiteral("结束第 3 行开始的块\n第 3 行：IF C>O Then Begin"), QStringLiteral("目标语句")};
+    QTest::newRow("loop kept for a line removed later")
+        << QStringLiteral("FOR I=1 TO 5 DO BEGIN\r\nX:=REF(C,I);\r\nY:=X AND B;\r\nIF C>REF(C,I) THEN BREAK;\r\nEND;")
+        << QStringLiteral("R:C;")
+        << QStringList{QStringLiteral("循环保留：分析循环时 “X:=REF(C,I)” 用到循环变量 I；那一行后来被删去；包含第 2 行"),
+                       QStringLiteral("控制语句，在第 1 行开始的块中；没有 ':' 的行总是保留\n第 1 行：FOR I=1 TO 5 Do Begin"),
+                       QStringLiteral("结束第 1 行开始的块\n第 1 行：FOR I=1 TO 5 Do Begin"), QStringLiteral("目标语句")};
     QTest::newRow("declarations")
         << QStringLiteral("INPUT:N(1,1,9,1),M(2,1,9,1);\r\nVARIABLE:V:=0;\r\nA:=N;") << QStringLiteral("R:A;")
         << QStringList{QStringLiteral("INPUT 声明：N 用于第 3 行；已删去未用的参数 M"),

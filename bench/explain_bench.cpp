@@ -1,0 +1,192 @@
+// The explaining call against the plain extraction on every generated
+// shape at about 8,000 and 65,000 characters: time (median of interleaved
+// runs), the ratio of the two, the growth from 8,000 to 65,000, and the
+// heap each needs at its peak, counted by a replaced operator new. The
+// explanation's extra memory, its peak over the extraction's, is given per
+// character of the result and per character of the input.
+//
+//   quillon-explain-bench [--check] [--rounds N] [--shape NAME]
+//   quillon-explain-bench --once SHAPE SIZE extract|explain|none   (one call, for callgrind)
+//
+// --check ends with status 1 when explaining costs more than 2 times the
+// extraction at 65,000 characters, grows more than 10 times from 8,000
+// (or, where the output grows faster than the input, more than a fifth
+// beyond the extraction's own growth), or needs more than 3 bytes per output
+// character beyond what is in proportion to the input (4 bytes a character:
+// the dropped statements' texts and records).
+
+#include "bench/formula_shapes.h"
+#include "bench/timing.h"
+#include "engine/explanation.h"
+#include "engine/extractor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The heap in use and its peak, kept by the operators below. Every block
+// carries its size in front of it.
+std::size_t gInUse = 0;
+std::size_t gPeak = 0;
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void* Allocate(std::size_t size) {
+    void* block = std::malloc(size + kHeader);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    *static_cast<std::size_t*>(block) = size;
+    gInUse += size;
+    gPeak = std::max(gPeak, gInUse);
+    return static_cast<char*>(block) + kHeader;
+}
+
+void Free(void* pointer) {
+    if (pointer == nullptr) {
+        return;
+    }
+    void* block = static_cast<char*>(pointer) - kHeader;
+    gInUse -= *static_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+// The peak heap a call needs above what was in use before it.
+template <typename Run>
+std::size_t PeakOf(Run&& run) {
+    const std::size_t before = gInUse;
+    gPeak = before;
+    run();
+    return gPeak - before;
+}
+
+using quillon::bench::Formula;
+using quillon::bench::MedianSeconds;
+using quillon::bench::Shape;
+using quillon::bench::Shapes;
+
+constexpr std::size_t kSizes[] = {8000, 65000};
+
+struct Measure {
+    std::size_t chars = 0;
+    std::size_t outChars = 0;
+    double extractSeconds = 0;
+    double explainSeconds = 0;
+    std::size_t extractPeak = 0;
+    std::size_t explainPeak = 0;
+
+    double Ratio() const { return explainSeconds / extractSeconds; }
+    double Extra() const { return static_cast<double>(explainPeak) - static_cast<double>(extractPeak); }
+    double ExtraPerOut() const { return Extra() / static_cast<double>(std::max<std::size_t>(outChars, 1)); }
+    double ExtraPerIn() const { return Extra() / static_cast<double>(chars); }
+    bool MemoryWithinLimit() const {
+        return Extra() <= 3.0 * static_cast<double>(outChars) + 4.0 * static_cast<double>(chars);
+    }
+};
+
+Measure MeasureShape(const Shape& shape, std::size_t size, int rounds) {
+    const Formula formula = shape.make(size);
+    Measure m;
+    m.chars = formula.source.size() + formula.target.size();
+    m.outChars = quillon::ExtractIndicator(formula.source, formula.target).size();
+    m.extractPeak = PeakOf([&] { benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target)); });
+    m.explainPeak = PeakOf([&] { benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target)); });
+    // Interleaved, so that a busy moment of the machine falls on both.
+    std::vector<double> extract;
+    std::vector<double> explain;
+    for (int r = 0; r < rounds; ++r) {
+        extract.push_back(MedianSeconds(
+            [&] { benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target)); }, 3));
+        explain.push_back(MedianSeconds(
+            [&] { benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target)); }, 3));
+    }
+    std::nth_element(extract.begin(), extract.begin() + rounds / 2, extract.end());
+    std::nth_element(explain.begin(), explain.begin() + rounds / 2, explain.end());
+    m.extractSeconds = extract[rounds / 2];
+    m.explainSeconds = explain[rounds / 2];
+    return m;
+}
+
+int Once(std::string_view name, std::size_t size, std::string_view mode) {
+    for (const Shape& shape : Shapes()) {
+        if (shape.name == name) {
+            const Formula formula = shape.make(size);
+            // "none" only makes the formula, to count what the call itself costs.
+            if (mode == "explain") {
+                benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target));
+            } else if (mode == "extract") {
+                benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target));
+            }
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "no shape %.*s\n", static_cast<int>(name.size()), name.data());
+    return 2;
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* pointer) noexcept { Free(pointer); }
+void operator delete[](void* pointer) noexcept { Free(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { Free(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { Free(pointer); }
+
+int main(int argc, char** argv) {
+    bool check = false;
+    int rounds = 15;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--once" && i + 3 < argc) {
+            return Once(argv[i + 1], std::strtoul(argv[i + 2], nullptr, 10), argv[i + 3]);
+        }
+        if (arg == "--check") {
+            check = true;
+        } else if (arg == "--rounds" && i + 1 < argc) {
+            rounds = std::max(1, std::atoi(argv[++i]));
+        } else if (arg == "--shape" && i + 1 < argc) {
+            only = argv[++i];
+        }
+    }
+    std::printf("%-20s %6s %9s %10s %10s %6s %7s %7s %10s %10s %8s %8s\n", "shape", "size", "out", "extract_us",
+                "explain_us", "ratio", "growth", "ext_gr", "peak_ext", "peak_exp", "B/out", "B/in");
+    bool withinLimits = true;
+    for (const Shape& shape : Shapes()) {
+        if (!only.empty() && shape.name != only) {
+            continue;
+        }
+        Measure small;
+        for (const std::size_t size : kSizes) {
+            const Measure m = MeasureShape(shape, size, rounds);
+            const bool large = size == kSizes[1];
+            const double growth = large ? m.explainSeconds / small.explainSeconds : 0;
+            const double extractGrowth = large ? m.extractSeconds / small.extractSeconds : 0;
+            std::printf("%-20.*s %6zu %9zu %10.1f %10.1f %6.2f %7.2f %7.2f %10zu %10zu %8.2f %8.2f\n",
+                        static_cast<int>(shape.name.size()), shape.name.data(), m.chars, m.outChars,
+                        m.extractSeconds * 1e6, m.explainSeconds * 1e6, m.Ratio(), growth, extractGrowth,
+                        m.extractPeak, m.explainPeak, m.ExtraPerOut(), m.ExtraPerIn());
+            const bool outputOutgrows = large && m.outChars > 10 * small.outChars;
+            const bool growthWithin = growth <= 10 || (outputOutgrows && growth <= 1.2 * extractGrowth);
+            if (large && (m.Ratio() > 2 || !growthWithin || !m.MemoryWithinLimit())) {
+                std::printf("  over its limits\n");
+                withinLimits = false;
+            }
+            small = m;
+        }
+    }
+    if (check && !withinLimits) {
+        std::printf("explaining is over its limits\n");
+        return 1;
+    }
+    return 0;
+}
