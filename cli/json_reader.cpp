@@ -5,6 +5,7 @@
 #include "text/unit_blocks.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace quillon::cli {
@@ -77,11 +78,19 @@ std::optional<Escape> ReadEscape(std::string_view raw, char16_t* to) {
     if (raw.size() < 2) {
         return std::nullopt;
     }
-    for (const ShortEscape& escape : kShortEscapes) {
-        if (raw[1] == escape.letter) {
-            *to = static_cast<char16_t>(escape.unit);
-            return Escape{2, 1};
+    // The unit of each short escape's letter, looked up: a source has an
+    // escaped CR LF on every line.
+    static constexpr auto kUnitOfLetter = [] {
+        std::array<char16_t, 128> units{};
+        for (const ShortEscape& escape : kShortEscapes) {
+            units[static_cast<std::size_t>(escape.letter)] = static_cast<char16_t>(escape.unit);
         }
+        return units;
+    }();
+    const auto letter = static_cast<unsigned char>(raw[1]);
+    if (letter < kUnitOfLetter.size() && kUnitOfLetter[letter] != 0) {
+        *to = kUnitOfLetter[letter];
+        return Escape{2, 1};
     }
     if (raw[1] != 'u') {
         return std::nullopt;
