@@ -185,7 +185,9 @@ std::size_t NarrowAsciiUntil(const char16_t* from, const char16_t* end, char* to
         const Bytes16 bytes = __builtin_convertvector(units, Bytes16);
         std::memcpy(to, &bytes, sizeof bytes);
         const auto stops = stop(bytes);
-        if (AnyLane(IsNotAscii(low | high)) || AnyLane(stops)) {
+        // One test of both masks, bit for bit: only whether any is set.
+        using StopMask = decltype(stops);
+        if (AnyLane(StopMask(IsNotAscii(low | high)) | stops)) {
             std::size_t lane = AnyLane(stops) ? FirstLane<16>(stops) : 16;
             if (AnyLane(IsNotAscii(low))) {
                 lane = std::min(lane, FirstLane<8>(IsNotAscii(low)));
