@@ -34,6 +34,9 @@
 #include <unicode/ucnv.h>
 
 #include <chrono>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -258,6 +261,14 @@ void BM_Codec(benchmark::State& state, const Shape* shape, bool encode, TextVari
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Freed memory stays with the allocator instead of going back to the
+    // system after each run: otherwise every run pays page faults for what
+    // the run before it gave back, and which of two runs pays more depends
+    // on their order, not on their work.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+#endif
     for (const Shape& shape : Shapes()) {
         for (const std::size_t size : kSizes) {
             const std::string suffix = std::string(shape.name) + "/" + std::to_string(size);
