@@ -1,5 +1,6 @@
 #include "desktop/tray_icon.h"
 
+#include "desktop/map_request.h"
 #include "desktop/tool_windows.h"
 #include "engine/text_utils.h"
 
@@ -12,6 +13,26 @@
 #include <string_view>
 
 namespace quillon::desktop {
+namespace {
+
+// Brings a window back in normal state. Qt's X11 platform maps a minimised
+// window the moment its state changes, before it has told the window
+// manager, with the size hints, that the window has a place of its own: a
+// window manager that takes the window in right then places it afresh. So
+// there the window is shown first, with its hints, and the state follows.
+// Windows would show a window that is still minimised as a minimised one.
+void ShowNormal(QWidget& window) {
+#ifndef Q_OS_WIN
+    if (window.isMinimized() && !window.isVisible()) {
+        window.setVisible(true);
+        window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+        return;
+    }
+#endif
+    window.showNormal();
+}
+
+}  // namespace
 
 TrayIcon::TrayIcon(QObject* parent) : TrayIcon(&QSystemTrayIcon::isSystemTrayAvailable, parent) {}
 
@@ -34,6 +55,8 @@ void TrayIcon::AddTrayIcon(QWidget* window, const QIcon& hiddenImage) {
         menu_ = std::make_unique<QMenu>();
         connect(menu_->addAction(QString::fromUtf16(kToggleCaption)), &QAction::triggered, this,
                 &TrayIcon::ToggleWindows);
+        connect(menu_->addAction(QString::fromUtf16(kQuitCaption)), &QAction::triggered, this,
+                &TrayIcon::Quit);
     }
     icon_ = std::make_unique<QSystemTrayIcon>();
     icon_->setToolTip(window ? TrayTip(window->windowTitle()) : QString());
@@ -105,6 +128,13 @@ void TrayIcon::ToggleWindows() {
     trayHidden_ = !trayHidden_;
 }
 
+void TrayIcon::Quit() {
+    if (window_) {
+        window_->close();
+    }
+    quit_();
+}
+
 void TrayIcon::HideWindows() {
     for (QWidget* window : ToolWindows()) {
         // Hiding a modal box would end it as if the user had refused it.
@@ -132,12 +162,17 @@ void TrayIcon::ShowWindows() {
     }
 }
 
-// Window managers minimise a dialog together with the window that owns it;
-// when the main window comes back, so do they.
+// Window managers minimise a dialog together with the window that owns it,
+// and Windows hides it; when the main window comes back, so do they.
 void TrayIcon::RestoreMinimisedWindows() {
     for (QWidget* window : ToolWindows()) {
-        if (window != window_ && window->isVisible() && window->isMinimized()) {
+        if (window == window_ || !window->isVisible()) {
+            continue;
+        }
+        if (window->isMinimized()) {
             window->showNormal();
+        } else {
+            ShowIfHiddenBySystem(*window);
         }
     }
 }
@@ -153,9 +188,10 @@ void TrayIcon::ShowInPlace(QWidget* window) {
         if (hidden.window == window && !window->isVisible()) {
             // The inner geometry: the frame's size is not known again
             // until the window manager has framed the window once more.
-            // Set on the native window too, even when unchanged: only a
-            // place set by the program goes to the window manager as the
-            // window's own, and without one it places the window afresh.
+            // Set on the native window too: only a place the program set
+            // goes to the window manager as the window's own (Qt marks it
+            // so even when the place is unchanged), and without one the
+            // window manager places the window afresh.
             window->setGeometry(hidden.geometry);
             if (QWindow* native = window->windowHandle()) {
                 native->setGeometry(hidden.geometry);
@@ -165,7 +201,7 @@ void TrayIcon::ShowInPlace(QWidget* window) {
             break;
         }
     }
-    window->showNormal();
+    ShowNormal(*window);
 }
 
 bool TrayIcon::eventFilter(QObject* watched, QEvent* event) {

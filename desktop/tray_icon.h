@@ -2,6 +2,7 @@
 // The tool's place in the notification area: one icon whose image tells
 // whether the tool's windows are shown or hidden, and whose click toggles them.
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
 #include <QList>
@@ -27,6 +28,9 @@ public:
     // The caption of the icon's one menu entry, which toggles like a left
     // click for tray hosts that deliver no plain click.
     static constexpr const char16_t* kToggleCaption = u"显示/隐藏";
+    // The entry that ends the program: closes the main window (which takes
+    // the icon away) and quits.
+    static constexpr const char16_t* kQuitCaption = u"退出";
 
     explicit TrayIcon(QObject* parent = nullptr);
     // `trayAvailable` tells whether the desktop shows tray icons at all;
@@ -54,6 +58,9 @@ public:
     // with it come back too.
     void Activate();
 
+    // Replaces what the quit entry does after closing the window (for tests).
+    void SetQuitRequest(std::function<void()> quit) { quit_ = std::move(quit); }
+
     // The image the icon shows now, and the icon itself while it exists.
     QIcon CurrentImage() const { return currentImage_; }
     QSystemTrayIcon* SystemTrayIcon() const { return icon_.get(); }
@@ -73,12 +80,14 @@ protected:
 
 private:
     void ToggleWindows();
+    void Quit();
     void HideWindows();
     void ShowWindows();
     void RestoreMinimisedWindows();
     QIcon ShownImage() const;
 
     std::function<bool()> trayAvailable_;
+    std::function<void()> quit_ = &QCoreApplication::quit;
     QPointer<QWidget> window_;
     QIcon hiddenImage_;
     QIcon currentImage_;

@@ -6,11 +6,15 @@
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_format=json]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
+step "packages (scripts/bootstrap.sh bench)" >&2
 scripts/bootstrap.sh bench
 
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_GUI=OFF >/dev/null
-cmake --build build-release -j "$(nproc)" --target quillon-bench quillon-extract >/dev/null
+step "configuring and building build-release/ (cmake --preset release)" >&2
+cmake --preset release >/dev/null
+build build-release --target quillon-bench quillon-extract >&2
 
+step "benchmarks" >&2
 build-release/bench/quillon-bench --benchmark_repetitions=9 \
     --benchmark_report_aggregates_only=true "$@"
 

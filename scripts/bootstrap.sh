@@ -3,6 +3,7 @@
 #   scripts/bootstrap.sh run    what building and starting the tool needs
 #   scripts/bootstrap.sh test   that, plus what the test suite needs
 #   scripts/bootstrap.sh bench  that, plus GNU time for peak memory
+#   scripts/bootstrap.sh load   stress-ng, which loads every core
 #   scripts/bootstrap.sh windows    what the Windows cross build, its
 #                                   dependencies' build and Wine need
 # Quiet when everything is installed; 'apt-get update' only when something
@@ -24,13 +25,15 @@ test_packages=(
     desktop-file-utils appstream dpkg-dev file groff-base man-db lintian
 )
 bench_packages=(time)
+# scripts/repeat-tests.sh --load keeps every core busy with it.
+load_packages=(stress-ng)
 # The host tools of Qt (moc, rcc, uic) come from the Linux packages above;
 # ICU and Qt for Windows are built from Debian's sources (dpkg-source).
 windows_packages=(
     cmake g++ make ninja-build pkg-config dpkg-dev
     qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev googletest
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    wine wine64 nsis xvfb xauth xdotool x11-utils jq fonts-wqy-microhei
+    wine wine64 nsis xvfb xauth xdotool x11-utils jq fonts-wqy-microhei locales
 )
 
 case "${1:-run}" in
@@ -38,7 +41,8 @@ case "${1:-run}" in
     test) wanted=("${run_packages[@]}" "${test_packages[@]}") ;;
     bench) wanted=("${run_packages[@]}" "${bench_packages[@]}") ;;
     windows) wanted=("${windows_packages[@]}") ;;
-    *) echo "usage: $0 run|test|bench|windows" >&2; exit 2 ;;
+    load) wanted=("${load_packages[@]}") ;;
+    *) echo "usage: $0 run|test|bench|windows|load" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -6,27 +6,54 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+source scripts/steps.sh
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLON_BUILD_FUZZ=ON -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_BENCH=OFF \
-    -DQUILLON_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" >/dev/null
+step "configuring and building build-fuzz/ (cmake --preset fuzz)"
+cmake --preset fuzz >/dev/null
+build build-fuzz
+step "each fuzz target for $seconds s, as many at once as there are cores"
 
-status=0
-for corpus in fuzz/corpus/*/; do
-    name=$(basename "$corpus")
-    work=build-fuzz/corpus/$name
-    findings=build-fuzz/findings/$name
+# fuzz_one NAME: one target from a copy of its corpus; its log in
+# build-fuzz/NAME.log, its findings in build-fuzz/findings/NAME.
+fuzz_one() {
+    local name=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1
     rm -rf "$work" && mkdir -p "$work" "$findings"
-    cp "$corpus"* "$work"/
-    if build-fuzz/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
+    cp fuzz/corpus/"$name"/* "$work"/
+    build-fuzz/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=0 \
-        -artifact_prefix="$findings"/ >build-fuzz/"$name".log 2>&1; then
+        -artifact_prefix="$findings"/ >build-fuzz/"$name".log 2>&1
+}
+
+names=()
+for corpus in fuzz/corpus/*/; do
+    names+=("$(basename "$corpus")")
+done
+declare -A running=()
+status=0
+# report PID STATUS: says how that run ended.
+report() {
+    local name=${running[$1]}
+    unset "running[$1]"
+    if [ "$2" = 0 ]; then
         echo "fuzz $name: $(grep -o 'DONE.*' build-fuzz/"$name".log | head -1 || true) no findings"
     else
-        echo "fuzz $name: FINDING, see build-fuzz/$name.log and $findings"
+        echo "fuzz $name: FINDING, see build-fuzz/$name.log and build-fuzz/findings/$name"
         tail -30 build-fuzz/"$name".log
         status=1
     fi
+}
+for name in "${names[@]}"; do
+    if [ ${#running[@]} -ge "$(nproc)" ]; then
+        code=0
+        wait -n -p done_pid "${!running[@]}" || code=$?
+        report "$done_pid" "$code"
+    fi
+    fuzz_one "$name" &
+    running[$!]=$name
+done
+for pid in "${!running[@]}"; do
+    code=0
+    wait "$pid" || code=$?
+    report "$pid" "$code"
 done
 exit $status

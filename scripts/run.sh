@@ -3,13 +3,18 @@
 # command-line extractor on the shipped sample instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
+step "packages (scripts/bootstrap.sh run)"
 scripts/bootstrap.sh run
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" >/dev/null
+step "configuring build/ (cmake --preset dev)"
+cmake --preset dev >/dev/null
+step "building build/"
+build build
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] || [ ! -x build/app/quillon ]; then
-    echo "No display found: running quillon-extract on samples/ma_cross.txt instead of opening the window."
+    step "no display found: running quillon-extract on samples/ma_cross.txt instead of opening the window"
     exec build/app/quillon-extract --target-file samples/ma_cross.target samples/ma_cross.txt
 fi
+step "starting build/app/quillon"
 exec build/app/quillon "$@"

@@ -2,30 +2,35 @@
 # Builds Quillon and runs every test: the suite in an optimised build, the
 # Windows build's suite and release checks under Wine, the fuzz targets for a
 # bounded time, and the suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer. Each step is announced with the time taken so
+# far; the builds show their progress.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/steps.sh
+step "packages (scripts/bootstrap.sh test)"
 scripts/bootstrap.sh test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-echo "== test suite"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$jobs" >/dev/null
-ctest --test-dir build --output-on-failure -j "$jobs"
+step "configuring and building build/ (cmake --preset dev)"
+cmake --preset dev >/dev/null
+build build
+step "test suite (ctest --preset dev)"
+ctest --preset dev -j "$jobs"
 
-echo "== Windows build under Wine"
 scripts/windows.sh test
 
-echo "== fuzz targets"
+step "fuzz targets (scripts/fuzz.sh)"
 scripts/fuzz.sh "${QUILLON_FUZZ_SECONDS:-20}"
 
-echo "== test suite under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_SANITIZE=ON \
-    -DQUILLON_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs" >/dev/null
+step "configuring and building build-asan/ (cmake --preset asan)"
+cmake --preset asan >/dev/null
+build build-asan
+# The packaging tests check files and packages, not memory: they ran above.
+step "test suite under AddressSanitizer and UndefinedBehaviorSanitizer (ctest --preset asan -LE packaging)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+ctest --preset asan -LE packaging -j "$jobs"
+step "every test passed"

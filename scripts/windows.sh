@@ -12,28 +12,28 @@ cd "$(dirname "$0")/.."
 root=$PWD
 action=${1:-package}
 [ $# -gt 0 ] && shift
+source scripts/steps.sh
 
+step "packages for the Windows build (scripts/bootstrap.sh windows)"
 scripts/bootstrap.sh windows
+step "ICU and Qt for Windows (scripts/windows-deps.sh)"
 deps=$(scripts/windows-deps.sh)
+export QUILLON_WINDOWS_DEPS=$deps
 build=$root/build-win
 triplet=x86_64-w64-mingw32
 
 source scripts/wine-env.sh
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    step "a Wine prefix in $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     wineboot --init >/dev/null 2>&1 || true
     wineserver --wait || true
 fi
 
 configure_and_build() {
-    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-        -DQUILLON_WINDOWS_DEPS="$deps" -DCMAKE_PREFIX_PATH="$deps" \
-        -DCMAKE_CROSSCOMPILING_EMULATOR="$root/scripts/wine-run.sh" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-        -DQUILLON_BUILD_BENCH=OFF >/dev/null
-    cmake --build "$build" -j "$(nproc)" >"$build/build.log" 2>&1 ||
-        { grep -m 30 -A 6 -E 'error|Error' "$build/build.log"; exit 1; }
+    step "configuring and building build-win/ (cmake --preset windows)"
+    cmake --preset windows >/dev/null
+    build "$build"
 }
 
 # The DLLs a set of programs and plugins load, found in the dependency and
@@ -82,6 +82,14 @@ package() {
     cp /usr/share/doc/libicu72/copyright "$stage/licenses/ICU.txt"
     cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licenses/GCC-runtime.txt"
     cp /usr/share/doc/mingw-w64-common/copyright "$stage/licenses/MinGW-w64.txt"
+    # The records point to the full licence texts in Debian's
+    # /usr/share/common-licenses, which a Windows machine does not have.
+    mkdir -p "$stage/licenses/common-licenses"
+    local text
+    for text in $(grep -ho '/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]' "$stage"/licenses/*.txt |
+        sort -u); do
+        cp -L "$text" "$stage/licenses/common-licenses/$(basename "$text").txt"
+    done
     # The uninstaller removes exactly the files of the release.
     (cd "$stage" && find . -type f | sed 's|^\./||; s|/|\\|g; s|.*|    Delete "$INSTDIR\\&"|' &&
         find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|') \
@@ -100,10 +108,13 @@ case "$action" in
     build) configure_and_build ;;
     test)
         configure_and_build
-        # A clean Wine session: nothing left running from an earlier run.
-        wineserver -k 2>/dev/null || true
-        ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300
+        step "Windows test suite under Wine (ctest --preset windows)"
+        ctest --preset windows -j "$(nproc)" --timeout 300
+        step "Windows tests that meet the platform, as on a Chinese Windows (zh_CN.UTF-8, ANSI code page 936)"
+        QUILLON_WINE_LOCALE=zh_CN.UTF-8 ctest --preset windows -L platform -j "$(nproc)" --timeout 300
+        step "the zip and the installer"
         package >/dev/null
+        step "the Windows release under Wine (tests/windows/release_test.sh)"
         QUILLON_WINDOWS_STAGE=$build/stage bash tests/windows/release_test.sh \
             "$build" "$root/build/app/quillon-extract"
         ;;

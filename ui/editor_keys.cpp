@@ -22,6 +22,24 @@ bool IsSelectAllKey(int key, Qt::KeyboardModifiers modifiers) {
            (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier));
 }
 
+std::optional<bool> LeavingTabKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held = Held(modifiers);
+    if (key == Qt::Key_Tab && held == Qt::ControlModifier) {
+        return true;
+    }
+    // Shift+Tab arrives as Backtab.
+    if ((key == Qt::Key_Backtab || key == Qt::Key_Tab) && held == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+bool IsRedoKey(int key, Qt::KeyboardModifiers modifiers) {
+    const Qt::KeyboardModifiers held = Held(modifiers);
+    return (key == Qt::Key_Y && held == Qt::ControlModifier) ||
+           (key == Qt::Key_Z && held == (Qt::ControlModifier | Qt::ShiftModifier));
+}
+
 qsizetype TypedLength(int key, Qt::KeyboardModifiers modifiers, QStringView text) {
     const Qt::KeyboardModifiers held = Held(modifiers);
     const bool chord = held.testFlag(Qt::ControlModifier) || held.testFlag(Qt::AltModifier) ||

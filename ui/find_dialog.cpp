@@ -1,5 +1,6 @@
 #include "ui/find_dialog.h"
 
+#include "desktop/map_request.h"
 #include "desktop/text_box_hook.h"
 #include "desktop/topmost.h"
 #include "engine/text_utils.h"
@@ -256,6 +257,12 @@ Find* OpenFindDialog(QWidget* owner) {
 }
 
 void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const QPoint& topLeft) {
+    ShowFindDialog(owner, editor, [topLeft](const QSize& frame, const QRect& screen) {
+        return find_layout::KeepOnScreen(topLeft, frame, screen);
+    });
+}
+
+void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const FindDialogPlacer& place) {
     if (editor == nullptr) {
         return;
     }
@@ -267,15 +274,13 @@ void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const QPoint& topLef
         // Owned by `owner`; deletes itself when closed.
         dialog = new Find(owner, editor);
     }
-    const QScreen* screen = QGuiApplication::screenAt(topLeft);
-    if (screen == nullptr) {
-        screen = owner->screen();
-    }
-    dialog->move(find_layout::KeepOnScreen(topLeft, FrameSize(*dialog, *owner->window()),
-                                           screen->availableGeometry()));
+    const QScreen* screen = owner->window()->screen();
+    dialog->move(place(FrameSize(*dialog, *owner->window()), screen->availableGeometry()));
     // A window manager may have minimised the dialog along with the main
-    // window; it has no button of its own to come back with.
+    // window, and Windows may have hidden it; it has no button of its own to
+    // come back with.
     dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
+    desktop::ShowIfHiddenBySystem(*dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

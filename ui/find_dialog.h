@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -65,9 +67,15 @@ private:
 // The dialog of `owner` that is open now, or null.
 Find* OpenFindDialog(QWidget* owner);
 
-// Places the dialog at `topLeft` (screen coordinates) and shows it
+// Where the dialog goes, for its frame's size and the available part of the
+// screen it opens on.
+using FindDialogPlacer = std::function<QPoint(const QSize& frame, const QRect& screen)>;
+
+// Places the dialog where `place` says (screen coordinates) and shows it
 // modeless, owned by `owner`, working on `editor`. Loads the dialog first
 // when it is not open; otherwise only moves and shows it.
+void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const FindDialogPlacer& place);
+// At `topLeft`, moved just as far as needed to be whole on the screen.
 void ShowFindDialog(QWidget* owner, QPlainTextEdit* editor, const QPoint& topLeft);
 
 }  // namespace quillon::ui

@@ -1,9 +1,11 @@
 #include "ui/form1.h"
 
+#include "desktop/map_request.h"
 #include "desktop/text_box_hook.h"
 #include "engine/explanation.h"
 #include "ui/captions.h"
 #include "ui/caret_position.h"
+#include "ui/clipboard_text.h"
 #include "ui/date_label.h"
 #include "ui/editor_box.h"
 #include "ui/find_dialog.h"
@@ -11,11 +13,13 @@
 #include "ui/formula_editor.h"
 #include "ui/formula_highlighter.h"
 #include "ui/images.h"
+#include "ui/label_fit.h"
 #include "ui/line_breaks.h"
 #include "ui/line_reasons.h"
 #include "ui/result_tips.h"
 #include "ui/target_box.h"
 #include "ui/target_drop.h"
+#include "ui/target_undo.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -29,10 +33,12 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 #include <type_traits>
 
 namespace quillon::ui {
@@ -40,11 +46,13 @@ namespace {
 
 constexpr std::size_t Index(Control control) { return static_cast<std::size_t>(control); }
 
+// A little room between Label2 and the first button.
+constexpr int kLabel2ButtonGap = 4;
+
 // Buttons and the check box: the usual dialog font of a Simplified Chinese
 // desktop; the text boxes and labels are larger.
 constexpr double kFormPoints = 9;
 constexpr double kTextPoints = 10.5;
-const QColor kEditorBackground(224, 224, 224);
 
 }  // namespace
 
@@ -92,9 +100,6 @@ void Form1::CreateControls() {
     Check1->setChecked(true);
 
     Text2 = Make<FormulaEditor>(Control::Text2);
-    QPalette colours = Text2->palette();
-    colours.setColor(QPalette::Base, kEditorBackground);
-    Text2->setPalette(colours);
     Text2->SetMarginPointer(MarginPointer());
     new FormulaHighlighter(Text2->document());  // owned by the document
     resultTips_ = new ResultTips(Text2);        // owned by the editor
@@ -114,6 +119,17 @@ void Form1::CreateControls() {
         text->setFont(SongFont(kTextPoints));
     }
     ApplyLayout(DesignedLayout());
+    SetTabOrder();
+}
+
+// In the order a reader meets them: the target box, Extract and the switch
+// beside it, the editor, then the buttons below it from left to right.
+void Form1::SetTabOrder() {
+    const std::array<QWidget*, 8> order{Text1, Command1, Check1, Text2, Command2[0], Command2[1],
+                                        Command2[2], Command2[3]};
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void Form1::ConnectControls() {
@@ -137,23 +153,41 @@ void Form1::ConnectControls() {
     connect(Text2, &FormulaEditor::restorePasteStarted, this,
             [this](const QString& pasted) { RestoreText = pasted; });
     connect(Text2, &FormulaEditor::clicked, this, &Form1::RememberClickPosition);
-    // The caret label follows the caret however it moves: keys, Extract, Find.
+    // The caret label follows the caret however it moves: keys, Extract,
+    // Find; and the selection's start, which a replacement can move alone.
     connect(Text2, &QPlainTextEdit::cursorPositionChanged, this, &Form1::ShowCaretPosition);
+    connect(Text2, &QPlainTextEdit::selectionChanged, this, &Form1::ShowCaretPosition);
     connect(Text2, &FormulaEditor::doubleClicked, this, &Form1::SelectClickedLine);
     connect(Text2, &FormulaEditor::insertionRefused, this, &Form1::ShowLimitMessage);
+    connect(Text2, &FormulaEditor::clipboardUnusable, this, &Form1::ShowNoClipboardText);
 }
 
-// What users of an editor expect: Ctrl+Enter extracts, Ctrl+F finds.
+// Every button and the switch have a key, named in their tool tips; the
+// captions stay as designed. Ctrl+Enter extracts and Ctrl+F finds, as users
+// of an editor expect.
 void Form1::CreateShortcuts() {
-    for (const QKeyCombination keys : {Qt::CTRL | Qt::Key_Return, Qt::CTRL | Qt::Key_Enter}) {
-        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this, [this] {
-            if (Command1->isEnabled()) {
-                Extract();
-            }
-        });
+    struct Key {
+        Control control;
+        QKeyCombination keys;
+    };
+    const std::array<Key, 7> keys{{
+        {Control::Command1, Qt::CTRL | Qt::Key_Return},
+        {Control::Command1, Qt::CTRL | Qt::Key_Enter},
+        {Control::Check1, Qt::CTRL | Qt::Key_T},
+        {Control::Command2_0, Qt::CTRL | Qt::Key_R},
+        {Control::Command2_1, Qt::CTRL | Qt::Key_F},
+        {Control::Command2_2, Qt::CTRL | Qt::SHIFT | Qt::Key_V},
+        {Control::Command2_3, Qt::CTRL | Qt::SHIFT | Qt::Key_Delete},
+    }};
+    for (const Key& key : keys) {
+        auto* button = static_cast<QAbstractButton*>(ControlWidget(key.control));
+        // A disabled button ignores its click, so a disabled Extract does nothing.
+        connect(new QShortcut(QKeySequence(key.keys), this), &QShortcut::activated, button,
+                &QAbstractButton::click);
+        if (button->toolTip().isEmpty()) {
+            button->setToolTip(ShortcutTip(QKeySequence(key.keys)));
+        }
     }
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, this,
-            &Form1::OpenFindDialog);
 }
 
 void Form1::Load() {
@@ -165,6 +199,7 @@ void Form1::Load() {
     TargetWidthGap = gaps.TargetWidthGap;
     SetTopmost(Check1->isChecked());
     topmost_ = new desktop::TopmostKeeper(*this, [this] { return Check1->isChecked(); });  // owned by this
+    new desktop::MapKeeper(*this);  // owned by this
     tray_.AddTrayIcon(this, HiddenImage());
     desktop::HookTextBox(Text1);
     desktop::HookTextBox(Text2);
@@ -263,16 +298,20 @@ void Form1::UpdateExtractEnabled() { Command1->setEnabled(ExtractEnabled(Text1->
 void Form1::DropSelectionIntoTarget() {
     const QString selection = Text2->SelectedText();
     const bool confirmed = !DropNeedsConfirmation(selection) || confirmDrop_();
-    const DropOutcome outcome = TargetAfterDrop(Text1->text(), selection, confirmed);
+    const QString before = Text1->text();
+    const DropOutcome outcome = TargetAfterDrop(before, selection, confirmed);
     Text1->setText(outcome.target);
     if (outcome.cutSelection) {
-        Text2->RemoveSelectedText();
+        // Undone, the statement goes back from the target into the editor.
+        Text2->RemoveSelectedText(std::make_unique<TargetUndo>(Text1, before, outcome.target));
     }
 }
 
 void Form1::Extract() {
-    const Explanation explanation = ExplainExtraction(FromQString(Text2->Text()), FromQString(Text1->text()));
-    Text2->SetText(explanation.result);
+    const QString target = Text1->text();
+    const Explanation explanation = ExplainExtraction(FromQString(Text2->Text()), FromQString(target));
+    // Undone, the target comes back with the formula it was taken from.
+    Text2->SetText(explanation.result, std::make_unique<TargetUndo>(Text1, target, QString()));
     resultTips_->Show(Text2->Text(), LineReasonTexts(explanation));
     ShowMessage(KeptDroppedMessage(explanation), KeptDroppedDetail(explanation));
     Text1->clear();
@@ -284,13 +323,23 @@ void Form1::Extract() {
 
 void Form1::RestoreEditor() { Text2->SetText(RestoreText); }
 
-void Form1::OpenFindDialog() { ShowFindDialog(this, Text2, FindDialogPlace(frameGeometry())); }
+void Form1::OpenFindDialog() {
+    const QRect frame = frameGeometry();
+    const int buttonsTop = Command2[0]->mapToGlobal(QPoint(0, 0)).y();
+    ShowFindDialog(this, Text2, [frame, buttonsTop](const QSize& dialog, const QRect& screen) {
+        return PlaceFindDialog(frame, buttonsTop, dialog, screen);
+    });
+}
 
 void Form1::PasteClipboard() {
     // A clipboard without text (a picture, say) has nothing to paste, and
     // the formula in the editor is not thrown away for it.
-    const QString pasted = QGuiApplication::clipboard()->text();
-    if (pasted.isEmpty() || !Text2->SetTextWithinLimit(pasted)) {
+    const std::optional<QString> pasted = UsableText(QGuiApplication::clipboard()->mimeData());
+    if (!pasted) {
+        ShowNoClipboardText();
+        return;
+    }
+    if (!Text2->SetTextWithinLimit(*pasted)) {
         return;
     }
     RestoreText = Text2->Text();
@@ -305,9 +354,9 @@ void Form1::ClearEditor() {
 
 void Form1::ShowCaretPosition() {
     const QTextCursor cursor = Text2->textCursor();
-    Label2->setText(CaretLabelText(CaretAt(Text2->Text(), cursor.selectionStart(), cursor.position())));
-    Label2->setToolTip(QString());
-    Label2->adjustSize();
+    const bool plain = cursor.block().length() - 1 > kLongestColouredLine;
+    SetLabel2(CaretLabelText(CaretAt(Text2->Text(), cursor.selectionStart(), cursor.position())),
+              plain ? ToQString(kLongLineDetail) : QString());
 }
 
 void Form1::RememberClickPosition() {
@@ -324,11 +373,21 @@ void Form1::SelectClickedLine() {
     }
 }
 
+void Form1::ShowNoClipboardText() {
+    ShowMessage(ToQString(kNoClipboardText), ToQString(kNoClipboardTextDetail));
+}
+
 void Form1::ShowLimitMessage() { ShowMessage(ToQString(kLimitMessage), ToQString(kLimitDetail)); }
 
-void Form1::ShowMessage(const QString& message, const QString& detail) {
-    Label2->setText(message);
-    Label2->setToolTip(detail);
+void Form1::ShowMessage(const QString& message, const QString& detail) { SetLabel2(message, detail); }
+
+// Label2 sizes itself to its text, up to the first button: a longer text is
+// cut short there and shown whole in the tool tip.
+void Form1::SetLabel2(const QString& text, const QString& detail) {
+    const int room = Command2[0]->x() - Label2->x() - kLabel2ButtonGap;
+    const LabelText shown = FitLabelText(Label2->fontMetrics(), text, detail, room);
+    Label2->setText(shown.text);
+    Label2->setToolTip(shown.toolTip);
     Label2->adjustSize();
 }
 

@@ -75,7 +75,10 @@ private:
     void RememberClickPosition();
     void SelectClickedLine();
     void ShowLimitMessage();
+    void ShowNoClipboardText();
     void ShowMessage(const QString& message, const QString& detail);
+    void SetLabel2(const QString& text, const QString& detail);
+    void SetTabOrder();
     bool AskDropConfirmation();
 
     std::array<QWidget*, kControlCount> controls_{};

@@ -1,5 +1,7 @@
 #include "ui/formula_editor.h"
 
+#include "ui/clipboard_text.h"
+#include "ui/editor_colours.h"
 #include "ui/editor_keys.h"
 #include "ui/editor_limit.h"
 #include "ui/layout.h"
@@ -12,6 +14,7 @@
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -21,27 +24,42 @@
 #include <QTextDocument>
 
 #include <memory>
+#include <optional>
 
 namespace quillon::ui {
+
+// The average as Windows takes it for its dialogs and edit boxes: the width
+// of the 52 Latin letters over 52. A CJK font's own average counts its wide
+// ideographs and would make the tabs far wider.
+qreal FormulaEditor::TabWidth(const QFont& font) {
+    static const QString kLetters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return kTabCharacters * QFontMetricsF(font).horizontalAdvance(kLetters) / kLetters.size();
+}
 
 FormulaEditor::FormulaEditor(QWidget* parent) : QPlainTextEdit(parent) {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setMouseTracking(true);
-
-    // The selection stays as visible without focus as with it: the user
-    // drags it to the target box and watches it there.
-    QPalette colours = palette();
-    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-        colours.setBrush(QPalette::Inactive, role, colours.brush(QPalette::Active, role));
-    }
-    setPalette(colours);
+    // Roles set here stay when the desktop's palette changes.
+    setPalette(EditorPalette(palette()));
+    setTabStopDistance(TabWidth(font()));
 }
+
+void FormulaEditor::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        setTabStopDistance(TabWidth(font()));
+    }
+}
+
+
 
 QString FormulaEditor::Text() const { return ToEditorText(document()->toRawText()); }
 
-void FormulaEditor::SetText(QStringView text) { setPlainText(ToEditorText(text)); }
+void FormulaEditor::SetText(QStringView text, std::unique_ptr<QAbstractUndoItem> alongside) {
+    ReplaceAll(ToEditorText(text), std::move(alongside));
+}
 
 bool FormulaEditor::SetTextWithinLimit(QStringView text) {
     const QString editorText = ToEditorText(text);
@@ -49,8 +67,26 @@ bool FormulaEditor::SetTextWithinLimit(QStringView text) {
         Q_EMIT insertionRefused();
         return false;
     }
-    setPlainText(editorText);
+    ReplaceAll(editorText, nullptr);
     return true;
+}
+
+// Not setPlainText(), which also forgets everything Undo could take back.
+void FormulaEditor::ReplaceAll(const QString& editorText, std::unique_ptr<QAbstractUndoItem> alongside) {
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    if (editorText.isEmpty()) {
+        cursor.removeSelectedText();
+    } else {
+        cursor.insertText(editorText);
+    }
+    if (alongside) {
+        document()->appendUndoItem(alongside.release());
+    }
+    cursor.endEditBlock();
+    cursor.movePosition(QTextCursor::Start);
+    setTextCursor(cursor);
 }
 
 bool FormulaEditor::InsertText(QStringView text) {
@@ -74,9 +110,14 @@ qsizetype FormulaEditor::SelectionStart() const { return textCursor().selectionS
 
 QString FormulaEditor::SelectedText() const { return ToEditorText(textCursor().selectedText()); }
 
-void FormulaEditor::RemoveSelectedText() {
+void FormulaEditor::RemoveSelectedText(std::unique_ptr<QAbstractUndoItem> alongside) {
     QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
     cursor.removeSelectedText();
+    if (alongside) {
+        document()->appendUndoItem(alongside.release());
+    }
+    cursor.endEditBlock();
     setTextCursor(cursor);
 }
 
@@ -95,11 +136,13 @@ bool FormulaEditor::Fits(qsizetype insertedLength) const {
 void FormulaEditor::keyPressEvent(QKeyEvent* event) {
     if (IsRestorePasteKey(event->key(), event->modifiers())) {
         event->accept();
-        const QString pasted = ToEditorText(QGuiApplication::clipboard()->text());
-        if (pasted.isEmpty()) {
+        const std::optional<QString> usable = UsableText(QGuiApplication::clipboard()->mimeData());
+        if (!usable) {
             // Nothing to paste (a picture, say): the restore text stays.
+            Q_EMIT clipboardUnusable();
             return;
         }
+        const QString& pasted = *usable;
         if (!Fits(pasted.size())) {
             Q_EMIT insertionRefused();
             return;
@@ -111,6 +154,17 @@ void FormulaEditor::keyPressEvent(QKeyEvent* event) {
     if (IsSelectAllKey(event->key(), event->modifiers())) {
         event->accept();
         selectAll();
+        return;
+    }
+    if (const std::optional<bool> forward = LeavingTabKey(event->key(), event->modifiers())) {
+        // The text box's own focus move refuses while Tab types a tab.
+        event->accept();
+        QWidget::focusNextPrevChild(*forward);
+        return;
+    }
+    if (IsRedoKey(event->key(), event->modifiers())) {
+        event->accept();
+        redo();
         return;
     }
     if (!Fits(TypedLength(event->key(), event->modifiers(), event->text()))) {
@@ -145,9 +199,13 @@ void FormulaEditor::inputMethodEvent(QInputMethodEvent* event) {
     QPlainTextEdit::inputMethodEvent(event);
 }
 
+bool FormulaEditor::canInsertFromMimeData(const QMimeData* source) const {
+    return UsableText(source).has_value();
+}
+
 void FormulaEditor::insertFromMimeData(const QMimeData* source) {
-    if (source && source->hasText()) {
-        InsertText(source->text());
+    if (const std::optional<QString> text = UsableText(source)) {
+        InsertText(*text);
     }
 }
 
@@ -225,8 +283,8 @@ void FormulaEditor::dropEvent(QDropEvent* event) {
     // Refused before the drop is accepted: a source that offered a move
     // would otherwise delete the text that was not inserted. A drop inserts
     // at the drop point and replaces nothing.
-    const QMimeData* data = event->mimeData();
-    if (data && data->hasText() && !FitsEditorLimit(Length(), 0, ToEditorText(data->text()).size())) {
+    const std::optional<QString> dropped = UsableText(event->mimeData());
+    if (dropped && !FitsEditorLimit(Length(), 0, dropped->size())) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         Q_EMIT insertionRefused();

@@ -4,9 +4,12 @@
 // copy, and reports the clicks and the Ctrl+V paste the main window follows.
 
 #include <QCursor>
+#include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QPoint>
 #include <QString>
+
+#include <memory>
 
 namespace quillon::ui {
 
@@ -18,9 +21,11 @@ public:
 
     // The text with "\n" line breaks, every character as typed.
     QString Text() const;
-    // Replaces the whole text, whatever its length (an Extract result).
-    void SetText(QStringView text);
-    // Replaces the whole text unless it passes the limit.
+    // Replaces the whole text, whatever its length (an Extract result), as
+    // one step that Undo takes back; `alongside` joins that step (the
+    // document owns it). The caret goes to the start.
+    void SetText(QStringView text, std::unique_ptr<QAbstractUndoItem> alongside = nullptr);
+    // Replaces the whole text unless it passes the limit, as one undo step.
     bool SetTextWithinLimit(QStringView text);
     // Replaces the selection (or inserts at the caret) unless the text would
     // pass the limit; the caret ends behind the inserted text.
@@ -29,25 +34,34 @@ public:
     qsizetype Length() const;
     qsizetype SelectionStart() const;
     QString SelectedText() const;
-    void RemoveSelectedText();
+    // Deletes the selection as one undo step, which `alongside` joins.
+    void RemoveSelectedText(std::unique_ptr<QAbstractUndoItem> alongside = nullptr);
     void Select(qsizetype start, qsizetype end);
 
     void SetMarginPointer(const QCursor& pointer) { marginPointer_ = pointer; }
 
+    // A tab stops every eight average characters of the editor's font, as
+    // in Windows' edit boxes, whatever the font and the screen's scale.
+    static constexpr int kTabCharacters = 8;
+    static qreal TabWidth(const QFont& font);
+
 Q_SIGNALS:
     // An insertion was refused because of the limit; the text is unchanged.
     void insertionRefused();
-    // Ctrl+V is about to paste `text` (the clipboard's, with "\n" breaks);
-    // a clipboard without text pastes nothing and sends nothing.
+    // Ctrl+V is about to paste `text` (the clipboard's, with "\n" breaks).
     void restorePasteStarted(const QString& text);
+    // Ctrl+V found no text it could use on the clipboard; nothing changed.
+    void clipboardUnusable();
     // A left click ended (the caret and selection are the click's).
     void clicked();
     // A left double-click was handled by the box itself (word selection).
     void doubleClicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -60,6 +74,7 @@ protected:
 
 private:
     bool Fits(qsizetype insertedLength) const;
+    void ReplaceAll(const QString& editorText, std::unique_ptr<QAbstractUndoItem> alongside);
     void ShowPointerFor(const QPointF& position);
     void StartSelectionDrag();
 

@@ -1,5 +1,7 @@
 #include "ui/formula_highlighter.h"
 
+#include "ui/editor_colours.h"
+
 #include <QColor>
 #include <QFont>
 #include <QTextDocument>
@@ -10,24 +12,6 @@
 namespace quillon::ui {
 namespace {
 
-struct TokenLook {
-    QColor colour;
-    bool bold;
-    bool italic;
-};
-
-// Dark enough to read on the editor's light grey background.
-const std::array<TokenLook, 5>& Looks() {
-    static const std::array<TokenLook, 5> looks{{
-        {QColor(0x00, 0x00, 0xC0), true, false},  // Keyword
-        {QColor(0x00, 0x80, 0x00), false, true},  // Comment
-        {QColor(0xA3, 0x15, 0x15), false, false},  // String
-        {QColor(0x80, 0x00, 0xA0), false, false},  // Number
-        {QColor(0x9A, 0x4C, 0x00), true, false},  // DefinedName
-    }};
-    return looks;
-}
-
 CommentState StateBefore(int previous) {
     return previous >= 0 && previous <= static_cast<int>(CommentState::ToEnd) ? static_cast<CommentState>(previous)
                                                                              : CommentState::None;
@@ -36,7 +20,7 @@ CommentState StateBefore(int previous) {
 }  // namespace
 
 QTextCharFormat FormatOf(FormulaToken token) {
-    const TokenLook& look = Looks()[static_cast<std::size_t>(token)];
+    const TokenLook& look = Colours().tokens[static_cast<std::size_t>(token)];
     QTextCharFormat format;
     format.setForeground(look.colour);
     if (look.bold) {

@@ -123,6 +123,20 @@ QPoint FindDialogPlace(const QRect& frame) {
     return QPoint(frame.left() + frame.width() / 5, frame.top() + frame.height());
 }
 
+QPoint PlaceFindDialog(const QRect& frame, int buttonsTop, const QSize& dialog, const QRect& screen) {
+    const QPoint designed = FindDialogPlace(frame);
+    const int screenEnd = screen.bottom() + 1;
+    int y = designed.y();
+    if (y + dialog.height() > screenEnd) {
+        y = frame.top() - dialog.height();
+        if (y < screen.top()) {
+            y = std::max(screen.top(), std::min(buttonsTop, screenEnd) - dialog.height());
+        }
+    }
+    const int x = std::max(std::min(designed.x(), screen.right() + 1 - dialog.width()), screen.left());
+    return {x, y};
+}
+
 bool InLeftMargin(double xPixels) { return PixelsToTwips(xPixels) <= 75; }
 
 }  // namespace quillon::ui

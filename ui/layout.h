@@ -104,6 +104,14 @@ bool LaysOut(Qt::WindowStates states);
 // width in from its left edge (`frame` is the window's frame on the screen).
 QPoint FindDialogPlace(const QRect& frame);
 
+// Where the dialog (`dialog`, its frame's size) goes so that it is whole on
+// `screen` and never over the window's buttons: at the designed place under
+// the window when there is room, else just above the window, else, with the
+// window as tall as the screen, just above the buttons at the bottom of the
+// window (`buttonsTop`, on the screen), over the editor. Left and right it
+// moves just as far as the screen needs.
+QPoint PlaceFindDialog(const QRect& frame, int buttonsTop, const QSize& dialog, const QRect& screen);
+
 // The editor's left margin, where the pointer turns into the line-select
 // arrow: x (in pixels, in the editor's text area) up to 75 twips.
 bool InLeftMargin(double xPixels);

@@ -52,12 +52,27 @@ private Q_SLOTS:
         QCOMPARE(EnsurePrivateDirectory(path), QString());
     }
 
+    // Any permission for the group or for others is taken away, whatever
+    // else is set; a directory for the user alone is left as it is.
+    void narrowsAnOpenDirectoryOfOurs_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("after");
+        const int user = 0700;
+        for (const int open : {0, 07, 01, 02, 04, 070, 010, 020, 040, 077, 055, 011}) {
+            QTest::addRow("%04o", user | open) << (user | open) << user;
+        }
+        QTest::addRow("0500") << 0500 << 0500;
+        QTest::addRow("0507") << 0507 << 0700;
+        QTest::addRow("0570") << 0570 << 0700;
+    }
     void narrowsAnOpenDirectoryOfOurs() {
-        const QString path = scratch_.filePath(QStringLiteral("open"));
+        QFETCH(int, mode);
+        QFETCH(int, after);
+        const QString path = scratch_.filePath(QStringLiteral("open-%1").arg(mode, 4, 8, QLatin1Char('0')));
         QVERIFY(QDir().mkdir(path));
-        ::chmod(QFile::encodeName(path).constData(), 0777);
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
         QCOMPARE(EnsurePrivateDirectory(path), QString());
-        QCOMPARE(ModeOf(path), mode_t(0700));
+        QCOMPARE(ModeOf(path), mode_t(after));
     }
 
     void refusesWhatIsNotOurOwnDirectory_data() {

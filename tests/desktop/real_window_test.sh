@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The window in a real X session: an X server, a window manager (openbox)
-# and a notification area (trayer). Minimised into the tray and brought back
-# by a second start or a click on the tray icon, ten rounds, the window must come back on top of
-# other windows and where the user left it; a second start after the socket
-# file was deleted must still reach it; and the Find and Replace dialog,
-# which offers no minimise button, must come back after the window manager
-# minimised it.
+# and a notification area (trayer). Started side by side with a window
+# manager that is itself starting, ten rounds, the window appears. Minimised
+# into the tray and brought back by a second start or a click on the tray
+# icon, ten rounds, the window must come back on top of other windows and
+# where the user left it; a second start after the socket file was deleted
+# must still reach it; and the Find and Replace dialog, which offers no
+# minimise button, must come back after the window manager minimised it.
+# Every wait has a deadline and says what it waited for.
 #   real_window_test.sh PROGRAM
 set -euo pipefail
 source "$(dirname "$0")/../packaging/common.sh"
@@ -14,64 +16,84 @@ program=$1
 need_tools Xvfb openbox trayer xdotool xprop
 
 make_scratch
-mkdir -m 700 "$SCRATCH/runtime"
-
 start_private_xvfb
 unset WAYLAND_DISPLAY
+
+# Waits up to SECONDS for a condition, looking five times a second: each
+# look is an X client, and a loaded X server that is asked for connections
+# faster than it closes the old ones refuses the next one (the program's own
+# at its start, say).
+wait_up_to() {
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.2
+    done
+}
+wait_for() { wait_up_to 5 "$@"; }
+
+# The program with a runtime folder of its own for each start of the first
+# instance, so that an instance ended by the test leaves nothing behind.
+environment_for() {
+    mkdir -p -m 700 "$SCRATCH/runtime-$1"
+    echo env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$SCRATCH/runtime-$1" TMPDIR="$SCRATCH"
+}
+
+# The main window is the program's window with the main window's caption
+# that is on the screen (Qt may give it a new X window when it is shown
+# again); a window manager runs throughout, so on the screen means in its
+# hands. One X client a look.
+managed_window() {
+    xdotool search --all --onlyvisible --pid "$program_pid" --name '^ Quillon$' 2>/dev/null | head -n1
+}
+find_window() { window=$(managed_window) && [ -n "$window" ]; }
+shown_or_ended() { find_window || ! kill -0 "$program_pid" 2>/dev/null; }
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Started at the same moment as the window manager, as an autostart entry at
+# login does: a window manager that is still starting must not lose the
+# window. A race, so ten rounds, each with a new window manager and program.
+for round in $(seq 10); do
+    openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
+    openbox_pid=$!
+    $(environment_for "start-$round") "$program" >"$SCRATCH/program.log" 2>&1 &
+    program_pid=$!
+    window=
+    wait_up_to 20 shown_or_ended && [ -n "$window" ] || {
+        cat "$SCRATCH/program.log" >&2
+        kill -0 "$program_pid" 2>/dev/null || fail "start round $round: the program ended before its window was on the screen"
+        fail "start round $round: started together with the window manager, the window was not on the screen within 20 seconds"
+    }
+    kill "$program_pid" && wait "$program_pid" || true
+    kill "$openbox_pid" && wait "$openbox_pid" || true
+    wait_up_to 5 bash -c '! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
+        fail "start round $round: the window manager did not end"
+done
 
 openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &
 openbox_pid=$!
 on_exit "kill $openbox_pid; wait $openbox_pid"
-# The window manager owns the screen's WM_S0 selection once it runs.
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-done
+wait_up_to 10 wm_running || fail "openbox did not announce itself as the window manager within 10 seconds"
 trayer --edge bottom --align right --widthtype pixel --width 120 --height 24 \
     >"$SCRATCH/trayer.log" 2>&1 &
 trayer_pid=$!
 on_exit "kill $trayer_pid; wait $trayer_pid"
-for _ in $(seq 100); do
-    xdotool search --classname trayer >/dev/null 2>&1 && break
-    sleep 0.1
-done
+wait_up_to 10 bash -c 'xdotool search --classname trayer >/dev/null 2>&1' ||
+    fail "trayer's window did not appear within 10 seconds"
 
-program_env=(env QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$SCRATCH/runtime" TMPDIR="$SCRATCH")
+program_env=($(environment_for session))
 "${program_env[@]}" "$program" >"$SCRATCH/program.log" 2>&1 &
 program_pid=$!
 on_exit "kill $program_pid 2>/dev/null; wait $program_pid"
-
-# The main window is the program's one window the window manager manages
-# (Qt may give it a new X window when it is shown again).
-managed_window() {
-    local candidate
-    for candidate in $(xdotool search --pid "$program_pid" 2>/dev/null); do
-        if xprop -id "$candidate" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; then
-            echo "$candidate"
-            return 0
-        fi
-    done
-    return 1
-}
-find_window() { window=$(managed_window); }
 window=
-for _ in $(seq 200); do
-    find_window && break
-    sleep 0.1
-done
-[ -n "$window" ] || { cat "$SCRATCH/program.log" >&2; fail "no window within 20 seconds"; }
+wait_up_to 20 find_window || { cat "$SCRATCH/program.log" >&2; fail "no window within 20 seconds"; }
 
 on_top() { xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
 place() { xdotool getwindowgeometry "$window" | sed -n 's/^ *\(Position\|Geometry\): \([0-9,x]*\).*/\2/p' | tr '\n' ' '; }
-# Waits up to 5 s for a condition.
-wait_for() {
-    local _
-    for _ in $(seq 50); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+placed_at() { [ "$(place)" = "$1" ]; }
+sized() { [ "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: \([0-9x]*\).*/\1/p')" = "$1" ]; }
 
 # The tray icon is the program's small window inside trayer's.
 click_tray_icon() {
@@ -88,19 +110,16 @@ click_tray_icon() {
 }
 
 wait_for on_top || fail "the window does not start on top: $(xprop -id "$window" _NET_WM_STATE)"
-# A size of its own, and dragged (Alt and the left button, as the window
-# manager takes it) to where a user might put it.
+# A size and a place of its own, where a user might put it; the window
+# manager moves it there as it would after a drag.
 xdotool windowsize "$window" 640 420
-sleep 0.3
+wait_for sized 640x420 || fail "the window did not take the size 640x420: $(place)"
+initial=$(place)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 100)) $((Y + 100)) sleep 0.2 keydown alt mousedown 1 sleep 0.2
-for _ in 1 2 3 4 5 6 7 8; do
-    xdotool mousemove_relative 10 8 sleep 0.05
-done
-xdotool mouseup 1 keyup alt
-sleep 0.5
+xdotool windowmove "$window" $((X + 80)) $((Y + 64))
+moved() { [ "$(place)" != "$initial" ]; }
+wait_for moved || fail "the window could not be moved from $initial"
 before=$(place)
-[ "$before" != "$X,$Y ${WIDTH}x$HEIGHT " ] || fail "the window could not be dragged: $before"
 
 for round in $(seq 10); do
     xdotool windowminimize "$window"
@@ -118,24 +137,15 @@ for round in $(seq 10); do
         wait_for find_window || fail "round $round: a click on the tray icon did not bring the window back"
     fi
     wait_for on_top || fail "round $round: the window came back without stay-on-top: $(xprop -id "$window" _NET_WM_STATE)"
-    sleep 0.3
-    after=$(place)
-    [ "$after" = "$before" ] || fail "round $round: the window came back at $after, it was at $before"
+    wait_for placed_at "$before" || fail "round $round: the window came back at $(place), it was at $before"
 done
 
 # The Find and Replace dialog (the program's other managed window): Ctrl+F
 # opens it, it offers no minimise button, and minimised by the window
 # manager all the same it comes back.
 dialog_shown() {
-    local candidate
-    for candidate in $(xdotool search --pid "$program_pid" 2>/dev/null); do
-        [ "$candidate" != "$window" ] || continue
-        if xprop -id "$candidate" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; then
-            dialog=$candidate
-            return 0
-        fi
-    done
-    return 1
+    dialog=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^查找 与 替换$' 2>/dev/null | head -n1)
+    [ -n "$dialog" ]
 }
 open_find() {
     xdotool windowactivate --sync "$window" key --clearmodifiers ctrl+f

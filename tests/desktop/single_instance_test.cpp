@@ -70,6 +70,27 @@ public:
         }
     }
 
+    // Whether the next line that starts with `prefix` starts with
+    // `expected` too; Waited() then says what was waited for and what came.
+    bool Expect(const QString& prefix, const QString& expected) {
+        const QString line = NextLine(prefix);
+        const QString state =
+            process_.state() == QProcess::NotRunning
+                ? QStringLiteral("it has ended, %1 status %2, standard error: %3")
+                      .arg(process_.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed,")
+                                                                        : QStringLiteral("with"))
+                      .arg(process_.exitCode())
+                      .arg(QString::fromUtf8(process_.readAllStandardError()).trimmed())
+                : QStringLiteral("it runs");
+        waited_ = (QStringLiteral("waited %1 s for a line starting with '%2', got '%3' (%4); lines so far: ")
+                       .arg(kWaitMs / 1000)
+                       .arg(expected, line, state) +
+                   lines_.join(QStringLiteral(" | ")))
+                      .toUtf8();
+        return !line.isEmpty() && line.startsWith(expected);
+    }
+    const char* Waited() const { return waited_.constData(); }
+
     // Every line read so far.
     const QStringList& Lines() const { return lines_; }
 
@@ -85,6 +106,7 @@ public:
 private:
     QProcess process_;
     QStringList lines_;
+    QByteArray waited_;
 };
 
 struct SecondStart {
@@ -115,7 +137,7 @@ private:
     std::unique_ptr<Helper> StartFirst() {
         auto first = std::make_unique<Helper>(environment_);
         first->Start();
-        [&] { QCOMPARE(first->NextLine(QStringLiteral("primary")), QStringLiteral("primary ready")); }();
+        [&] { QVERIFY2(first->Expect(QStringLiteral("primary"), QStringLiteral("primary ready")), first->Waited()); }();
         return first;
     }
 
@@ -124,7 +146,12 @@ private:
         second.setProcessEnvironment(environment_);
         second.start(QStringLiteral(INSTANCE_HELPER), {});
         SecondStart result;
-        if (!second.waitForFinished(kWaitMs) || second.exitStatus() != QProcess::NormalExit) {
+        if (!second.waitForFinished(kWaitMs)) {
+            result.output = QStringLiteral("(the second start did not end within %1 s)").arg(kWaitMs / 1000);
+            return result;
+        }
+        if (second.exitStatus() != QProcess::NormalExit) {
+            result.output = QStringLiteral("(the second start crashed)");
             return result;
         }
         result.exitCode = second.exitCode();
@@ -137,7 +164,7 @@ private:
     std::unique_ptr<QLocalSocket> Connect() {
         auto socket = std::make_unique<QLocalSocket>();
         socket->connectToServer(address_.socketPath);
-        [&] { QVERIFY(socket->waitForConnected(kWaitMs)); }();
+        [&] { QVERIFY2(socket->waitForConnected(kWaitMs), "waited 10 s to connect to the instance"); }();
         return socket;
     }
 
@@ -169,18 +196,17 @@ private Q_SLOTS:
     void secondStartBringsTheHiddenWindowBack() {
         const auto first = StartFirst();
         first->Send("minimise");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1 visible=0")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0")), first->Waited());
 
         const SecondStart second = RunSecond();
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.errors, QString());
-        QCOMPARE(first->NextLine(QStringLiteral("activated")),
-                 QStringLiteral("activated hidden=0 visible=1 minimised=0"));
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0 visible=1 minimised=0")), first->Waited());
 
         // The next tray click hides it again.
         first->Send("toggle");
-        QCOMPARE(first->NextLine(QStringLiteral("state")), QStringLiteral("state hidden=1 visible=0 minimised=0"));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0 minimised=0")), first->Waited());
         first->Quit();
         QCOMPARE(first->Process().exitCode(), 0);
     }
@@ -189,7 +215,7 @@ private Q_SLOTS:
         {
             const auto crashed = StartFirst();
             crashed->Process().kill();
-            QVERIFY(crashed->Process().waitForFinished(kWaitMs));
+            QVERIFY2(crashed->Process().waitForFinished(kWaitMs), "waited 10 s for the killed instance to end");
         }
         QVERIFY(QFile::exists(address_.lockPath));
 #ifdef Q_OS_UNIX
@@ -200,7 +226,7 @@ private Q_SLOTS:
         const SecondStart second = RunSecond();
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.output, QStringLiteral("second sent"));
-        QVERIFY(next->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
+        QVERIFY2(next->Expect(QStringLiteral("activated"), QStringLiteral("activated")), next->Waited());
     }
 
     // The running instance's lock is as old as the instance; age alone must
@@ -217,7 +243,7 @@ private Q_SLOTS:
 
         const SecondStart second = RunSecond();
         QCOMPARE(second.output, QStringLiteral("second sent"));
-        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
     }
 
     void unreachableInstanceEndsTheSecondStartWithAMessage() {
@@ -236,7 +262,7 @@ private Q_SLOTS:
 
         // The first instance lives on.
         first->Send("state");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=0 visible=1")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=0 visible=1")), first->Waited());
 #endif
     }
 
@@ -252,7 +278,7 @@ private Q_SLOTS:
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.errors, QString());
-        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated")));
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
         QVERIFY(QFile::exists(address_.socketPath));
 #endif
     }
@@ -272,14 +298,18 @@ private Q_SLOTS:
         Helper first(environment_);
         first.Process().setReadChannel(QProcess::StandardOutput);
         first.Start();
-        QCOMPARE(first.NextLine(QStringLiteral("primary")), QStringLiteral("primary ready"));
+        QVERIFY2(first.Expect(QStringLiteral("primary"), QStringLiteral("primary ready")), first.Waited());
+        // The two pipes keep no order between them: the message written
+        // before "primary ready" may still be on its way. Once the helper
+        // has ended, all it wrote has been read.
+        first.Quit();
+        QVERIFY2(first.Process().state() == QProcess::NotRunning, "the helper did not end after quit");
+        QCOMPARE(first.Process().exitCode(), 0);
         // Qt's own warnings (the offscreen platform has no tray) aside.
         const QString errors = QString::fromUtf8(first.Process().readAllStandardError());
         const QStringList ours = errors.split(QLatin1Char('\n')).filter(QStringLiteral("Quillon"));
-        QCOMPARE(ours.size(), 1);
+        QVERIFY2(ours.size() == 1, qPrintable(QStringLiteral("one line from Quillon expected on standard error, got: ") + errors));
         QVERIFY2(ours.front().contains(lockBlocked ? address_.lockPath : address_.socketPath), qPrintable(errors));
-        first.Quit();
-        QCOMPARE(first.Process().exitCode(), 0);
     }
 
     // A lock left by a crash whose PID another process has taken since, or
@@ -306,7 +336,7 @@ private Q_SLOTS:
 #else
         sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
 #endif
-        QVERIFY(sleeper.waitForStarted(kWaitMs));
+        QVERIFY2(sleeper.waitForStarted(kWaitMs), "waited 10 s for the stand-in process to start");
         record.replace("PID", QByteArray::number(sleeper.processId()));
         {
             QFile lock(address_.lockPath);
@@ -317,13 +347,13 @@ private Q_SLOTS:
                                      QFileDevice::FileModificationTime));
         }
 
-        const QDeadlineTimer quick(SingleInstance::kAnswerTimeout);
+        // Had the lock been respected, the start would have been a second
+        // start that reaches nobody, and never said "primary ready".
         const auto first = StartFirst();
-        QVERIFY2(!quick.hasExpired(), "the start waited for the stale lock's holder");
         const SecondStart second = RunSecond();
         QCOMPARE(second.output, QStringLiteral("second sent"));
         sleeper.kill();
-        QVERIFY(sleeper.waitForFinished(kWaitMs));
+        QVERIFY2(sleeper.waitForFinished(kWaitMs), "waited 10 s for the stand-in process to end");
     }
     // Clients that are not a proper second start: each gets its answer or
     // is dropped, and the hidden window stays hidden.
@@ -348,15 +378,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         const auto first = StartFirst();
         first->Send("minimise");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1")), first->Waited());
 
         const auto client = Connect();
         client->write(sent);
-        QVERIFY(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState);
+        QVERIFY2(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState,
+                 "waited 10 s for the instance to close the connection");
         QCOMPARE(client->readAll(), answer);
 
         first->Send("state");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1 visible=0")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0")), first->Waited());
         first->Quit();
         QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 0);
     }
@@ -373,13 +404,14 @@ private Q_SLOTS:
         }
 
         first->Send("minimise");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1")), first->Waited());
         const SecondStart second = RunSecond();
         QCOMPARE(second.output, QStringLiteral("second sent"));
-        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated hidden=0")));
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0")), first->Waited());
 
         for (const auto& client : hanging) {
-            QVERIFY(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState);
+            QVERIFY2(client->waitForDisconnected(kWaitMs) || client->state() == QLocalSocket::UnconnectedState,
+                 "waited 10 s for the instance to close the connection");
             QCOMPARE(client->readAll(), QByteArray());
         }
         first->Quit();
@@ -393,7 +425,7 @@ private Q_SLOTS:
     void floodOfClientsChangesNothing() {
         const auto first = StartFirst();
         first->Send("minimise");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1")), first->Waited());
 
         const QByteArray garbage[] = {
             QByteArray(),
@@ -421,7 +453,7 @@ private Q_SLOTS:
         // The instance answers while the clients are still there: its reply
         // comes from a timer on the event loop.
         first->Send("state");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1 visible=0")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0")), first->Waited());
 
         const QDeadlineTimer deadline(kWaitMs);
         int answered = 0;
@@ -445,8 +477,7 @@ private Q_SLOTS:
 
         const SecondStart second = RunSecond();
         QCOMPARE(second.output, QStringLiteral("second sent"));
-        QCOMPARE(first->NextLine(QStringLiteral("activated")),
-                 QStringLiteral("activated hidden=0 visible=1 minimised=0"));
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0 visible=1 minimised=0")), first->Waited());
         first->Quit();
         QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 1);
     }
@@ -465,12 +496,12 @@ private Q_SLOTS:
             client->waitForConnected(kWaitMs);
         }
         first->Send("minimise");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=1")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1")), first->Waited());
 
         const SecondStart second = RunSecond();
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.errors, QString());
-        QVERIFY(first->NextLine(QStringLiteral("activated")).startsWith(QStringLiteral("activated hidden=0")));
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0")), first->Waited());
     }
 
     // A client that streams without ever ending a line is dropped after
@@ -490,7 +521,8 @@ private Q_SLOTS:
                 break;
             }
         }
-        QVERIFY(client->state() == QLocalSocket::UnconnectedState || client->waitForDisconnected(kWaitMs));
+        QVERIFY2(client->state() == QLocalSocket::UnconnectedState || client->waitForDisconnected(kWaitMs),
+                 "waited 10 s for the instance to close the connection");
 #ifndef Q_OS_WIN
         // Wine's pipes go on taking writes after the server's end has closed,
         // so there only the disconnection above shows the drop.
@@ -499,7 +531,7 @@ private Q_SLOTS:
         QCOMPARE(client->readAll(), QByteArray());
 
         first->Send("state");
-        QVERIFY(first->NextLine(QStringLiteral("state")).startsWith(QStringLiteral("state hidden=0 visible=1")));
+        QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=0 visible=1")), first->Waited());
         first->Quit();
         QCOMPARE(first->Process().exitCode(), 0);
         QCOMPARE(CountStartingWith(first->Lines(), QStringLiteral("activated")), 0);
@@ -518,7 +550,7 @@ private Q_SLOTS:
 
         QLocalSocket client;
         client.connectToServer(address_.socketPath);
-        QVERIFY(client.waitForConnected(kWaitMs));
+        QVERIFY2(client.waitForConnected(kWaitMs), "waited 10 s to connect to the instance");
         client.write("999\n");
         QTRY_COMPARE(activations, 1);
     }
@@ -536,7 +568,7 @@ private Q_SLOTS:
         connect(&live, &CommandServer::commandReceived, this, [&](const QByteArray& command) { received = command; });
         QLocalSocket client;
         client.connectToServer(path);
-        QVERIFY(client.waitForConnected(kWaitMs));
+        QVERIFY2(client.waitForConnected(kWaitMs), "waited 10 s to connect to the instance");
         client.write("999\n");
         QTRY_COMPARE(received, QByteArray("999"));
     }

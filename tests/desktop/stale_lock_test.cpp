@@ -1,10 +1,14 @@
 // The verdict on a lock left in the way, from its record and from what the
 // system says about the process that has its PID now.
 
+#include "desktop/instance_platform.h"
 #include "desktop/stale_lock.h"
 
+#include <QDateTime>
+#include <QProcess>
 #include <QTest>
 
+using quillon::desktop::DescribeProcess;
 using quillon::desktop::IsStaleLock;
 using quillon::desktop::LocalFacts;
 using quillon::desktop::LockRecord;
@@ -57,6 +61,40 @@ private Q_SLOTS:
         QFETCH(LockRecord, lock);
         QFETCH(ProcessFacts, process);
         QTEST(IsStaleLock(lock, process, kHere), "stale");
+    }
+
+    // What the system says about a process this test starts: alive, its
+    // program, and a start time between the moments before and after it
+    // was started, to the precision the verdict allows for.
+    void describesARealProcess() {
+        QProcess child;
+#ifdef Q_OS_WIN
+        const QString program = QStringLiteral("cmd.exe");
+        const QStringList arguments{QStringLiteral("/c"), QStringLiteral("pause")};
+#else
+        const QString program = QStringLiteral("sleep");
+        const QStringList arguments{QStringLiteral("60")};
+#endif
+        const QDateTime before = QDateTime::currentDateTime();
+        child.start(program, arguments);
+        QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
+        const QDateTime after = QDateTime::currentDateTime();
+        const qint64 pid = child.processId();
+
+        const ProcessFacts facts = DescribeProcess(pid);
+        QVERIFY(facts.alive);
+        QCOMPARE(facts.name.toLower(), program);
+        QVERIFY2(facts.started.has_value(), "no start time");
+        const auto slack = std::chrono::duration_cast<std::chrono::milliseconds>(quillon::desktop::kStartTimeSlack);
+        QVERIFY2(*facts.started >= before.addMSecs(-slack.count()) && *facts.started <= after.addMSecs(slack.count()),
+                 qPrintable(QStringLiteral("started %1, started between %2 and %3")
+                                .arg(facts.started->toString(Qt::ISODateWithMs), before.toString(Qt::ISODateWithMs),
+                                     after.toString(Qt::ISODateWithMs))));
+
+        child.kill();
+        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(!DescribeProcess(pid).alive);
+        QVERIFY(!DescribeProcess(0).alive);
     }
 };
 

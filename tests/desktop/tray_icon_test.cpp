@@ -18,6 +18,24 @@ using quillon::desktop::TrayIcon;
 using quillon::desktop::test::FilledIcon;
 using quillon::desktop::test::MinimiseIntoTray;
 
+namespace {
+
+class CountCloses : public QObject {
+public:
+    explicit CountCloses(int& closes) : closes_(closes) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        closes_ += event->type() == QEvent::Close ? 1 : 0;
+        return false;
+    }
+
+private:
+    int& closes_;
+};
+
+}  // namespace
+
 class TrayIconTest : public QObject {
     Q_OBJECT
 
@@ -284,7 +302,7 @@ private Q_SLOTS:
     void menuEntryTogglesLikeAClick() {
         QMenu* menu = tray_->SystemTrayIcon()->contextMenu();
         QVERIFY(menu);
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().size(), 2);
         QAction* entry = menu->actions().constFirst();
         QCOMPARE(entry->text(), QString::fromUtf16(TrayIcon::kToggleCaption));
         // Opening the menu arrives as a context request and changes nothing.
@@ -297,6 +315,34 @@ private Q_SLOTS:
         entry->trigger();
         QVERIFY(!tray_->TrayHidden());
         QVERIFY(main_->isVisible());
+    }
+
+    // Hidden in the tray or shown, the window closes (so that it unloads)
+    // and the program is asked to end.
+    void quitEntryClosesTheWindowAndQuits_data() {
+        QTest::addColumn<bool>("inTray");
+        QTest::addRow("shown") << false;
+        QTest::addRow("hidden in the tray") << true;
+    }
+
+    void quitEntryClosesTheWindowAndQuits() {
+        QFETCH(bool, inTray);
+        int quits = 0;
+        int closes = 0;
+        tray_->SetQuitRequest([&] { ++quits; });
+        CountCloses counter(closes);
+        main_->installEventFilter(&counter);
+        if (inTray) {
+            tray_->TrayFormProc(QSystemTrayIcon::Trigger);
+            QVERIFY(!main_->isVisible());
+        }
+        QAction* quit = tray_->SystemTrayIcon()->contextMenu()->actions().value(1);
+        QVERIFY(quit);
+        QCOMPARE(quit->text(), QString::fromUtf16(TrayIcon::kQuitCaption));
+        quit->trigger();
+        QCOMPARE(closes, 1);
+        QCOMPARE(quits, 1);
+        QVERIFY(!main_->isVisible());
     }
 
     void activationShowsTheHiddenWindowAndTheNextClickHidesIt() {

@@ -45,18 +45,16 @@ make_scratch() {
 }
 
 # Starts an X server of the test's own on a free display, stopped when the
-# test ends, and points DISPLAY at it. Needs make_scratch first.
+# test ends, and points DISPLAY at it. Needs make_scratch first. Xvfb writes
+# the display's number once it takes connections; the read waits for that
+# line, or ends when Xvfb does, 30 seconds at most.
 start_private_xvfb() {
-    local xvfb_pid
-    exec 3>"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+    local xvfb_pid display=""
+    mkfifo "$SCRATCH/display"
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     xvfb_pid=$!
     on_exit "kill $xvfb_pid; wait $xvfb_pid"
-    exec 3>&-
-    for _ in $(seq 100); do
-        [ -s "$SCRATCH/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$SCRATCH/display" ] || { cat "$SCRATCH/xvfb.log" >&2; fail "Xvfb did not start"; }
-    export DISPLAY=:$(head -n1 "$SCRATCH/display")
+    read -r -t 30 display <"$SCRATCH/display" || true
+    [ -n "$display" ] || { cat "$SCRATCH/xvfb.log" >&2; fail "Xvfb gave no display number within 30 seconds"; }
+    export DISPLAY=:$display
 }

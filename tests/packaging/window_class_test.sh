@@ -36,18 +36,19 @@ startup_class=$(desktop_key "$entry" StartupWMClass)
     fail "the window's class is '$class' but the entry says StartupWMClass=$startup_class"
 
 # The window carries its own icon for desktops that take it from the window.
-# Qt may set it just after the window is mapped, so a busy machine gets a
-# few seconds.
-# (xprop's whole output is read first: with pipefail, grep -q quitting early
-# would fail the pipeline through xprop's SIGPIPE on the long icon data.)
-has_icon() {
-    local property
-    property=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null || true)
-    [[ $property == *"_NET_WM_ICON(CARDINAL) = "* ]]
-}
-for _ in $(seq 50); do
-    has_icon && break
-    sleep 0.1
+# Qt may set it just after the window is mapped: xprop -spy prints the
+# property as it is and again at every change, so the first line that holds
+# an icon ends the wait (20 seconds at most).
+icon=""
+exec 4< <(timeout 20 xprop -spy -id "$window" _NET_WM_ICON 2>/dev/null)
+spy=$!
+while IFS= read -r line <&4; do
+    if [[ $line == "_NET_WM_ICON(CARDINAL) = "* ]]; then
+        icon=yes
+        break
+    fi
 done
-has_icon || fail "the window has no icon (_NET_WM_ICON)"
+kill "$spy" 2>/dev/null || true
+exec 4<&-
+[ -n "$icon" ] || fail "the window showed no icon (_NET_WM_ICON) within 20 seconds"
 echo "window $window: $wm_class"

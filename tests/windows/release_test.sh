@@ -31,6 +31,17 @@ for file in quillon.exe quillon-extract.exe platforms/qwindows.dll Qt6Core.dll i
     licenses/Quillon.txt licenses/Qt.txt licenses/ICU.txt; do
     [ -f "$portable/$file" ] && pass || fail "the zip lacks $file"
 done
+# Every full licence text a copyright record points to is in the release,
+# since a Windows machine has no /usr/share/common-licenses.
+licence_texts=0
+while read -r text; do
+    name=${text##*/}
+    licence_texts=$((licence_texts + 1))
+    copy=$portable/licenses/common-licenses/$name.txt
+    [ -f "$copy" ] && cmp -s "$copy" "/usr/share/common-licenses/$name" && pass ||
+        fail "the zip lacks the text of $name (licenses/common-licenses/$name.txt) that a record points to"
+done < <(grep -ho "/usr/share/common-licenses/[^ ,;)'\"]*" "$portable"/licenses/*.txt | sed 's/\.*$//' | sort -u)
+[ "$licence_texts" -gt 0 ] && pass || fail "no copyright record points to a licence text"
 
 # True when neither text has line breaks all of one kind: the result then
 # takes the platform's (LF on Linux, CR LF on Windows), the one difference
@@ -94,64 +105,90 @@ done
 printf '\xEF\xBB\xBF' | cat - "$cases/sample.src" >"$cases/sample-bom.src"
 cp "$cases/sample.tgt" "$cases/sample-bom.tgt"
 
-batch=$work/batch.jsonl
-: >"$batch"
-for src in "$cases"/*.src; do
-    stem=${src%.src}
-    # The target given to the programs is UTF-8; the file is GBK or UTF-8.
-    target_file=$stem.tgt
-    [[ $stem == *-gbk ]] && target_file=${stem%-gbk}.tgt
-    expected=$work/linux.out
-    actual=$work/windows.out
-    linux_status=0
-    "$linux_extract" --target-file "$target_file" "$src" >"$expected" 2>"$work/linux.err" ||
-        linux_status=$?
-    windows_status=0
-    windows_extract --target-file "$(windows_path "$target_file")" "$(windows_path "$src")" \
-        >"$actual" 2>"$work/windows.err" || windows_status=$?
-    if [ "$linux_status" != "$windows_status" ]; then
-        fail "$(basename "$stem"): exit $windows_status on Windows, $linux_status on Linux"
-    elif cmp -s "$expected" "$actual"; then
-        pass
-    elif takes_platform_breaks "$src" "$target_file" && cmp -s <(crlf_of "$expected") "$actual"; then
+# Every case, the batch, standard input, a file name and an argument outside
+# the ANSI code page, and an output chosen by name: the Windows bytes must be
+# the Linux bytes.
+compare_with_linux() {
+    batch=$work/batch.jsonl
+    : >"$batch"
+    for src in "$cases"/*.src; do
+        stem=${src%.src}
+        # The target given to the programs is UTF-8; the file is GBK or UTF-8.
+        target_file=$stem.tgt
+        [[ $stem == *-gbk ]] && target_file=${stem%-gbk}.tgt
+        expected=$work/linux.out
+        actual=$work/windows.out
+        linux_status=0
+        "$linux_extract" --target-file "$target_file" "$src" >"$expected" 2>"$work/linux.err" ||
+            linux_status=$?
+        windows_status=0
+        windows_extract --target-file "$(windows_path "$target_file")" "$(windows_path "$src")" \
+            >"$actual" 2>"$work/windows.err" || windows_status=$?
+        if [ "$linux_status" != "$windows_status" ]; then
+            fail "$(basename "$stem"): exit $windows_status on Windows, $linux_status on Linux"
+        elif cmp -s "$expected" "$actual"; then
+            pass
+        elif takes_platform_breaks "$src" "$target_file" && cmp -s <(crlf_of "$expected") "$actual"; then
+            pass
+        else
+            fail "$(basename "$stem"): the Windows bytes differ from the Linux bytes"
+            cmp "$expected" "$actual" | head -1 || true
+        fi
+        if [[ $stem != *-gbk ]]; then
+            printf '{"source": %s, "target": %s}\n' \
+                "$(jq -Rs . <"$src")" "$(jq -Rs . <"$target_file")" >>"$batch"
+        fi
+    done
+    "$linux_extract" --batch <"$batch" >"$work/linux-batch.out" || true
+    windows_extract --batch <"$batch" >"$work/windows-batch.out" || true
+    # Batch results of texts without a line-break style of their own come in
+    # the platform's, so line breaks are left out of this comparison (the
+    # single runs above hold them to the rule).
+    if [ -s "$work/linux-batch.out" ] && cmp -s <(sed 's/\\r\\n/\\n/g' "$work/linux-batch.out") \
+        <(sed 's/\\r\\n/\\n/g' "$work/windows-batch.out"); then
         pass
     else
-        fail "$(basename "$stem"): the Windows bytes differ from the Linux bytes"
-        cmp "$expected" "$actual" | head -1 || true
+        fail "--batch: the Windows lines differ from the Linux lines"
     fi
-    if [[ $stem != *-gbk ]]; then
-        printf '{"source": %s, "target": %s}\n' \
-            "$(jq -Rs . <"$src")" "$(jq -Rs . <"$target_file")" >>"$batch"
-    fi
-done
-"$linux_extract" --batch <"$batch" >"$work/linux-batch.out" || true
-windows_extract --batch <"$batch" >"$work/windows-batch.out" || true
-# Batch results of texts without a line-break style of their own come in
-# the platform's, so line breaks are left out of this comparison (the
-# single runs above hold them to the rule).
-if [ -s "$work/linux-batch.out" ] && cmp -s <(sed 's/\\r\\n/\\n/g' "$work/linux-batch.out") \
-    <(sed 's/\\r\\n/\\n/g' "$work/windows-batch.out"); then
-    pass
-else
-    fail "--batch: the Windows lines differ from the Linux lines"
-fi
-# Standard input and output pass bytes untouched: no CR LF translation.
-windows_extract --target-file "$(windows_path "$cases/sample.tgt")" <"$cases/sample-lf.src" \
-    >"$work/stdin.out"
-"$linux_extract" --target-file "$cases/sample.tgt" <"$cases/sample-lf.src" >"$work/stdin-linux.out"
-cmp -s "$work/stdin.out" "$work/stdin-linux.out" && pass || fail "standard input and output are not byte-exact"
-# A file name outside the ANSI code page.
-cp "$cases/sample.src" "$work/公式 ünï.txt"
-windows_extract --target-file "$(windows_path "$cases/sample.tgt")" "$(windows_path "$work/公式 ünï.txt")" \
-    >"$work/unicode.out" 2>"$work/unicode.err" &&
-    "$linux_extract" --target-file "$cases/sample.tgt" "$work/公式 ünï.txt" >"$work/unicode-linux.out" &&
-    cmp -s "$work/unicode.out" "$work/unicode-linux.out" &&
-    pass || fail "a file with a Unicode name is not read: $(cat "$work/unicode.err")"
-# An output chosen by name, on the shipped whole sample.
-windows_extract --output SIG "$(windows_path "$source_dir/samples/ma_cross_whole.txt")" >"$work/output.out" &&
-    cmp -s "$work/output.out" "$source_dir/samples/ma_cross_sig.txt" &&
-    pass || fail "--output SIG on samples/ma_cross_whole.txt"
-echo "compared $(ls "$cases"/*.src | wc -l) formulas and one batch of them"
+    # Standard input and output pass bytes untouched: no CR LF translation.
+    windows_extract --target-file "$(windows_path "$cases/sample.tgt")" <"$cases/sample-lf.src" \
+        >"$work/stdin.out"
+    "$linux_extract" --target-file "$cases/sample.tgt" <"$cases/sample-lf.src" >"$work/stdin-linux.out"
+    cmp -s "$work/stdin.out" "$work/stdin-linux.out" && pass || fail "standard input and output are not byte-exact"
+    # A file name outside the ANSI code page.
+    cp "$cases/sample.src" "$work/公式 ünï.txt"
+    windows_extract --target-file "$(windows_path "$cases/sample.tgt")" "$(windows_path "$work/公式 ünï.txt")" \
+        >"$work/unicode.out" 2>"$work/unicode.err" &&
+        "$linux_extract" --target-file "$cases/sample.tgt" "$work/公式 ünï.txt" >"$work/unicode-linux.out" &&
+        cmp -s "$work/unicode.out" "$work/unicode-linux.out" &&
+        pass || fail "a file with a Unicode name is not read: $(cat "$work/unicode.err")"
+    # An output chosen by name, on the shipped whole sample.
+    windows_extract --output SIG "$(windows_path "$source_dir/samples/ma_cross_whole.txt")" >"$work/output.out" &&
+        cmp -s "$work/output.out" "$source_dir/samples/ma_cross_sig.txt" &&
+        pass || fail "--output SIG on samples/ma_cross_whole.txt"
+    # An argument outside the ANSI code page: a target with a comment.
+    local target='SIG:IF(DIFF>0,1,0); // 信号 ünï'
+    windows_extract --target "$target" "$(windows_path "$cases/sample.src")" >"$work/argument.out" &&
+        "$linux_extract" --target "$target" "$cases/sample.src" >"$work/argument-linux.out" &&
+        cmp -s "$work/argument.out" "$work/argument-linux.out" &&
+        pass || fail "a target argument with characters outside the ANSI code page"
+    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them and two names"
+}
+compare_with_linux
+
+# Again as on a Chinese Windows, where the ANSI code page is 936: a program
+# that took its arguments or file names in that code page would lose ü and ï.
+echo "== portable zip on a Chinese Windows (zh_CN.UTF-8)"
+wineserver -k 2>/dev/null || true
+QUILLON_WINE_LOCALE=zh_CN.UTF-8 source "$source_dir/scripts/wine-env.sh"
+start_wine_server
+code_page=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null |
+    sed -n 's/.*REG_SZ *//p' | tr -d '\r')
+[ "$code_page" = 936 ] && pass || fail "the Chinese Wine session has ANSI code page '$code_page', not 936"
+compare_with_linux
+wineserver -k 2>/dev/null || true
+source "$source_dir/scripts/wine-env.sh"
+start_wine_server
 
 echo "== installer"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
@@ -163,6 +200,8 @@ if [ -x "$installed/quillon.exe" ] || [ -f "$installed/quillon.exe" ]; then
     WINEPATH= wine "$installed/quillon-extract.exe" --target-file "$(windows_path "$cases/sample.tgt")" \
         "$(windows_path "$cases/sample.src")" >"$work/installed.out"
     cmp -s "$work/installed.out" "$work/unicode-linux.out" && pass || fail "the installed program gives other bytes"
+    diff -r "$portable/licenses" "$installed/licenses" >/dev/null && pass ||
+        fail "the installed licences differ from the zip's: $(diff -rq "$portable/licenses" "$installed/licenses")"
 else
     fail "the installer put no quillon.exe into $installed"
 fi

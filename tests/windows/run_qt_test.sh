@@ -10,6 +10,7 @@ program=$1
 shift
 log=$(mktemp --suffix=.txt)
 trap 'rm -f "$log"' EXIT
+start_wine_server
 wine cmd /c "set QT_QPA_PLATFORM=${QUILLON_QT_PLATFORM:-offscreen}&& $(windows_path "$program")" \
     -o "$(windows_path "$log"),txt" "$@"
 status=$?

@@ -192,8 +192,7 @@ void FindDialogTest::tabOrder() {
         }
         widget = widget->nextInFocusChain();
     } while (widget != Box("T1") && order.size() < 20);
-    QCOMPARE(order, (QStringList{"T1", "T2", "Command1", "Command2", "Command3", "Command4",
-                                 "Check1"}));
+    QCOMPARE(order, QStringLiteral("T1 T2 Command1 Command2 Command3 Command4 Check1").split(u' '));
 }
 
 void FindDialogTest::workedExample() {

@@ -7,6 +7,7 @@
 #include "ui/editor_box.h"
 #include "ui/editor_limit.h"
 #include "ui/find_dialog.h"
+#include "ui/formula_highlighter.h"
 #include "ui/layout.h"
 #include "window_driver.h"
 
@@ -16,11 +17,14 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetricsF>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
 
 #include <memory>
+#include <utility>
 
 using namespace quillon::ui;
 using namespace quillon::test;
@@ -58,6 +62,7 @@ private Q_SLOTS:
     void pastedLineBreaksBecomeEditorLines();
     void findButtonOpensTheDialogUnderTheWindow();
 
+
     void ctrlASelectsAll();
     void shiftEnterBreaksTheLine();
     void marginPointer();
@@ -87,6 +92,15 @@ private Q_SLOTS:
     void dateLabelClearOfTheButtonsAtTheSmallestSize();
     void caretLabelFollowsTheCaret();
     void keyboardShortcuts();
+    void everyButtonHasAKeyNamedInItsTip_data();
+    void everyButtonHasAKeyNamedInItsTip();
+    void tabOrderAsAReaderSeesIt();
+    void ctrlTabLeavesTheEditor();
+    void tabIsEightAverageCharacters();
+    void caretLabelShowsTheSelectionStartAfterReplace();
+    void label2NeverHidesItsText_data();
+    void label2NeverHidesItsText();
+    void longLineSaysItIsUncoloured();
 
 private:
     FormulaEditor* Text2() const { return Editor(*form_); }
@@ -347,7 +361,7 @@ void Form1Test::clickShowsCaretLineAndColumn() {
     Text2()->SetText(QStringLiteral("ab\ncde\nf"));
     ClickEditor(Text2(), PointAt(Text2(), 5));
     QCOMPARE(Text2()->textCursor().position(), 5);
-    QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 3 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 2 行 3 列"));
     QVERIFY(Label2()->width() > 0);
 }
 
@@ -525,12 +539,12 @@ void Form1Test::longExtractResultIsShownWhole() {
 
     // Moving about in it and shortening it are not insertions: Label2 keeps
     // what Extract put there (the caret stays at the start).
-    const QString afterExtract = Label2()->text();
+    const QString afterExtract = Label2Text(*form_);
     QTest::keyClick(Text2(), Qt::Key_Home);
     QTest::keyClick(Text2(), Qt::Key_Delete);
-    QCOMPARE(Label2()->text(), afterExtract);
+    QCOMPARE(Label2Text(*form_), afterExtract);
     QTest::keyClick(Text2(), Qt::Key_X);
-    QCOMPARE(Label2()->text(), ToQString(kLimitMessage));
+    QCOMPARE(Label2Text(*form_), ToQString(kLimitMessage));
     QVERIFY(ShowsLimitMessage(*form_));
 }
 
@@ -616,7 +630,7 @@ void Form1Test::caretLabelFollowsTheCaret() {
     Text2()->moveCursor(QTextCursor::Start);
     QTest::keyClick(Text2(), Qt::Key_Down);
     QTest::keyClick(Text2(), Qt::Key_Right);
-    QCOMPARE(Label2()->text(), QStringLiteral(" 2 行 2 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 2 行 2 列"));
 
     const auto caretText = [this] {
         const QTextCursor cursor = Text2()->textCursor();
@@ -629,7 +643,7 @@ void Form1Test::caretLabelFollowsTheCaret() {
     dialog->findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("SIG"));
     dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
     QCOMPARE(Text2()->textCursor().selectedText(), QStringLiteral("SIG"));
-    QCOMPARE(Label2()->text(), caretText());
+    QCOMPARE(Label2Text(*form_), caretText());
     dialog->close();
 
     // Extract reports its counts there; the next move of the caret shows it again.
@@ -638,12 +652,12 @@ void Form1Test::caretLabelFollowsTheCaret() {
     Text2()->setFocus();
     QTest::keyClick(Text2(), Qt::Key_Home, Qt::ControlModifier);
     QTest::keyClick(Text2(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(Label2()->text(), caretText());
+    QCOMPARE(Label2Text(*form_), caretText());
 
     // Clearing leaves the caret label at the top and the focus in the editor.
     Text1()->setFocus();
     Click("Command2_3");
-    QCOMPARE(Label2()->text(), QStringLiteral(" 1 行 1 列"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 1 列"));
     QVERIFY(Text2()->hasFocus());
 }
 
@@ -667,6 +681,140 @@ void Form1Test::keyboardShortcuts() {
     QCOMPARE(OpenFindDialog(form_.get()), nullptr);
     QTest::keyClick(Text2(), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(OpenFindDialog(form_.get()) != nullptr);
+}
+
+void Form1Test::everyButtonHasAKeyNamedInItsTip_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addRow("提 取") << QStringLiteral("Command1") << QKeySequence(Qt::CTRL | Qt::Key_Return);
+    QTest::addRow("置前") << QStringLiteral("Check1") << QKeySequence(Qt::CTRL | Qt::Key_T);
+    QTest::addRow("还 原") << QStringLiteral("Command2_0") << QKeySequence(Qt::CTRL | Qt::Key_R);
+    QTest::addRow("查找与替换") << QStringLiteral("Command2_1") << QKeySequence(Qt::CTRL | Qt::Key_F);
+    QTest::addRow("复 制") << QStringLiteral("Command2_2") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
+    QTest::addRow("清 空") << QStringLiteral("Command2_3")
+                         << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete);
+}
+
+// Pressed in the editor, where the keyboard is most of the time, each key
+// clicks its control; the captions stay as designed.
+void Form1Test::everyButtonHasAKeyNamedInItsTip() {
+    QFETCH(QString, name);
+    QFETCH(QKeySequence, keys);
+    auto* button = form_->findChild<QAbstractButton*>(name);
+    QVERIFY(button);
+    QVERIFY2(button->toolTip().contains(keys.toString(QKeySequence::NativeText)), qPrintable(button->toolTip()));
+    QVERIFY(!button->text().contains(u'&'));
+    Text1()->setText(QStringLiteral("SIG:1;"));
+    Text2()->SetText(QStringLiteral("A:=1;"));
+    Text2()->setFocus();
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    QTest::keyClick(Text2(), keys[0].key(), keys[0].keyboardModifiers());
+    QCOMPARE(clicks.count(), 1);
+    if (auto* dialog = OpenFindDialog(form_.get())) {
+        dialog->close();
+    }
+}
+
+void Form1Test::tabOrderAsAReaderSeesIt() {
+    QStringList order;
+    QWidget* widget = Text1();
+    do {
+        if (widget->isVisible() && widget->focusPolicy() & Qt::TabFocus) {
+            order << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != Text1() && order.size() < 20);
+    QCOMPARE(order, QStringLiteral("Text1 Command1 Check1 Text2 Command2_0 Command2_1 Command2_2 Command2_3")
+                        .split(u' '));
+}
+
+void Form1Test::ctrlTabLeavesTheEditor() {
+    Text2()->setFocus();
+    QTest::keyClick(Text2(), Qt::Key_Tab);
+    QCOMPARE(Text2()->Text(), QStringLiteral("\t"));
+    QVERIFY(Text2()->hasFocus());
+    QTest::keyClick(Text2(), Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(Button("Command2_0")->hasFocus());
+    Text2()->setFocus();
+    QTest::keyClick(Text2(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(Child<QCheckBox>(*form_, "Check1")->hasFocus());
+    QCOMPARE(Text2()->Text(), QStringLiteral("\t"));
+}
+
+void Form1Test::tabIsEightAverageCharacters() {
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const qreal eight = 8 * QFontMetricsF(Text2()->font()).horizontalAdvance(letters) / 52;
+    QCOMPARE(Text2()->tabStopDistance(), eight);
+    // What the editor draws: text after a tab starts eight average
+    // characters in.
+    Text2()->SetText(QStringLiteral("\tx"));
+    QTextCursor cursor(Text2()->document());
+    const int lineStart = Text2()->cursorRect(cursor).left();
+    cursor.setPosition(1);
+    QVERIFY(qAbs(Text2()->cursorRect(cursor).left() - lineStart - eight) <= 1);
+    // A larger font, a wider tab.
+    QFont larger = Text2()->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    Text2()->setFont(larger);
+    QCOMPARE(Text2()->tabStopDistance(), 8 * QFontMetricsF(larger).horizontalAdvance(letters) / 52);
+}
+
+// The worked example: Find Next selects MA at column 6, the first Replace
+// selects EMA from column 6, the second the one from column 19.
+void Form1Test::caretLabelShowsTheSelectionStartAfterReplace() {
+    Text2()->SetText(QStringLiteral("MA1:=MA(C,5);M2:=MA(C,10);"));
+    Text2()->moveCursor(QTextCursor::Start);
+    Click("Command2_1");
+    Find* dialog = OpenFindDialog(form_.get());
+    QVERIFY(dialog);
+    dialog->findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("MA"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("T2"))->setText(QStringLiteral("EMA"));
+    dialog->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 6 列"));
+    auto* replace = dialog->findChild<QPushButton*>(QStringLiteral("Command2"));
+    replace->click();
+    QCOMPARE(Text2()->SelectedText(), QStringLiteral("EMA"));
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 6 列"));
+    replace->click();
+    QCOMPARE(Label2Text(*form_), QStringLiteral(" 1 行 19 列"));
+    dialog->close();
+}
+
+void Form1Test::label2NeverHidesItsText_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addRow("designed size") << QSize();
+    QTest::addRow("smallest size") << QSize(1, 1);
+}
+
+// Neither the caret label nor Extract's counts reach under the buttons; the
+// counts are shown whole where they fit and whole in the tip where not.
+void Form1Test::label2NeverHidesItsText() {
+    QFETCH(QSize, size);
+    if (size.isValid()) {
+        form_->resize(size);
+    }
+    QString statements;
+    for (int i = 0; i < 340; ++i) {
+        statements += QStringLiteral("X%1:=1;\n").arg(i);
+    }
+    Text2()->SetText(statements + QStringLiteral("A:=1;"));
+    Text1()->setText(QStringLiteral("SIG:A;"));
+    Click("Command1");
+    const QRect label = Label2()->geometry();
+    QVERIFY2(label.right() < Button("Command2_0")->x(), qPrintable(Label2()->text()));
+    const QString whole = QStringLiteral("保留2 删去340");
+    QVERIFY(Label2()->text() == whole || Label2()->toolTip().startsWith(whole));
+    QVERIFY(Label2()->width() >= Label2()->sizeHint().width());
+}
+
+void Form1Test::longLineSaysItIsUncoloured() {
+    Text2()->SetText(QStringLiteral("A:=1;\n") + QString(kLongestColouredLine + 1, u'x'));
+    Text2()->moveCursor(QTextCursor::Start);
+    QCOMPARE(Label2Detail(*form_), QString());
+    Text2()->moveCursor(QTextCursor::End);
+    QCOMPARE(Label2Detail(*form_), ToQString(kLongLineDetail));
+    Text2()->moveCursor(QTextCursor::Start);
+    QCOMPARE(Label2Detail(*form_), QString());
 }
 
 QTEST_MAIN(Form1Test)

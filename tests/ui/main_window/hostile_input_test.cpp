@@ -67,7 +67,6 @@ private Q_SLOTS:
 private:
     FormulaEditor* Text2() const { return Editor(*form_); }
     TargetBox* Text1() const { return Target(*form_); }
-    QLabel* Label2() const { return Child<QLabel>(*form_, "Label2"); }
     void Click(const char* button) const {
         QTest::mouseClick(Child<QPushButton>(*form_, button), Qt::LeftButton);
     }
@@ -123,8 +122,8 @@ void HostileInputTest::pastePastTheLimitIsRefusedWhole() {
     QGuiApplication::clipboard()->setText(clipboard);
     Paste(withButton);
     QCOMPARE(Text2()->Text(), kFormula);
-    QCOMPARE(Label2()->text(), ToQString(kLimitMessage));
-    QCOMPARE(Label2()->toolTip(), ToQString(kLimitDetail));
+    QCOMPARE(Label2Text(*form_), ToQString(kLimitMessage));
+    QCOMPARE(Label2Detail(*form_), ToQString(kLimitDetail));
     QCOMPARE(RestoreText(), QStringLiteral("R:=1;"));
 }
 

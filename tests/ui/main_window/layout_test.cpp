@@ -19,6 +19,8 @@ private Q_SLOTS:
     void onlyAMinimisedWindowKeepsItsLayout_data();
     void onlyAMinimisedWindowKeepsItsLayout();
     void findDialogOpensUnderTheWindow();
+    void findDialogStaysOnTheScreenAndOffTheButtons_data();
+    void findDialogStaysOnTheScreenAndOffTheButtons();
     void leftMarginIsFirst75Twips_data();
     void leftMarginIsFirst75Twips();
 };
@@ -111,6 +113,37 @@ void LayoutTest::onlyAMinimisedWindowKeepsItsLayout() {
 void LayoutTest::findDialogOpensUnderTheWindow() {
     QCOMPARE(FindDialogPlace(QRect(100, 50, 600, 400)), QPoint(220, 450));
     QCOMPARE(FindDialogPlace(QRect(-30, 0, 604, 401)), QPoint(90, 401));
+}
+
+void LayoutTest::findDialogStaysOnTheScreenAndOffTheButtons_data() {
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<int>("buttonsTop");
+    QTest::addColumn<QSize>("dialog");
+    QTest::addColumn<QPoint>("place");
+    const QSize dialog(380, 100);
+    QTest::addRow("room under the window") << QRect(100, 50, 600, 400) << 410 << dialog << QPoint(220, 450);
+    QTest::addRow("just room under it") << QRect(100, 300, 600, 400) << 660 << dialog << QPoint(220, 700);
+    QTest::addRow("no room under it: above") << QRect(100, 500, 600, 290) << 750 << dialog << QPoint(220, 400);
+    QTest::addRow("as tall as the screen: above the buttons")
+        << QRect(0, 0, 1280, 800) << 760 << dialog << QPoint(256, 660);
+    // At twice the scale the window fills most of the screen's height.
+    QTest::addRow("scale 2, neither above nor under")
+        << QRect(200, 30, 1160, 730) << 690 << QSize(760, 142) << QPoint(432, 548);
+    QTest::addRow("near the right edge") << QRect(1000, 50, 600, 400) << 410 << dialog << QPoint(900, 450);
+    QTest::addRow("left of the screen") << QRect(-900, 50, 600, 400) << 410 << dialog << QPoint(0, 450);
+}
+
+void LayoutTest::findDialogStaysOnTheScreenAndOffTheButtons() {
+    QFETCH(QRect, frame);
+    QFETCH(int, buttonsTop);
+    QFETCH(QSize, dialog);
+    const QRect screen(0, 0, 1280, 800);
+    const QPoint place = PlaceFindDialog(frame, buttonsTop, dialog, screen);
+    QTEST(place, "place");
+    const QRect placed(place, dialog);
+    QVERIFY(screen.contains(placed));
+    const QRect buttons(frame.left(), buttonsTop, frame.width(), frame.bottom() + 1 - buttonsTop);
+    QVERIFY(!placed.intersects(buttons));
 }
 
 void LayoutTest::leftMarginIsFirst75Twips_data() {

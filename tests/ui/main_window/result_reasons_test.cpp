@@ -174,7 +174,7 @@ void ResultReasonsTest::label2CountsKeptAndDropped() {
     // A click in the editor shows the caret place again, without the tip.
     ClickEditor(Text2(), LinePoint(1));
     QVERIFY(!Label2()->text().contains(QStringLiteral("保留")));
-    QVERIFY(Label2()->toolTip().isEmpty());
+    QVERIFY(Label2Detail(*form_).isEmpty());
     // The caption fits left of the editor's buttons.
     Extract(kFormula, QStringLiteral("SIG:DIFF+UP;"));
     QVERIFY(Label2()->geometry().right() < Child<QPushButton>(*form_, "Command2_0")->geometry().left());

@@ -83,10 +83,24 @@ inline bool DropSelectionOnTarget(const QWidget& window) {
     return DropOn(Target(window), *data);
 }
 
+// Label2's whole text: what it shows, or, where it had no room (fonts vary
+// with the platform) and shows the text cut short, the first line of its
+// tip; and the rest of the tip.
+inline bool Label2CutShort(const QWidget& window) {
+    return Child<QLabel>(window, "Label2")->text().endsWith(QChar(0x2026));
+}
+inline QString Label2Text(const QWidget& window) {
+    const QLabel* label = Child<QLabel>(window, "Label2");
+    return Label2CutShort(window) ? label->toolTip().section(u'\n', 0, 0) : label->text();
+}
+inline QString Label2Detail(const QWidget& window) {
+    const QLabel* label = Child<QLabel>(window, "Label2");
+    return Label2CutShort(window) ? label->toolTip().section(u'\n', 1) : label->toolTip();
+}
+
 // Whether Label2 reports a refused insertion (rather than the caret's place).
 inline bool ShowsLimitMessage(const QWidget& window) {
-    const QLabel* label = Child<QLabel>(window, "Label2");
-    return label->text() == ui::ToQString(ui::kLimitMessage) && !label->toolTip().isEmpty();
+    return Label2Text(window) == ui::ToQString(ui::kLimitMessage) && !Label2Detail(window).isEmpty();
 }
 
 // Selects the first occurrence of `text` in the editor.
