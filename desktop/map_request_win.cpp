@@ -2,20 +2,18 @@
 // window that the system hid with its owner is shown without activating it.
 #include "desktop/map_request.h"
 
-#include <QWindow>
-
-#include <windows.h>
+#include "desktop/system_window_win.h"
 
 namespace quillon::desktop {
 
 bool MapIfLost(QWidget&) { return true; }
 
 void ShowIfHiddenBySystem(QWidget& window) {
-    if (!window.isVisible() || window.windowHandle() == nullptr) {
+    if (!window.isVisible()) {
         return;
     }
-    const auto handle = reinterpret_cast<HWND>(window.windowHandle()->winId());
-    if (!::IsWindowVisible(handle)) {
+    const HWND handle = SystemWindow(window);
+    if (handle != nullptr && !::IsWindowVisible(handle)) {
         ::ShowWindow(handle, SW_SHOWNOACTIVATE);
     }
 }

@@ -2,13 +2,14 @@
 // activating the window.
 #include "desktop/topmost.h"
 
-#include <windows.h>
+#include "desktop/system_window_win.h"
 
 namespace quillon::desktop {
 
 void RestateTopmost(QWidget& window) {
-    ::SetWindowPos(reinterpret_cast<HWND>(window.winId()), HWND_TOPMOST, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    if (const HWND handle = SystemWindow(window)) {
+        ::SetWindowPos(handle, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
 }
 
 }  // namespace quillon::desktop

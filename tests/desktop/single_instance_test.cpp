@@ -33,6 +33,26 @@ namespace {
 
 constexpr int kWaitMs = 10000;
 
+// What a process is doing, for a failure message: running, never started
+// (with the system's reason), or ended (how, with its standard error).
+QString ProcessReport(QProcess& process) {
+    switch (process.state()) {
+    case QProcess::Running:
+        return QStringLiteral("it runs");
+    case QProcess::Starting:
+        return QStringLiteral("it is still starting");
+    case QProcess::NotRunning:
+        break;
+    }
+    if (process.error() == QProcess::FailedToStart) {
+        return QStringLiteral("it did not start: %1").arg(process.errorString());
+    }
+    return QStringLiteral("it has ended, %1 status %2, standard error: %3")
+        .arg(process.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed,") : QStringLiteral("with"))
+        .arg(process.exitCode())
+        .arg(QString::fromUtf8(process.readAllStandardError()).trimmed());
+}
+
 // One run of the helper, read line by line.
 class Helper {
 public:
@@ -74,14 +94,7 @@ public:
     // `expected` too; Waited() then says what was waited for and what came.
     bool Expect(const QString& prefix, const QString& expected) {
         const QString line = NextLine(prefix);
-        const QString state =
-            process_.state() == QProcess::NotRunning
-                ? QStringLiteral("it has ended, %1 status %2, standard error: %3")
-                      .arg(process_.exitStatus() == QProcess::CrashExit ? QStringLiteral("crashed,")
-                                                                        : QStringLiteral("with"))
-                      .arg(process_.exitCode())
-                      .arg(QString::fromUtf8(process_.readAllStandardError()).trimmed())
-                : QStringLiteral("it runs");
+        const QString state = ProcessReport(process_);
         waited_ = (QStringLiteral("waited %1 s for a line starting with '%2', got '%3' (%4); lines so far: ")
                        .arg(kWaitMs / 1000)
                        .arg(expected, line, state) +
@@ -336,7 +349,10 @@ private Q_SLOTS:
 #else
         sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
 #endif
-        QVERIFY2(sleeper.waitForStarted(kWaitMs), "waited 10 s for the stand-in process to start");
+        // (On Windows start() itself settles it; the wait returns at once.)
+        QVERIFY2(sleeper.waitForStarted(kWaitMs),
+                 qPrintable(QStringLiteral("waited for the stand-in process %1 to start: %2")
+                                .arg(sleeper.program(), ProcessReport(sleeper))));
         record.replace("PID", QByteArray::number(sleeper.processId()));
         {
             QFile lock(address_.lockPath);
