@@ -39,6 +39,11 @@ constexpr auto kEscapedTabs = [] {
 
 template <typename Char>
 std::size_t AppendEscapeAt(std::string& out, std::basic_string_view<Char> text, std::size_t at) {
+    // The engine's line break, at the end of nearly every line of a result.
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') {
+        out.append("\\r\\n");
+        return at + 2;
+    }
     if (text[at] != '\t') {
         AppendEscapeOf(out, static_cast<std::make_unsigned_t<Char>>(text[at]));
         return at + 1;

@@ -66,6 +66,28 @@ TEST(AppendJsonEscape, EscapesAUnitOrAWholeRunOfTabs) {
     }
 }
 
+TEST(AppendJsonEscape, TakesACrLfPairAsOneStepAndALoneCrOrLfAlone) {
+    const struct {
+        std::u16string text;
+        std::size_t at;
+        std::size_t next;
+        std::string out;
+    } cases[] = {
+        {u"\r\nA", 0, 2, "\\r\\n"},
+        {u"A\r\n", 1, 3, "\\r\\n"},
+        {u"\r", 0, 1, "\\r"},
+        {u"\rA", 0, 1, "\\r"},
+        {u"\r\r\n", 0, 1, "\\r"},
+        {u"\n\r", 0, 1, "\\n"},
+        {u"\r\t", 0, 1, "\\r"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        EXPECT_EQ(AppendJsonEscape(out, c.text, c.at), c.next) << c.out;
+        EXPECT_EQ(out, c.out);
+    }
+}
+
 TEST(JsonDump, WritesWhatDumpWrites) {
     const json values[] = {
         json::object(),
