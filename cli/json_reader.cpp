@@ -87,6 +87,12 @@ std::optional<Escape> ReadEscape(std::string_view raw, char16_t* to) {
         }
         return units;
     }();
+    // Nearly every line of a source ends in one: both escapes in one step.
+    if (raw.substr(0, 4) == R"(\r\n)") {
+        to[0] = u'\r';
+        to[1] = u'\n';
+        return Escape{4, 2};
+    }
     const auto letter = static_cast<unsigned char>(raw[1]);
     if (letter < kUnitOfLetter.size() && kUnitOfLetter[letter] != 0) {
         *to = kUnitOfLetter[letter];

@@ -70,6 +70,11 @@ TEST(ReadStringObject, ReadsAnObjectOfStrings) {
         {R"({"s":"\u5747\u7EBF\u00e9\uD83D\uDE00"})", Members{{"s", u"均线é😀"}}},
         {"{\"s\":\"均线😀\u2028\x7f\"}", Members{{"s", u"均线😀\u2028\x7f"}}},
         {R"({"s":"\u0000"})", Members{{"s", std::u16string(1, u'\0')}}},
+        // Escaped CR LF pairs and what only looks like one.
+        {R"({"s":"A\r\nB\r\n"})", Members{{"s", u"A\r\nB\r\n"}}},
+        {R"({"s":"\r\r\n\n\r"})", Members{{"s", u"\r\r\n\n\r"}}},
+        {R"({"s":"\r\\n\\r\n"})", Members{{"s", u"\r\\n\\r\n"}}},
+        {R"({"s":"\r\u000a\r"})", Members{{"s", u"\r\n\r"}}},
         {R"({"s":"A","s":"B"})", Members{{"s", u"A"}, {"s", u"B"}}},  // doubles are the caller's
         // Valid JSON that is not an object of strings with plain keys.
         {R"({"s":1})", std::nullopt},
