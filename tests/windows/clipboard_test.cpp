@@ -2,11 +2,11 @@
 // API rather than through Qt: what Extract leaves on the clipboard (the
 // result with CR LF, the platform's convention; Qt turns line breaks back on
 // the way in); text that a program put there only as ANSI text or in a
-// format named for its charset, which "复 制" and Ctrl+V take; the editor's
-// and the Find dialog's colours under a dark Windows colour scheme; and the
-// Find dialog, which Windows hides along with its minimised owner, coming
-// back with the main window. Needs the Windows platform (window_test.sh runs
-// it on Wine's, with the ANSI code pages 1252 and 936).
+// format named for its charset, which "复 制" and Ctrl+V take; the main
+// window's and the Find dialog's colours under a dark Windows colour
+// scheme; and the Find dialog, which Windows hides along with its minimised
+// owner, coming back with the main window. Needs the Windows platform
+// (window_test.sh runs it on Wine's, with the ANSI code pages 1252 and 936).
 
 #include "tests/ui/main_window/window_driver.h"
 
@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 
 #include <windows.h>
 
@@ -176,19 +177,52 @@ private Q_SLOTS:
 
     // Under a dark colour scheme Qt gives the application a dark palette;
     // the editor and the Find dialog keep their own light looks, on which
-    // their colours read, as the style of this platform draws them.
+    // their colours read, and so does the rest of the main window, whose
+    // buttons and boxes this platform's style draws light whatever the
+    // palette: open when the scheme changes, or opened under it.
+    void coloursHoldUnderADarkColourScheme_data() {
+        QTest::addColumn<bool>("openedUnderIt");
+        QTest::addRow("the window open when the scheme changes") << false;
+        QTest::addRow("the window opened under the scheme") << true;
+    }
+
     void coloursHoldUnderADarkColourScheme() {
+        QFETCH(bool, openedUnderIt);
         // Qt hears of the new scheme through its own windows.
-        Form1 form;
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Form1 first;
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
         const DarkColourScheme dark;
         QTRY_VERIFY2(QApplication::palette().color(QPalette::Window).lightness() < 128,
                      "the application's palette did not follow the dark colour scheme");
+        std::optional<Form1> later;
+        if (openedUnderIt) {
+            later.emplace();
+            later->show();
+            QVERIFY(QTest::qWaitForWindowExposed(&*later));
+        }
+        Form1& form = openedUnderIt ? *later : first;
         FormulaEditor* editor = Editor(form);
         editor->SetText(QStringLiteral("MA1:=MA(C,5);"));
         QCOMPARE(MostOf(*editor->viewport()), Colours().background);
         QCOMPARE(editor->palette().color(QPalette::Text), Colours().text);
+        // The rest of the window: each control's text colour against what
+        // the style drew under it.
+        Target(form)->setText(QStringLiteral("SIG:MA1;"));
+        struct Text {
+            const char* control;
+            QPalette::ColorRole role;
+        };
+        for (const Text& text : {Text{"Text1", QPalette::Text}, Text{"Command1", QPalette::ButtonText},
+                                 Text{"Check1", QPalette::WindowText}, Text{"Command2_0", QPalette::ButtonText},
+                                 Text{"Command2_1", QPalette::ButtonText}, Text{"Command2_2", QPalette::ButtonText},
+                                 Text{"Command2_3", QPalette::ButtonText}, Text{"Label1", QPalette::WindowText}}) {
+            auto* control = form.findChild<QWidget*>(QString::fromLatin1(text.control));
+            QVERIFY2(control, text.control);
+            const double contrast = ContrastRatio(control->palette().color(text.role), MostOf(*control));
+            QVERIFY2(contrast >= kLeastContrast,
+                     qPrintable(QStringLiteral("%1: %2:1").arg(QLatin1String(text.control)).arg(contrast, 0, 'f', 2)));
+        }
 
         QTest::mouseClick(Child<QPushButton>(form, "Command2_1"), Qt::LeftButton);
         QWidget* dialog = OpenFindDialog(&form);
