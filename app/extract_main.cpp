@@ -1,21 +1,29 @@
 #include "cli/extract_cli.h"
-#include "cli/output_writing.h"
 #include "cli/platform_io.h"
 
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
-    quillon::cli::UseBinaryStandardStreams();
+    using namespace quillon::cli;
+    UseBinaryStandardStreams();
     std::ios::sync_with_stdio(false);
-    const auto outputKind = quillon::cli::StandardOutputIsTerminal() ? quillon::cli::OutputKind::Terminal
-                                                                     : quillon::cli::OutputKind::FileOrPipe;
+    // A console gets characters; files, pipes and POSIX terminals get bytes.
+    const std::unique_ptr<std::streambuf> consoleOut = ConsoleBuffer(StandardStream::Output);
+    const std::unique_ptr<std::streambuf> consoleErr = ConsoleBuffer(StandardStream::Error);
+    std::ostream out(consoleOut ? consoleOut.get() : std::cout.rdbuf());
+    std::ostream err(consoleErr ? consoleErr.get() : std::cerr.rdbuf());
+    err.setf(std::ios::unitbuf);
+    const OutputKind outputKind = consoleOut                   ? OutputKind::Console
+                                  : StandardOutputIsTerminal() ? OutputKind::Terminal
+                                                               : OutputKind::FileOrPipe;
+    int status = 1;
     try {
-        return quillon::cli::RunExtract(quillon::cli::CommandLineArguments(argc, argv), std::cin,
-                                        std::cout, std::cerr, outputKind);
+        status = RunExtract(CommandLineArguments(argc, argv), std::cin, out, err, outputKind);
     } catch (const std::exception& error) {
         // Only running out of memory gets here; say so rather than abort.
-        std::cerr << "quillon-extract: " << error.what() << '\n';
-        return 1;
+        err << "quillon-extract: " << error.what() << '\n';
     }
+    out.flush();
+    return status;
 }

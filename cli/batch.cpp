@@ -1,5 +1,7 @@
 #include "cli/batch.h"
 
+#include "cli/json_reader.h"
+#include "cli/json_writer.h"
 #include "cli/output_writing.h"
 #include "text/text_codec.h"
 
@@ -70,7 +72,7 @@ struct KeyCheck {
 std::string KeyList(const std::vector<std::string>& keys) {
     std::string list;
     for (const std::string& key : keys) {
-        list += (list.empty() ? "" : ", ") + json(key).dump(-1, ' ', false, json::error_handler_t::replace);
+        list += (list.empty() ? "" : ", ") + JsonString(key);
     }
     return list;
 }
@@ -78,14 +80,45 @@ std::string KeyList(const std::vector<std::string>& keys) {
 void WriteErrorLine(std::ostream& out, std::ostream& err, std::size_t lineNumber,
                     const std::string& message) {
     const std::string error = "line " + std::to_string(lineNumber) + ": " + message;
-    WriteOutput(out, json{{"error", error}}.dump(-1, ' ', false, json::error_handler_t::replace) + "\n");
+    WriteOutput(out, "{\"error\":" + JsonString(error) + "}\n");
     out.flush();
     err << "quillon-extract: " << error << '\n';
 }
 
 }  // namespace
 
+std::optional<BatchRequest> ParsePlainBatchLine(std::string_view line) {
+    std::optional<std::vector<TextMember>> members = ReadStringObject(line);
+    if (!members) {
+        return std::nullopt;
+    }
+    std::array<std::u16string*, kKeys.size()> texts{};
+    for (TextMember& member : *members) {
+        const auto key = std::find(kKeys.begin(), kKeys.end(), member.key);
+        if (key == kKeys.end() || texts[static_cast<std::size_t>(key - kKeys.begin())]) {
+            return std::nullopt;
+        }
+        texts[static_cast<std::size_t>(key - kKeys.begin())] = &member.value;
+    }
+    const auto [source, target, output] = texts;
+    if (!source || (target != nullptr) == (output != nullptr)) {
+        return std::nullopt;
+    }
+    std::u16string& chosen = target ? *target : *output;
+    if (FirstControlCharacter(*source) || FirstControlCharacter(chosen) || IsBlankTarget(chosen)) {
+        return std::nullopt;
+    }
+    TargetChoice choice = target ? TargetChoice(TargetText{std::move(chosen)})
+                                 : TargetChoice(OutputName{std::move(chosen)});
+    return BatchRequest{std::move(*source), std::move(choice)};
+}
+
 std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
+    // Lines that are plainly requests, nearly all of them, are read fast; the
+    // parser reads every other line and says what is wrong with it.
+    if (std::optional<BatchRequest> request = ParsePlainBatchLine(line)) {
+        return std::move(*request);
+    }
     KeyCheck keys;
     const json::parser_callback_t checkKeys = [&keys](int depth, json::parse_event_t event, json& parsed) {
         if (event == json::parse_event_t::key && depth == 1) {

@@ -8,6 +8,7 @@
 #include "cli/extraction_case.h"
 #include "cli/input_reading.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -24,6 +25,12 @@ struct BatchRequest {
 // without a line number: bad JSON, a missing, doubled or unknown key, a
 // blank target, a control character in a text.
 std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line);
+
+// The same for a line that plainly holds a request (one object of string
+// members, with the keys as written here, nothing doubled, unknown, empty
+// or holding a control character), read without the full parser: the fast
+// path of ParseBatchLine. Nothing for any other line, even a valid one.
+std::optional<BatchRequest> ParsePlainBatchLine(std::string_view line);
 
 // True for a line of spaces, tabs and CRs only; such lines are skipped.
 bool IsBlankBatchLine(std::string_view line);

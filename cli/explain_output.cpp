@@ -1,5 +1,6 @@
 #include "cli/explain_output.h"
 
+#include "cli/json_writer.h"
 #include "engine/reason_wording.h"
 #include "text/text_codec.h"
 
@@ -118,7 +119,7 @@ std::optional<std::string> ExplanationJson(const Explanation& explanation) {
     if (!utf8.valid) {
         return std::nullopt;
     }
-    return object.dump();
+    return JsonDump(object);
 }
 
 }  // namespace quillon::cli

@@ -173,9 +173,10 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
         Complain(err, InputName(options.sourceFile) + ": " + *message);
         return kFailure;
     }
-    TextEncoder encoder(source.encoding, source.byteOrderMark);
+    const bool console = outputKind == OutputKind::Console;
+    TextEncoder encoder(console ? Encoding::Utf8 : source.encoding, !console && source.byteOrderMark);
     auto error = WriteResult(out, std::get<PreparedCase>(prepared), encoder, TextForm::Plain,
-                             outputKind == OutputKind::Terminal, options.explain);
+                             outputKind != OutputKind::FileOrPipe, options.explain);
     if (!error) {
         error = FinishText(out, encoder);
     }

@@ -20,8 +20,9 @@ std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const
     PreparedCase prepared;
     if (const auto* given = std::get_if<TargetText>(&choice)) {
         if (!exact) {
-            prepared.style = ResultLineBreak(source, given->text);
-            prepared.source = ToEngineText(source);
+            const LineBreakSurvey survey = SurveyLineBreaks(source);
+            prepared.style = ResultLineBreak(survey, given->text);
+            prepared.source = MoveToEngineText(std::move(source), survey);
             prepared.target = ToEngineText(given->text);
         } else {
             prepared.source = std::move(source);
@@ -31,8 +32,9 @@ std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const
     }
     const std::u16string& name = std::get<OutputName>(choice).name;
     if (!exact) {
-        prepared.style = ResultLineBreak(source, u"");
-        source = ToEngineText(source);
+        const LineBreakSurvey survey = SurveyLineBreaks(source);
+        prepared.style = ResultLineBreak(survey, u"");
+        source = MoveToEngineText(std::move(source), survey);
     }
     std::optional<CutStatement> cut = CutOutputStatement(source, name);
     if (!cut) {

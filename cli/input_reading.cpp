@@ -91,31 +91,37 @@ LineReader::LineReader(Input& input, std::size_t limit) : input_(input), limit_(
 LineReader::Status LineReader::Next(std::string_view& line) {
     std::size_t searchFrom = start_;
     while (true) {
-        const std::size_t end = buffer_.find('\n', searchFrom);
-        if (end != std::string::npos && end - start_ <= limit_) {
-            line = std::string_view(buffer_).substr(start_, end - start_);
-            start_ = end + 1;
+        const std::string_view read(buffer_.get(), end_);
+        const std::size_t lineEnd = read.find('\n', searchFrom);
+        if (lineEnd != std::string_view::npos && lineEnd - start_ <= limit_) {
+            line = read.substr(start_, lineEnd - start_);
+            start_ = lineEnd + 1;
             return Status::Line;
         }
-        if (buffer_.size() - start_ > limit_) {
+        if (end_ - start_ > limit_) {
             return Status::TooLong;
         }
         if (ended_) {
-            if (start_ == buffer_.size()) {
+            if (start_ == end_) {
                 return input_.Failure() ? Status::Failed : Status::End;
             }
-            line = std::string_view(buffer_).substr(start_);
-            start_ = buffer_.size();
+            line = read.substr(start_);
+            start_ = end_;
             return Status::Line;
         }
         // The lines handed out are done with: drop them before reading on.
-        buffer_.erase(0, start_);
+        std::copy(buffer_.get() + start_, buffer_.get() + end_, buffer_.get());
+        end_ -= start_;
         start_ = 0;
-        searchFrom = buffer_.size();
-        const std::size_t old = buffer_.size();
-        buffer_.resize(old + kChunk);
-        const std::size_t got = input_.Read(buffer_.data() + old, kChunk);
-        buffer_.resize(old + got);
+        searchFrom = end_;
+        if (capacity_ < end_ + kChunk) {
+            capacity_ = std::max(2 * capacity_, end_ + kChunk);
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity_);
+            std::copy(buffer_.get(), buffer_.get() + end_, grown.get());
+            buffer_ = std::move(grown);
+        }
+        const std::size_t got = input_.Read(buffer_.get() + end_, kChunk);
+        end_ += got;
         ended_ = got == 0;
     }
 }

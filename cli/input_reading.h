@@ -64,8 +64,12 @@ public:
 private:
     Input& input_;
     std::size_t limit_;
-    std::string buffer_;
-    std::size_t start_ = 0;  // where the unread lines begin in buffer_
+    // Never cleared before it is read into: the bytes read are [0, end_),
+    // the unread ones [start_, end_).
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
     bool ended_ = false;
 };
 

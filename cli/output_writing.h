@@ -21,7 +21,8 @@ struct WriteError {
     std::string message;
 };
 
-// A text goes out as it is, or as the contents of a JSON string.
+// A text goes out as it is, or as the contents of a JSON string (written by
+// cli/json_writer.h, with a UTF-8 encoder).
 enum class TextForm { Plain, JsonString };
 
 // Writes `text`, which comes from the engine and so breaks lines with CR LF

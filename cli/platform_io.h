@@ -4,6 +4,8 @@
 // line-break translation, and files opened by UTF-8 names.
 
 #include <cstdio>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,14 @@ void UseBinaryStandardStreams();
 
 // Whether standard output is a terminal (a console on Windows).
 bool StandardOutputIsTerminal();
+
+enum class StandardStream { Output, Error };
+
+// For a standard stream that is a Windows console, a buffer that writes the
+// program's UTF-8 to it as characters through the console's wide-character
+// call; nullptr for a file, a pipe, and everywhere else, where the bytes
+// go out as they are.
+std::unique_ptr<std::streambuf> ConsoleBuffer(StandardStream stream);
 
 // Opens the file named by the UTF-8 `path` for reading bytes; nullptr with
 // errno set when it cannot.

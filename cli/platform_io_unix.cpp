@@ -14,6 +14,9 @@ void UseBinaryStandardStreams() {}
 
 bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 
+// A terminal here takes the bytes of the locale's encoding, UTF-8 or not.
+std::unique_ptr<std::streambuf> ConsoleBuffer(StandardStream) { return nullptr; }
+
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
 
 }  // namespace quillon::cli

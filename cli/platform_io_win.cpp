@@ -4,6 +4,8 @@
 // standard streams are switched to binary.
 #include "cli/platform_io.h"
 
+#include "cli/console_text.h"
+
 #include <windows.h>
 // After windows.h, which it builds on.
 #include <shellapi.h>
@@ -11,8 +13,10 @@
 #include <fcntl.h>
 #include <io.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <string_view>
 
 namespace quillon::cli {
 namespace {
@@ -62,6 +66,29 @@ void UseBinaryStandardStreams() {
 }
 
 bool StandardOutputIsTerminal() { return ::_isatty(::_fileno(stdout)) != 0; }
+
+std::unique_ptr<std::streambuf> ConsoleBuffer(StandardStream stream) {
+    const HANDLE handle = ::GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+    // Only a console has a console mode: the NUL device, which the C
+    // runtime calls a terminal too, files and pipes take bytes.
+    DWORD mode = 0;
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr || !::GetConsoleMode(handle, &mode)) {
+        return nullptr;
+    }
+    return std::make_unique<ConsoleTextBuffer>([handle](std::u16string_view text) {
+        while (!text.empty()) {
+            // Older consoles refuse one write larger than their buffer
+            // (64 KiB); pieces of 8,192 characters always fit.
+            const DWORD size = static_cast<DWORD>(std::min<std::size_t>(text.size(), 8192));
+            DWORD written = 0;
+            if (!::WriteConsoleW(handle, text.data(), size, &written, nullptr) || written == 0) {
+                return false;
+            }
+            text.remove_prefix(written);
+        }
+        return true;
+    });
+}
 
 std::FILE* OpenForReading(const std::string& path) {
     const std::wstring name = ToWide(path);

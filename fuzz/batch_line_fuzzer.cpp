@@ -1,13 +1,45 @@
 // Feeds arbitrary bytes to the batch mode's line parser and to the whole
-// batch run: every line must give exactly one output line, never a crash.
+// batch run: every line must give exactly one output line, never a crash,
+// and a line the fast reading takes must be read as the full parser reads
+// it.
 
 #include "cli/batch.h"
+#include "text/text_codec.h"
+
+#include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <variant>
+
+namespace {
+
+// What nlohmann reads of the line: the same source and the same target or
+// output name, with the keys the fast reading took.
+bool SameAsParser(std::string_view line, const quillon::cli::BatchRequest& plain) {
+    using nlohmann::json;
+    json value;
+    try {
+        value = json::parse(line);
+    } catch (const json::exception&) {
+        return false;
+    }
+    const auto text = [&](const char* key) -> std::optional<std::u16string> {
+        if (!value.is_object() || !value.contains(key) || !value[key].is_string()) {
+            return std::nullopt;
+        }
+        return quillon::cli::Utf8ToUtf16(value[key].get<std::string>());
+    };
+    const auto* target = std::get_if<quillon::cli::TargetText>(&plain.choice);
+    const auto* output = std::get_if<quillon::cli::OutputName>(&plain.choice);
+    return value.is_object() && value.size() == 2 && text("source") == plain.source &&
+           (target ? text("target") == target->text : text("output") == output->name);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quillon::cli;
@@ -16,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         if (error->empty()) {
             std::fprintf(stderr, "property violated: an error says what is wrong\n");
+            __builtin_trap();
+        }
+    }
+    if (const std::optional<BatchRequest> plain = ParsePlainBatchLine(input)) {
+        if (!SameAsParser(input, *plain)) {
+            std::fprintf(stderr, "property violated: the fast reading reads a line as the parser does\n");
             __builtin_trap();
         }
     }

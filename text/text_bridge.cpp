@@ -1,59 +1,76 @@
 #include "text/text_bridge.h"
 
 #include "engine/text_utils.h"
+#include "text/unit_blocks.h"
 
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
+#include <utility>
 
 namespace quillon {
 namespace {
 
-constexpr char16_t kLineSeparator = u'\u2028';
-constexpr char16_t kParagraphSeparator = u'\u2029';
+static_assert((u'\u2028' | 1) == u'\u2029');
 
-// The kind of line break that starts at `i`, and its length (0: none).
-struct BreakAt {
+// A line break found in a text: where it starts, how many units it takes,
+// and its kind (nothing for the Unicode separators).
+struct FoundBreak {
+    std::size_t at = 0;
     std::size_t length = 0;
-    std::optional<LineBreak> kind;  // nothing for the Unicode separators
+    std::optional<LineBreak> kind;
 };
 
-// Whether any of the eight units at `units` is CR, LF or a Unicode
-// separator, tested on all eight at once (GCC and Clang vectors, SSE2 on
-// x86).
-using Units8 = std::uint16_t __attribute__((vector_size(16)));
-
-bool MayHoldBreak(const char16_t* units) {
-    Units8 block;
-    std::memcpy(&block, units, sizeof block);
-    // The two separators differ only in their lowest bit.
-    constexpr std::uint16_t kCr = u'\r';
-    constexpr std::uint16_t kLf = u'\n';
-    constexpr std::uint16_t kLowBit = 1;
-    constexpr std::uint16_t kSeparators = kParagraphSeparator;
-    const Units8 found = (block == kCr) | (block == kLf) | ((block | kLowBit) == kSeparators);
-    std::uint64_t halves[2];
-    std::memcpy(halves, &found, sizeof halves);
-    return (halves[0] | halves[1]) != 0;
-}
-
-BreakAt LineBreakAt(std::u16string_view text, std::size_t i) {
+// The break that starts at `i`, whose unit passed IsLineBreakUnit.
+FoundBreak BreakAt(std::u16string_view text, std::size_t i) {
     switch (text[i]) {
         case u'\r':
             if (i + 1 < text.size() && text[i + 1] == u'\n') {
-                return {2, LineBreak::CrLf};
+                return {i, 2, LineBreak::CrLf};
             }
-            return {1, LineBreak::Cr};
+            return {i, 1, LineBreak::Cr};
         case u'\n':
-            return {1, LineBreak::Lf};
-        case kLineSeparator:
-        case kParagraphSeparator:
-            return {1, std::nullopt};
+            return {i, 1, LineBreak::Lf};
         default:
-            return {};
+            return {i, 1, std::nullopt};
     }
 }
 
+// Calls `visit` for every line break of `text` in order, until it returns
+// false; true when it never did.
+template <typename Visit>
+bool ForEachLineBreak(std::u16string_view text, Visit&& visit) {
+    const auto isBreak = [](auto c) { return IsLineBreakUnit(c); };
+    for (std::size_t i = text::FindUnit(text, 0, isBreak); i < text.size();) {
+        const FoundBreak found = BreakAt(text, i);
+        if (!visit(found)) {
+            return false;
+        }
+        i = text::FindUnit(text, found.at + found.length, isBreak);
+    }
+    return true;
+}
+
+// The size of `text` with every break written as a break of `length` units.
+std::size_t SizeWithBreaks(std::u16string_view text, std::size_t length) {
+    std::size_t size = text.size();
+    ForEachLineBreak(text, [&](const FoundBreak& found) {
+        size = size - found.length + length;
+        return true;
+    });
+    return size;
+}
+
 }  // namespace
+
+FoundLineBreak NextLineBreak(std::u16string_view text, std::size_t from) {
+    // Writers ask at a break they have found, or just behind one.
+    const std::size_t at = from < text.size() && IsLineBreakUnit(text[from])
+                               ? from
+                               : text::FindUnit(text, from, [](auto c) { return IsLineBreakUnit(c); });
+    if (at == text.size()) {
+        return {at, 0};
+    }
+    return {at, BreakAt(text, at).length};
+}
 
 std::u16string_view LineBreakText(LineBreak style) {
     switch (style) {
@@ -69,66 +86,77 @@ std::u16string_view LineBreakText(LineBreak style) {
 
 void AppendWithLineBreaks(std::u16string& out, std::u16string_view text, LineBreak style) {
     const std::u16string_view lineBreak = LineBreakText(style);
+    const std::size_t start = out.size();
+    // Written in place, in one pass where no break grows (to LF or CR),
+    // else after counting: a text is mostly short lines, and appending
+    // each line and break would cost more.
+    out.resize(start + (lineBreak.size() == 1 ? text.size() : SizeWithBreaks(text, lineBreak.size())));
+    char16_t* to = out.data() + start;
     std::size_t copied = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        // Eight units at a time to the next break: a result is mostly
-        // indentation and names.
-        while (i + 8 <= text.size() && !MayHoldBreak(text.data() + i)) {
-            i += 8;
-        }
-        if (i == text.size()) {
-            break;
-        }
-        const char16_t c = text[i];
-        if (c != u'\r' && c != u'\n' && (c & 0xFFFE) != kLineSeparator) {
-            ++i;
-            continue;
-        }
-        const BreakAt found = LineBreakAt(text, i);
-        out.append(text, copied, i - copied);
-        out += lineBreak;
-        i += found.length;
-        copied = i;
-    }
-    out.append(text, copied);
+    ForEachLineBreak(text, [&](const FoundBreak& found) {
+        to = std::copy(text.data() + copied, text.data() + found.at, to);
+        to = std::copy(lineBreak.begin(), lineBreak.end(), to);
+        copied = found.at + found.length;
+        return true;
+    });
+    to = std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied), text.end(), to);
+    out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
     std::u16string out;
-    out.reserve(style == LineBreak::CrLf ? text.size() + text.size() / 16 : text.size());
     AppendWithLineBreaks(out, text, style);
     return out;
 }
 
-std::optional<LineBreak> UniformLineBreak(std::u16string_view text) {
-    std::optional<LineBreak> seen;
-    for (std::size_t i = 0; i < text.size();) {
-        const BreakAt found = LineBreakAt(text, i);
-        if (found.length == 0) {
-            ++i;
-            continue;
-        }
-        if (!found.kind || (seen && *seen != *found.kind)) {
-            return std::nullopt;
-        }
-        seen = found.kind;
-        i += found.length;
+LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
+    LineBreakSurvey survey{false, std::nullopt, text.size()};
+    bool mixed = false;
+    ForEachLineBreak(text, [&](const FoundBreak& found) {
+        mixed = mixed || !found.kind || (survey.any && survey.uniform != found.kind);
+        survey.uniform = found.kind;
+        survey.any = true;
+        survey.engineSize += 2 - found.length;
+        return true;
+    });
+    if (mixed) {
+        survey.uniform = std::nullopt;
     }
-    return seen;
+    return survey;
 }
 
-bool HasLineBreak(std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (LineBreakAt(text, i).length > 0) {
-            return true;
-        }
+std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& survey) {
+    // A file whose breaks are all CR LF already is the engine's text as it is.
+    if (!survey.any || survey.uniform == LineBreak::CrLf) {
+        return std::move(text);
     }
-    return false;
+    std::u16string out(survey.engineSize, u'\0');
+    char16_t* to = out.data();
+    std::size_t copied = 0;
+    ForEachLineBreak(text, [&](const FoundBreak& found) {
+        to = std::copy(text.data() + copied, text.data() + found.at, to);
+        *to++ = u'\r';
+        *to++ = u'\n';
+        copied = found.at + found.length;
+        return true;
+    });
+    std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied), text.end(), to);
+    return out;
+}
+
+std::optional<LineBreak> UniformLineBreak(std::u16string_view text) { return SurveyLineBreaks(text).uniform; }
+
+bool HasLineBreak(std::u16string_view text) {
+    return !ForEachLineBreak(text, [](const FoundBreak&) { return false; });
+}
+
+LineBreak ResultLineBreak(const LineBreakSurvey& source, std::u16string_view target) {
+    const std::optional<LineBreak> style = source.any ? source.uniform : UniformLineBreak(target);
+    return style.value_or(kPlatformLineBreak);
 }
 
 LineBreak ResultLineBreak(std::u16string_view source, std::u16string_view target) {
-    const std::u16string_view styleGiver = HasLineBreak(source) ? source : target;
-    return UniformLineBreak(styleGiver).value_or(kPlatformLineBreak);
+    return ResultLineBreak(SurveyLineBreaks(source), target);
 }
 
 bool IsBlankTarget(std::u16string_view target) { return TrimSpaces(target).empty(); }

@@ -1,5 +1,7 @@
 #include "text/text_codec.h"
 
+#include "text/unit_blocks.h"
+
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
 
@@ -8,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 namespace quillon::cli {
 namespace {
@@ -93,50 +96,214 @@ CodecError ConverterMissing(Encoding encoding) {
             " converter is not available"};
 }
 
-// Where a strict conversion stopped: the offset in the input of the first
-// unit that does not convert, and the units the converter reports as such.
+// ICU's calls for one direction of conversion: bytes to UTF-16 (the
+// ucnv_toUnicode family) or back (ucnv_fromUnicode), which mirror each
+// other; and the most units out for one in.
+template <typename In, typename Out, auto kConvert, auto kInvalidUnits, auto kPending, std::size_t kMostOut>
+struct Direction {
+    static void Convert(UConverter* converter, Out** target, const Out* targetEnd, const In** source,
+                        const In* sourceEnd, bool flush, UErrorCode* status) {
+        kConvert(converter, target, targetEnd, source, sourceEnd, nullptr, flush, status);
+    }
+    static void InvalidUnits(UConverter* converter, In* units, int8_t* length, UErrorCode* status) {
+        kInvalidUnits(converter, units, length, status);
+    }
+    static bool Pending(const UConverter* converter) {
+        UErrorCode status = U_ZERO_ERROR;
+        return kPending(converter, &status) != 0;
+    }
+    static constexpr std::size_t kMostOutPerIn = kMostOut;
+};
+
+// A byte never gives more than one UTF-16 unit in these encodings (the
+// conversion grows its output anyway should that ever change); a unit
+// gives at most three bytes, and a pair four.
+using IcuDecoding = Direction<char, char16_t, ucnv_toUnicode, ucnv_getInvalidChars, ucnv_toUCountPending, 1>;
+using IcuEncoding = Direction<char16_t, char, ucnv_fromUnicode, ucnv_getInvalidUChars, ucnv_fromUCountPending, 3>;
+
+std::size_t CopyAscii(const char* from, const char* end, char16_t* to) {
+    return text::WidenAscii(from, end, to);
+}
+
+std::size_t CopyAscii(const char16_t* from, const char16_t* end, char* to) {
+    return text::NarrowAscii(from, end, to);
+}
+
+// Where the next run of ASCII worth copying begins in `in` from `from` on:
+// the first of the 64-byte blocks from there that holds only ASCII, or the
+// end. What comes before goes to ICU: a call of ICU costs more than
+// converting a few dozen units in it, and text with many characters
+// beyond ASCII is converted faster by ICU in one piece.
+template <typename Unit>
+std::size_t NextAsciiRun(std::basic_string_view<Unit> in, std::size_t from) {
+    constexpr std::size_t kUnits = 64 / sizeof(Unit);
+    for (; from + kUnits <= in.size(); from += kUnits) {
+        if (text::Find(in.substr(from, kUnits), 0, [](auto c) { return text::IsNotAscii(c); }) == kUnits) {
+            return from;
+        }
+    }
+    return in.size();
+}
+
+// Where a strict conversion stopped: how many units of the input it had
+// taken, and the units that do not convert, which ICU reports and which
+// may have begun in an earlier piece of a streamed text.
 template <typename In>
 struct ConversionFailure {
-    std::size_t offset = 0;
+    std::size_t consumed = 0;
     std::array<In, 32> units{};
     std::size_t unitCount = 0;
+
+    // The offset in this piece of the first unit that does not convert.
+    std::size_t Offset() const { return consumed - std::min(consumed, unitCount); }
 };
 
 // Converts all of `in` strictly, appending to `out` after its first
 // `written` units and growing it as needed; `flush` ends the input (a
 // streaming caller passes false until its last piece). Gives where it
-// stopped, or nullopt when everything converted. `convert` and
-// `invalidUnits` are ICU's ucnv_toUnicode/ucnv_getInvalidChars pair or its
-// ucnv_fromUnicode/ucnv_getInvalidUChars mirror.
-template <typename In, typename Out, typename Convert, typename InvalidUnits>
-std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, std::basic_string_view<In> in,
-                                                std::basic_string<Out>& out, std::size_t written, bool flush,
-                                                Convert convert, InvalidUnits invalidUnits) {
+// stopped, or nullopt when everything converted.
+//
+// With `asciiAsIs` (the encoding writes ASCII as the same bytes, as ICU
+// itself says: AsciiAsIs below), long ASCII runs are copied here while the
+// converter holds no part of a character, and ICU converts the rest: a
+// formula and its result are mostly ASCII, and copying them is many times
+// faster than ICU's general loop. `holding` says whether ICU may hold part
+// of a character from an earlier piece, and is kept up to date, so that a
+// piece of ASCII costs no call of ICU at all.
+template <typename In, typename Out>
+std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, bool asciiAsIs, bool& holding,
+                                                std::basic_string_view<In> in, std::basic_string<Out>& out,
+                                                std::size_t written, bool flush) {
+    using Icu = std::conditional_t<std::is_same_v<In, char>, IcuDecoding, IcuEncoding>;
     const In* source = in.data();
-    const In* const sourceEnd = in.data() + in.size();
-    while (true) {
-        UErrorCode status = U_ZERO_ERROR;
-        Out* target = out.data() + written;
-        convert(converter, &target, out.data() + out.size(), &source, sourceEnd, nullptr, flush, &status);
-        written = static_cast<std::size_t>(target - out.data());
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(out.size() * 2);
-            continue;
+    const In* const end = in.data() + in.size();
+    const auto makeRoom = [&](std::size_t units) {
+        if (out.size() - written < units) {
+            out.resize(written + units);
         }
+    };
+    // ICU converts [source, until); false when it stopped at a unit that
+    // does not convert.
+    const auto convert = [&](const In* until, bool flushHere) {
+        makeRoom(Icu::kMostOutPerIn * static_cast<std::size_t>(until - source) + 8);
+        while (true) {
+            UErrorCode status = U_ZERO_ERROR;
+            Out* target = out.data() + written;
+            Icu::Convert(converter, &target, out.data() + out.size(), &source, until, flushHere, &status);
+            written = static_cast<std::size_t>(target - out.data());
+            if (status == U_BUFFER_OVERFLOW_ERROR) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            holding = !flushHere && Icu::Pending(converter);
+            return U_SUCCESS(status);
+        }
+    };
+    const auto failed = [&] {
         out.resize(written);
-        if (U_SUCCESS(status)) {
-            return std::nullopt;
-        }
-        // The converter has consumed the offending units; step back over them.
         ConversionFailure<In> failure;
         int8_t invalidLength = static_cast<int8_t>(failure.units.size());
         UErrorCode ignored = U_ZERO_ERROR;
-        invalidUnits(converter, failure.units.data(), &invalidLength, &ignored);
+        Icu::InvalidUnits(converter, failure.units.data(), &invalidLength, &ignored);
         failure.unitCount = U_SUCCESS(ignored) && invalidLength > 0 ? static_cast<std::size_t>(invalidLength) : 0;
-        const auto consumed = static_cast<std::size_t>(source - in.data());
-        failure.offset = consumed - std::min(consumed, failure.unitCount);
+        failure.consumed = static_cast<std::size_t>(source - in.data());
         return failure;
+    };
+    if (!asciiAsIs) {
+        if (!convert(end, flush)) {
+            return failed();
+        }
+        out.resize(written);
+        return std::nullopt;
     }
+    while (source != end) {
+        if (!holding) {
+            makeRoom(static_cast<std::size_t>(end - source));
+            const std::size_t copied = CopyAscii(source, end, out.data() + written);
+            source += copied;
+            written += copied;
+            if (source == end) {
+                break;
+            }
+        }
+        const In* const until = in.data() + NextAsciiRun(in, static_cast<std::size_t>(source - in.data()));
+        if (!convert(until, flush && until == end)) {
+            return failed();
+        }
+        // A character begun before `until` that goes on after it: ICU takes
+        // the units one by one until it is complete (or does not convert).
+        while (source != end && holding) {
+            if (!convert(source + 1, flush && source + 1 == end)) {
+                return failed();
+            }
+        }
+    }
+    // What ICU still holds at the end: an incomplete character is an error.
+    if (flush && holding && !convert(end, true)) {
+        return failed();
+    }
+    out.resize(written);
+    return std::nullopt;
+}
+
+// Whether ICU's converter for `encoding` writes every ASCII character as
+// the one byte of the same value and reads it back so, with no state that
+// a byte could change: then ConvertAll may copy ASCII itself. Asked of ICU
+// once per encoding.
+bool FindAsciiAsIs(Encoding encoding) {
+    const Converter converter = OpenStrictConverter(encoding);
+    if (!converter) {
+        return false;
+    }
+    switch (ucnv_getType(converter.get())) {
+        case UCNV_UTF8:
+        case UCNV_SBCS:
+        case UCNV_DBCS:
+        case UCNV_MBCS:
+        case UCNV_US_ASCII:
+        case UCNV_LATIN_1:
+            break;
+        default:
+            return false;
+    }
+    std::string bytes(0x80, '\0');
+    std::u16string units(0x80, u'\0');
+    for (std::size_t c = 0; c < 0x80; ++c) {
+        bytes[c] = static_cast<char>(c);
+        units[c] = static_cast<char16_t>(c);
+    }
+    std::u16string decoded;
+    std::string encoded;
+    bool holding = false;
+    return !ConvertAll(converter.get(), false, holding, std::string_view(bytes), decoded, 0, true) &&
+           !ConvertAll(converter.get(), false, holding, std::u16string_view(units), encoded, 0, true) &&
+           decoded == units && encoded == bytes;
+}
+
+bool AsciiAsIs(Encoding encoding) {
+    static const std::array<bool, 4> known{FindAsciiAsIs(Encoding::Utf8), FindAsciiAsIs(Encoding::Gbk),
+                                           FindAsciiAsIs(Encoding::Utf16Le), FindAsciiAsIs(Encoding::Utf16Be)};
+    return known[static_cast<std::size_t>(encoding)];
+}
+
+// The character that `units` begin with, as an error names it: a surrogate
+// pair is one code point, any other unit stands for itself.
+char32_t FirstCodePoint(std::u16string_view units) {
+    if (units.empty()) {
+        return 0;
+    }
+    if (units.size() >= 2 && U16_IS_LEAD(units[0]) && U16_IS_TRAIL(units[1])) {
+        return U16_GET_SUPPLEMENTARY(units[0], units[1]);
+    }
+    return units[0];
+}
+
+// The one rule for a character that has no place in a formula's text: a C0
+// control other than TAB, LF and CR, DEL, or a C1 control. For one unit or
+// a block of them (text/unit_blocks.h).
+template <typename Units>
+auto IsControlUnit(Units c) {
+    return ((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r')) | ((c >= 0x7F) & (c <= 0x9F));
 }
 
 // The decoded text, or the offset of the first byte that does not decode
@@ -144,16 +311,13 @@ std::optional<ConversionFailure<In>> ConvertAll(UConverter* converter, std::basi
 using DecodeOutcome = std::variant<std::u16string, std::optional<std::size_t>>;
 
 DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes) {
-    const Converter converter = OpenStrictConverter(encoding);
-    if (!converter) {
+    TextDecoder decoder(encoding);
+    if (!decoder.Available()) {
         return std::nullopt;
     }
-    // One byte never yields more than one UTF-16 unit in these encodings;
-    // the conversion grows the buffer anyway should that ever change.
-    std::u16string out(bytes.size() + 1, u'\0');
-    const auto failure = ConvertAll(converter.get(), bytes, out, 0, true, ucnv_toUnicode, ucnv_getInvalidChars);
-    if (failure) {
-        return failure->offset;
+    std::u16string out;
+    if (const std::optional<std::size_t> offset = decoder.Decode(bytes, true, out)) {
+        return *offset;
     }
     return out;
 }
@@ -230,14 +394,11 @@ std::string CodePointText(char32_t codePoint) {
 }
 
 std::optional<std::size_t> FirstControlCharacter(std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        const bool c0 = c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
-        if (c0 || (c >= 0x7F && c <= 0x9F)) {
-            return i;
-        }
+    const std::size_t found = text::FindUnit(text, 0, [](auto c) { return IsControlUnit(c); });
+    if (found == text.size()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return found;
 }
 
 namespace {
@@ -319,78 +480,12 @@ void TextEncoder::ConverterCloser::operator()(UConverter* converter) const {
 TextEncoder::TextEncoder(Encoding encoding, bool byteOrderMark)
     : converter_(OpenStrictConverter(encoding).release()),
       encoding_(encoding),
+      asciiAsIs_(AsciiAsIs(encoding)),
       markPending_(byteOrderMark) {}
 
 TextEncoder::~TextEncoder() = default;
 TextEncoder::TextEncoder(TextEncoder&&) noexcept = default;
 TextEncoder& TextEncoder::operator=(TextEncoder&&) noexcept = default;
-
-std::optional<CodecError> TextEncoder::EncodeUtf8(std::u16string_view text, bool last,
-                                                   std::string& out) {
-    const auto noForm = [this](char32_t codePoint) {
-        failed_ = true;
-        return CodecError{CodePointText(codePoint) + " has no UTF-8 form"};
-    };
-    std::size_t written = out.size();
-    out.resize(written + 3 * text.size() + 4);
-    char* const start = out.data();
-    char* to = start + written;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        // Runs of ASCII, eight units at a time (GCC and Clang vectors).
-        while (pendingLead_ == 0 && i + 8 <= text.size()) {
-            using Units8 = std::uint16_t __attribute__((vector_size(16)));
-            using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
-            Units8 block;
-            std::memcpy(&block, text.data() + i, sizeof block);
-            std::uint64_t high[2];
-            constexpr std::uint16_t kNotAscii = 0xFF80;
-            const Units8 highBits = block & kNotAscii;
-            std::memcpy(high, &highBits, sizeof high);
-            if ((high[0] | high[1]) != 0) {
-                break;
-            }
-            const Bytes8 bytes = __builtin_convertvector(block, Bytes8);
-            std::memcpy(to, &bytes, sizeof bytes);
-            to += 8;
-            i += 8;
-        }
-        if (i == text.size()) {
-            break;
-        }
-        const char16_t c = text[i];
-        if (pendingLead_ != 0) {
-            if (!U16_IS_TRAIL(c)) {
-                out.resize(static_cast<std::size_t>(to - start));
-                return noForm(pendingLead_);
-            }
-            const char32_t codePoint = U16_GET_SUPPLEMENTARY(pendingLead_, c);
-            pendingLead_ = 0;
-            *to++ = static_cast<char>(0xF0 | (codePoint >> 18));
-            *to++ = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-            *to++ = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (codePoint & 0x3F));
-        } else if (c < 0x80) {
-            *to++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *to++ = static_cast<char>(0xC0 | (c >> 6));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (U16_IS_LEAD(c)) {
-            pendingLead_ = c;
-        } else if (U16_IS_TRAIL(c)) {
-            out.resize(static_cast<std::size_t>(to - start));
-            return noForm(c);
-        } else {
-            *to++ = static_cast<char>(0xE0 | (c >> 12));
-            *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *to++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    out.resize(static_cast<std::size_t>(to - start));
-    if (last && pendingLead_ != 0) {
-        return noForm(pendingLead_);
-    }
-    return std::nullopt;
-}
 
 std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool last, std::string& out) {
     if (failed_) {
@@ -400,27 +495,43 @@ std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool las
         out += MarkBytes(encoding_);
         markPending_ = false;
     }
-    if (encoding_ == Encoding::Utf8) {
-        return EncodeUtf8(text, last, out);
-    }
     if (!converter_) {
         return ConverterMissing(encoding_);
     }
-    const std::size_t written = out.size();
-    // At most four bytes for a character (two units) and three for a unit.
-    out.resize(written + 3 * text.size() + 8);
-    const auto failure =
-        ConvertAll(converter_.get(), text, out, written, last, ucnv_fromUnicode, ucnv_getInvalidUChars);
+    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, text, out, out.size(), last);
     if (!failure) {
         return std::nullopt;
     }
-    // The units ICU reports, which may have begun in an earlier piece.
-    char32_t codePoint = failure->unitCount > 0 ? failure->units[0] : 0;
-    if (U16_IS_LEAD(codePoint) && failure->unitCount > 1 && U16_IS_TRAIL(failure->units[1])) {
-        codePoint = U16_GET_SUPPLEMENTARY(codePoint, failure->units[1]);
-    }
     failed_ = true;
-    return CodecError{CodePointText(codePoint) + " has no " + std::string(EncodingName(encoding_)) + " form"};
+    const std::u16string_view units(failure->units.data(), failure->unitCount);
+    return CodecError{CodePointText(FirstCodePoint(units)) + " has no " + std::string(EncodingName(encoding_)) +
+                      " form"};
+}
+
+void TextDecoder::ConverterCloser::operator()(UConverter* converter) const {
+    ucnv_close(converter);
+}
+
+TextDecoder::TextDecoder(Encoding encoding)
+    : converter_(OpenStrictConverter(encoding).release()), asciiAsIs_(AsciiAsIs(encoding)) {}
+
+TextDecoder::~TextDecoder() = default;
+TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
+TextDecoder& TextDecoder::operator=(TextDecoder&&) noexcept = default;
+
+std::optional<std::size_t> TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out) {
+    if (failure_ || !converter_) {
+        return failure_.value_or(0);
+    }
+    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, bytes, out, out.size(), last);
+    if (failure) {
+        // The bytes that do not decode may have begun in an earlier piece.
+        const std::size_t upTo = decoded_ + failure->consumed;
+        failure_ = upTo - std::min(upTo, failure->unitCount);
+        return failure_;
+    }
+    decoded_ = last ? 0 : decoded_ + bytes.size();
+    return std::nullopt;
 }
 
 std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encoding encoding,
@@ -429,21 +540,16 @@ std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encod
     if (!converter) {
         return ConverterMissing(encoding);
     }
-    const std::string_view prefix = byteOrderMark ? MarkBytes(encoding) : "";
-    std::string out(prefix.size() + text.size() * 3 + 1, '\0');
-    std::copy(prefix.begin(), prefix.end(), out.begin());
-    const auto failure =
-        ConvertAll(converter.get(), text, out, prefix.size(), true, ucnv_fromUnicode, ucnv_getInvalidUChars);
+    std::string out(byteOrderMark ? MarkBytes(encoding) : "");
+    bool holding = false;
+    const auto failure = ConvertAll(converter.get(), AsciiAsIs(encoding), holding, text, out, out.size(), true);
     if (!failure) {
         return out;
     }
-    const std::size_t offset = failure->offset;
-    char32_t codePoint = offset < text.size() ? text[offset] : 0;
-    if (U16_IS_LEAD(codePoint) && offset + 1 < text.size() && U16_IS_TRAIL(text[offset + 1])) {
-        codePoint = U16_GET_SUPPLEMENTARY(codePoint, text[offset + 1]);
-    }
-    return CodecError{CodePointText(codePoint) + " on line " + std::to_string(LineAt(text, offset)) +
-                      " has no " + std::string(EncodingName(encoding)) + " form"};
+    const std::u16string_view units(failure->units.data(), failure->unitCount);
+    return CodecError{CodePointText(FirstCodePoint(units)) + " on line " +
+                      std::to_string(LineAt(text, failure->Offset())) + " has no " +
+                      std::string(EncodingName(encoding)) + " form"};
 }
 
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes) {

@@ -63,19 +63,50 @@ public:
     // in the encoding the error names it, and the encoder is done.
     std::optional<CodecError> Encode(std::u16string_view text, bool last, std::string& out);
 
+    // True while ASCII may be appended as its own bytes instead of being
+    // encoded (text/unit_blocks.h narrows it): the encoding writes ASCII
+    // so, the byte order mark is out, and no part of a character waits.
+    bool WritesAsciiAsIs() const { return asciiAsIs_ && !holding_ && !markPending_ && !failed_; }
+
 private:
     struct ConverterCloser {
         void operator()(UConverter* converter) const;
     };
-    // UTF-8, the common case, is written here without ICU: a result is
-    // mostly ASCII and indentation, and this is its one pass.
-    std::optional<CodecError> EncodeUtf8(std::u16string_view text, bool last, std::string& out);
-
     std::unique_ptr<UConverter, ConverterCloser> converter_;
     Encoding encoding_;
+    bool asciiAsIs_;  // ASCII is written as its own bytes, without ICU
+    bool holding_ = false;  // ICU may hold part of a character
     bool markPending_;
-    char16_t pendingLead_ = 0;  // a lead surrogate at the end of the last piece
     bool failed_ = false;
+};
+
+// Decodes bytes piece by piece, the mirror of TextEncoder: a character split
+// between two pieces is fine. No byte order mark handling and no checks
+// beyond the encoding's own.
+class TextDecoder {
+public:
+    explicit TextDecoder(Encoding encoding);
+    ~TextDecoder();
+    TextDecoder(TextDecoder&&) noexcept;
+    TextDecoder& operator=(TextDecoder&&) noexcept;
+
+    // False when ICU has no converter for the encoding.
+    bool Available() const { return converter_ != nullptr; }
+
+    // Appends the UTF-16 of `bytes` to `out`; `last` ends the text, and the
+    // next piece begins a new one. On bytes that do not decode, the offset
+    // of the first of them in the whole text, and the decoder is done.
+    std::optional<std::size_t> Decode(std::string_view bytes, bool last, std::u16string& out);
+
+private:
+    struct ConverterCloser {
+        void operator()(UConverter* converter) const;
+    };
+    std::unique_ptr<UConverter, ConverterCloser> converter_;
+    bool asciiAsIs_;
+    bool holding_ = false;
+    std::size_t decoded_ = 0;  // bytes of the text in earlier pieces
+    std::optional<std::size_t> failure_;
 };
 
 // Encodes `text` whole. The error names the first character that has no

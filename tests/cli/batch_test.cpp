@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <sstream>
+#include <type_traits>
 #include <streambuf>
 
 namespace quillon::cli {
@@ -129,6 +130,59 @@ TEST(ParseBatchLine, SaysWhatIsWrong) {
     }
 }
 
+bool SameRequest(const std::variant<BatchRequest, std::string>& a, const std::optional<BatchRequest>& b) {
+    const auto* request = std::get_if<BatchRequest>(&a);
+    if (!request || !b) {
+        return false;
+    }
+    const auto text = [](const TargetChoice& choice) {
+        return std::visit([](const auto& given) -> std::pair<bool, std::u16string> {
+            if constexpr (std::is_same_v<std::decay_t<decltype(given)>, TargetText>) {
+                return {true, given.text};
+            } else {
+                return {false, given.name};
+            }
+        }, choice);
+    };
+    return request->source == b->source && text(request->choice) == text(b->choice);
+}
+
+TEST(ParseBatchLine, PlainRequestsAreReadWithoutTheParser) {
+    // Lines as programs write them: the fast reading takes them, and gives
+    // what the whole reading gives.
+    const std::string plain[] = {
+        RequestLine(kSourceCrLf, kTarget),
+        R"({"output":"SIG","source":"SIG:1;"})",
+        R"( { "source" : "\u5747\u7EBF:=1;\r\n" , "target" : "X:\u5747\u7ebf;\t\"\\\/" } )",
+        "{\"source\": \"均线:=1;😀\", \"target\": \"X:均线;\"}",
+        R"({"source":"","target":" X "})",
+    };
+    for (const std::string& line : plain) {
+        SCOPED_TRACE(line);
+        EXPECT_TRUE(SameRequest(ParseBatchLine(line), ParsePlainBatchLine(line)));
+    }
+    // Lines the fast reading leaves to the parser: errors, which it words,
+    // and valid requests written in ways seldom seen.
+    const std::string others[] = {
+        R"({"\u0073ource":"A:=1;","target":"X:A;"})",
+        "\xEF\xBB\xBF{\"source\":\"A:=1;\",\"target\":\"X:A;\"}",
+        R"({"source":"A","target":"X","source":"B"})",
+        R"({"source":"A","target":"X","id":"7"})",
+        R"({"source":"A","target":"X","output":"Y"})",
+        R"({"source":"A"})",
+        R"({"source":"A","target":"  "})",
+        R"({"source":"A\u0001","target":"X"})",
+        R"({"source":"A","target":"X\u009f"})",
+        R"({"source":1,"target":"X"})",
+    };
+    for (const std::string& line : others) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(ParsePlainBatchLine(line), std::nullopt);
+    }
+    EXPECT_TRUE(std::holds_alternative<BatchRequest>(ParseBatchLine(others[0])));
+    EXPECT_TRUE(std::holds_alternative<BatchRequest>(ParseBatchLine(others[1])));
+}
+
 TEST(RunBatch, AnswersEveryRequestInOrderWithErrorsInPlace) {
     const std::string input = RequestLine(kSourceCrLf, kTarget) + "\n" +  //
                               "not json\n" +                              //
@@ -155,6 +209,28 @@ TEST(RunBatch, AnswersEveryRequestInOrderWithErrorsInPlace) {
     EXPECT_NE(run.err.find("quillon-extract: line 6: \"target\" is empty or only spaces\n"),
               std::string::npos)
         << run.err;
+}
+
+TEST(RunBatch, WritesEachAnswerAsNlohmannWouldWriteIt) {
+    // Results with indentation, quotes, backslashes and characters beyond
+    // ASCII, and errors that quote keys: the bytes, not only the values.
+    const std::string source =
+        "X:=1;\r\nIF X>0 THEN BEGIN\r\nIF X>1 THEN BEGIN\r\nY:='\"均\\线😀\u00a0';\r\nEND;\r\nEND;";
+    const Outcome run = RunLines(RequestLine(source, "R:Y;") + "\n" + R"({"source":"A","target":"X","\u0022k\\":1})" +
+                                 "\n" + RequestLine("A:=1;\r\n", "R:A+\t1;") + "\n");
+    std::istringstream lines(run.out);
+    std::string line;
+    ASSERT_TRUE(std::getline(lines, line));
+    const json first = json::parse(line);
+    EXPECT_EQ(line, first.dump());
+    EXPECT_NE(first["result"].get<std::string>().find("\r\n\t\tY:='\"均\\线😀\u00a0';\r\n"), std::string::npos) << line;
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, json({{"error", "line 2: unknown key \"\\\"k\\\\\" (the keys are \"source\", and \"target\" or "
+                                     "\"output\")"}})
+                        .dump());
+    ASSERT_TRUE(std::getline(lines, line));
+    EXPECT_EQ(line, json({{"result", "A:=1;\r\nR:A+\t1;"}}).dump());
+    EXPECT_FALSE(std::getline(lines, line));
 }
 
 TEST(RunBatch, LineBreaksFollowTheOneRuleUnlessExact) {

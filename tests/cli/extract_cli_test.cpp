@@ -1,5 +1,6 @@
 #include "cli/extract_cli.h"
 #include "text/text_bridge.h"
+#include "text/text_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +266,36 @@ TEST_F(ExtractCli, TerminalGetsALineBreakAfterTheResult) {
               "MA5:=MA(CLOSE,5);" + kPlatformBreak + "MA10:=MA(CLOSE,10);" + kPlatformBreak +
                   "DIFF:=MA5-MA10;" + kPlatformBreak + kTarget + kPlatformBreak);
     EXPECT_EQ(Extract({"--target", kTarget}, kSourceLf).out, kResultLf);
+}
+
+TEST_F(ExtractCli, ConsoleGetsTheResultInUtf8WhateverTheSourceIs) {
+    // 均线 in UTF-8; the console shows characters, so the source's encoding
+    // and byte order mark stay with files and pipes.
+    const std::string junXian = "\xE5\x9D\x87\xE7\xBA\xBF";
+    const std::string target = "SIG:IF(" + junXian + ">0,1,0);";
+    const std::string utf8Source = junXian + ":=MA(CLOSE,5);\nVOL5:=MA(VOL,5);";
+    const std::string gbkSource = std::string(kJunXianGbk) + ":=MA(CLOSE,5);\nVOL5:=MA(VOL,5);";
+    const std::string utf16Source =
+        "\xFF\xFE" + std::get<std::string>(EncodeText(u"均线:=MA(CLOSE,5);\nVOL5:=MA(VOL,5);", Encoding::Utf16Le));
+    const std::string shown = junXian + ":=MA(CLOSE,5);\n" + target + "\n";
+    const struct {
+        const char* name;
+        std::string source;
+        std::string toFile;
+    } cases[] = {
+        {"UTF-8", utf8Source, junXian + ":=MA(CLOSE,5);\n" + target},
+        {"UTF-8 with its mark", kBom + utf8Source, kBom + junXian + ":=MA(CLOSE,5);\n" + target},
+        {"GBK", gbkSource, std::string(kJunXianGbk) + ":=MA(CLOSE,5);\nSIG:IF(" + kJunXianGbk + ">0,1,0);"},
+        {"UTF-16LE", utf16Source,
+         "\xFF\xFE" + std::get<std::string>(EncodeText(u"均线:=MA(CLOSE,5);\nSIG:IF(均线>0,1,0);", Encoding::Utf16Le))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome console = Extract({"--target", target}, c.source, OutputKind::Console);
+        EXPECT_EQ(console.status, 0) << console.err;
+        EXPECT_EQ(console.out, shown);
+        EXPECT_EQ(Extract({"--target", target}, c.source).out, c.toFile);
+    }
 }
 
 TEST_F(ExtractCli, LongResultsStreamOutWhole) {

@@ -39,7 +39,7 @@ TEST(WithLineBreaks, EveryKindOfBreakBecomesTheOneAsked) {
 }
 
 TEST(WithLineBreaks, FindsABreakAtEveryPlaceOfALongText) {
-    // The scan goes four characters at a time; a break may sit anywhere.
+    // A break of every kind at every place of a short text.
     for (const std::u16string_view lineBreak : {u"\r\n", u"\r", u"\n", u"\u2028", u"\u2029"}) {
         for (std::size_t at = 0; at <= 13; ++at) {
             std::u16string text(13, u'\t');
@@ -53,6 +53,65 @@ TEST(WithLineBreaks, FindsABreakAtEveryPlaceOfALongText) {
     // Characters next to the break units in value are no breaks.
     const std::u16string near = u"\x0B\x0C\x0E\u2027\u202A\u200D\u280D\u0A0D";
     EXPECT_EQ(WithLineBreaks(near + near, LineBreak::CrLf), near + near);
+}
+
+TEST(LineBreaks, EveryUnitAtEveryLaneOfTheScan) {
+    // The scan takes blocks of units; a break may stand in any lane, or
+    // behind the last block. Only CR, LF and the two separators are breaks.
+    std::u16string text(44, u'x');
+    for (unsigned c = 0; c <= 0xFFFF; ++c) {
+        const auto unit = static_cast<char16_t>(c);
+        const bool isBreak = unit == u'\r' || unit == u'\n' || unit == u'\u2028' || unit == u'\u2029';
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            text[at] = unit;
+            std::u16string expected = text;
+            if (isBreak) {
+                expected[at] = u'\n';
+            }
+            const bool found = HasLineBreak(text);
+            const bool converted = WithLineBreaks(text, LineBreak::Lf) == expected;
+            text[at] = u'x';
+            if (found != isBreak || !converted) {
+                FAIL() << "U+" << std::hex << c << " at " << std::dec << at;
+            }
+        }
+    }
+}
+
+TEST(SurveyLineBreaks, FindsInOneWalkWhatTheBridgeNeeds) {
+    const struct {
+        std::u16string text;
+        bool any;
+        std::optional<LineBreak> uniform;
+        std::u16string engine;
+        bool same;  // the engine text is the string itself, not a copy
+    } cases[] = {
+        {u"A;\r\nB;\r\n", true, LineBreak::CrLf, u"A;\r\nB;\r\n", true},
+        {u"A;B;", false, std::nullopt, u"A;B;", true},
+        {u"", false, std::nullopt, u"", true},
+        {u"A;\nB;\n", true, LineBreak::Lf, u"A;\r\nB;\r\n", false},
+        {u"\rA;\rB;", true, LineBreak::Cr, u"\r\nA;\r\nB;", false},
+        {u"A;\r\nB;\nC;", true, std::nullopt, u"A;\r\nB;\r\nC;", false},
+        {u"A;\nB;\r\n", true, std::nullopt, u"A;\r\nB;\r\n", false},
+        {u"A;\r\r\n", true, std::nullopt, u"A;\r\n\r\n", false},
+        {u"A;\u2029", true, std::nullopt, u"A;\r\n", false},
+        {u"\u2028", true, std::nullopt, u"\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        const LineBreakSurvey survey = SurveyLineBreaks(c.text);
+        EXPECT_EQ(survey.any, c.any);
+        EXPECT_EQ(survey.uniform, c.uniform);
+        EXPECT_EQ(survey.any, HasLineBreak(c.text));
+        EXPECT_EQ(survey.engineSize, c.engine.size());
+        std::u16string text = c.text;
+        text.reserve(1000);  // a buffer of its own, which a copy would not keep
+        const char16_t* const buffer = text.data();
+        const std::u16string engine = MoveToEngineText(std::move(text), survey);
+        EXPECT_EQ(engine, c.engine);
+        EXPECT_EQ(engine, ToEngineText(c.text));
+        EXPECT_EQ(engine.data() == buffer, c.same);
+    }
 }
 
 TEST(ResultLineBreak, TheSourcesOwnElseTheTargetsElseThePlatforms) {

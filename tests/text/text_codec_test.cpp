@@ -1,6 +1,12 @@
 #include "text/text_codec.h"
 
 #include <gtest/gtest.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/uset.h>
+#include <unicode/utf16.h>
+
+#include <variant>
 
 namespace quillon::cli {
 namespace {
@@ -204,6 +210,289 @@ TEST(StrictUtf8, KeepsALeadingByteOrderMarkAndRejectsBrokenText) {
     EXPECT_EQ(Utf8ToUtf16("\xFF"), std::nullopt);
     EXPECT_EQ(Utf16ToUtf8(u"均"), std::string("均"));
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xDC00')), std::nullopt);
+}
+
+}  // namespace
+}  // namespace quillon::cli
+
+// ---------------------------------------------------------------------------
+// Every code unit against ICU itself. The codecs copy ASCII runs in blocks
+// and hand ICU the rest piece by piece; ICU in one call on the whole text,
+// here, is the reference they must agree with.
+
+namespace quillon::cli {
+namespace {
+
+struct IcuConverter {
+    explicit IcuConverter(const char* name) {
+        UErrorCode status = U_ZERO_ERROR;
+        converter = ucnv_open(name, &status);
+        ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        ucnv_setFromUCallBack(converter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+        EXPECT_TRUE(U_SUCCESS(status)) << name;
+    }
+    ~IcuConverter() { ucnv_close(converter); }
+    IcuConverter(const IcuConverter&) = delete;
+    IcuConverter& operator=(const IcuConverter&) = delete;
+
+    std::optional<std::string> Encode(std::u16string_view text) const {
+        std::string out(4 * text.size() + 4, '\0');
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(converter);
+        const int32_t size = ucnv_fromUChars(converter, out.data(), static_cast<int32_t>(out.size()),
+                                             text.data(), static_cast<int32_t>(text.size()), &status);
+        if (U_FAILURE(status)) {
+            return std::nullopt;
+        }
+        out.resize(static_cast<std::size_t>(size));
+        return out;
+    }
+
+    // The text, or the offset of the first byte that does not decode.
+    std::variant<std::u16string, std::size_t> Decode(std::string_view bytes) const {
+        std::u16string out(bytes.size() + 1, u'\0');
+        ucnv_resetToUnicode(converter);
+        UErrorCode status = U_ZERO_ERROR;
+        char16_t* target = out.data();
+        const char* source = bytes.data();
+        ucnv_toUnicode(converter, &target, out.data() + out.size(), &source, bytes.data() + bytes.size(),
+                       nullptr, true, &status);
+        if (U_FAILURE(status)) {
+            char invalid[32];
+            int8_t length = sizeof invalid;
+            UErrorCode ignored = U_ZERO_ERROR;
+            ucnv_getInvalidChars(converter, invalid, &length, &ignored);
+            return static_cast<std::size_t>(source - bytes.data()) - static_cast<std::size_t>(length);
+        }
+        out.resize(static_cast<std::size_t>(target - out.data()));
+        return out;
+    }
+
+    UConverter* converter = nullptr;
+};
+
+struct CodecUnderTest {
+    Encoding encoding;
+    const char* icuName;
+};
+constexpr CodecUnderTest kCodecs[] = {
+    {Encoding::Utf8, "UTF-8"},
+    {Encoding::Gbk, "windows-936"},
+    {Encoding::Utf16Le, "UTF-16LE"},
+    {Encoding::Utf16Be, "UTF-16BE"},
+};
+
+// Long enough that the ASCII around a unit is copied as a run.
+const std::u16string kPadding = u"abcdefghijklmnopqrstuvwxyz0123456789";
+const std::string kBytePadding = "abcdefghijklmnopqrstuvwxyz0123456789";
+
+std::optional<std::string> EncodeInPieces(std::u16string_view text, Encoding encoding, std::size_t pieceSize) {
+    TextEncoder encoder(encoding, false);
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); at += pieceSize) {
+        if (encoder.Encode(text.substr(at, pieceSize), false, out)) {
+            return std::nullopt;
+        }
+    }
+    if (encoder.Encode({}, true, out)) {
+        return std::nullopt;
+    }
+    return out;
+}
+
+std::variant<std::u16string, std::size_t> DecodeInPieces(std::string_view bytes, Encoding encoding,
+                                                         std::size_t pieceSize) {
+    TextDecoder decoder(encoding);
+    std::u16string out;
+    for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+        if (const auto offset = decoder.Decode(bytes.substr(at, pieceSize), false, out)) {
+            return *offset;
+        }
+    }
+    if (const auto offset = decoder.Decode({}, true, out)) {
+        return *offset;
+    }
+    return out;
+}
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Every code point (surrogates alone are below) as one long text with ASCII
+// runs of every length between them, split into pieces of odd sizes, so
+// that pieces end inside runs, characters and surrogate pairs.
+std::u16string EveryCodePoint(const IcuConverter& icu) {
+    // What the converter writes and reads back as the same character.
+    UErrorCode status = U_ZERO_ERROR;
+    USet* const roundTrip = uset_openEmpty();
+    ucnv_getUnicodeSet(icu.converter, roundTrip, UCNV_ROUNDTRIP_SET, &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    std::u16string text;
+    std::size_t padding = 0;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        if (IsSurrogate(c)) {
+            continue;
+        }
+        char16_t units[2];
+        const std::u16string_view character(units, c > 0xFFFF ? 2 : 1);
+        if (c > 0xFFFF) {
+            units[0] = U16_LEAD(c);
+            units[1] = U16_TRAIL(c);
+        } else {
+            units[0] = static_cast<char16_t>(c);
+        }
+        if (!uset_contains(roundTrip, static_cast<UChar32>(c))) {
+            continue;
+        }
+        text += character;
+        if (c % 7 == 0) {
+            text += kPadding.substr(0, padding++ % kPadding.size());
+        }
+    }
+    uset_close(roundTrip);
+    return text;
+}
+
+TEST(Codecs, EncodeAndDecodeEveryCodePointAsIcuDoes) {
+    for (const CodecUnderTest& codec : kCodecs) {
+        SCOPED_TRACE(codec.icuName);
+        const IcuConverter icu(codec.icuName);
+        const std::u16string text = EveryCodePoint(icu);
+        const std::optional<std::string> expected = icu.Encode(text);
+        ASSERT_TRUE(expected);
+        const auto whole = EncodeText(text, codec.encoding);
+        ASSERT_TRUE(std::holds_alternative<std::string>(whole)) << std::get<CodecError>(whole).message;
+        EXPECT_TRUE(std::get<std::string>(whole) == *expected);
+        for (const std::size_t pieceSize : {std::size_t{5}, std::size_t{8191}}) {
+            SCOPED_TRACE(pieceSize);
+            const std::optional<std::string> pieces = EncodeInPieces(text, codec.encoding, pieceSize);
+            ASSERT_TRUE(pieces);
+            EXPECT_TRUE(*pieces == *expected);
+            const auto decoded = DecodeInPieces(*expected, codec.encoding, pieceSize);
+            ASSERT_TRUE(std::holds_alternative<std::u16string>(decoded));
+            EXPECT_TRUE(std::get<std::u16string>(decoded) == text);
+        }
+    }
+}
+
+TEST(Codecs, NameEveryUnitThatHasNoFormAsIcuFindsIt) {
+    for (const CodecUnderTest& codec : kCodecs) {
+        SCOPED_TRACE(codec.icuName);
+        const IcuConverter icu(codec.icuName);
+        for (char32_t c = 0; c <= 0xFFFF; ++c) {
+            const std::u16string unit(1, static_cast<char16_t>(c));
+            if (icu.Encode(unit)) {
+                continue;
+            }
+            // Lone surrogates, and characters the code page does not have.
+            for (const std::u16string& text : {unit, kPadding + unit + kPadding, u"A\r\n\r\nB" + unit}) {
+                const auto encoded = EncodeText(text, codec.encoding);
+                ASSERT_TRUE(std::holds_alternative<CodecError>(encoded)) << CodePointText(c);
+                const std::string line = text.starts_with(u"A\r\n") ? "3" : "1";
+                ASSERT_EQ(std::get<CodecError>(encoded).message, CodePointText(c) + " on line " + line +
+                                                                     " has no " +
+                                                                     std::string(EncodingName(codec.encoding)) +
+                                                                     " form");
+            }
+            TextEncoder encoder(codec.encoding, false);
+            std::string out;
+            const auto error = encoder.Encode(kPadding + unit, true, out);
+            ASSERT_TRUE(error) << CodePointText(c);
+            ASSERT_EQ(error->message,
+                      CodePointText(c) + " has no " + std::string(EncodingName(codec.encoding)) + " form");
+        }
+    }
+}
+
+TEST(Codecs, NameASurrogatePairAsOneCodePoint) {
+    // Code page 936 has next to no character outside the BMP: a pair fails
+    // named as its code point, also when it is split between pieces.
+    const IcuConverter icu("windows-936");
+    for (char16_t lead = 0xD800; lead <= 0xDBFF; ++lead) {
+        for (const char16_t trail : {u'\xDC00', static_cast<char16_t>(0xDC00 + (lead & 0x3FF)), u'\xDFFF'}) {
+            const char32_t codePoint = U16_GET_SUPPLEMENTARY(lead, trail);
+            const std::u16string text = kPadding + lead + trail;
+            if (icu.Encode(text)) {
+                // A few format characters, which ICU leaves out.
+                EXPECT_EQ(std::get<std::string>(EncodeText(text, Encoding::Gbk)), *icu.Encode(text));
+                continue;
+            }
+            const auto encoded = EncodeText(text, Encoding::Gbk);
+            ASSERT_TRUE(std::holds_alternative<CodecError>(encoded));
+            ASSERT_EQ(std::get<CodecError>(encoded).message, CodePointText(codePoint) + " on line 1 has no GBK form");
+            TextEncoder encoder(Encoding::Gbk, false);
+            std::string out;
+            ASSERT_FALSE(encoder.Encode(std::u16string_view(text).substr(0, text.size() - 1), false, out));
+            const auto error = encoder.Encode(std::u16string_view(text).substr(text.size() - 1), true, out);
+            ASSERT_TRUE(error);
+            ASSERT_EQ(error->message, CodePointText(codePoint) + " has no GBK form");
+        }
+    }
+    // A lead surrogate that the next piece does not complete.
+    for (const Encoding encoding : {Encoding::Utf8, Encoding::Gbk}) {
+        for (const std::u16string_view next : {u"", u"A", u"abcdefghijklmnopqrstuvwxyz", u"\xD800"}) {
+            TextEncoder encoder(encoding, false);
+            std::string out;
+            ASSERT_FALSE(encoder.Encode(u"A\xDBFF", false, out));
+            const auto error = encoder.Encode(next, true, out);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->message, "U+DBFF has no " + std::string(EncodingName(encoding)) + " form");
+            EXPECT_EQ(out, "A");
+        }
+    }
+}
+
+void ExpectDecodedAsIcu(const IcuConverter& icu, Encoding encoding, const std::string& bytes) {
+    const auto expected = icu.Decode(bytes);
+    const auto whole = DecodeInPieces(bytes, encoding, bytes.size() + 1);
+    ASSERT_EQ(whole, expected) << testing::PrintToString(bytes);
+    // Split after every byte of the sequence under test, which sits behind
+    // the padding: ICU must see the character across the pieces.
+    for (std::size_t split = kBytePadding.size() + 1; split + kBytePadding.size() < bytes.size(); ++split) {
+        TextDecoder decoder(encoding);
+        std::u16string out;
+        std::optional<std::size_t> offset = decoder.Decode(std::string_view(bytes).substr(0, split), false, out);
+        if (!offset) {
+            offset = decoder.Decode(std::string_view(bytes).substr(split), true, out);
+        }
+        const auto pieces = offset ? std::variant<std::u16string, std::size_t>(*offset) : out;
+        ASSERT_EQ(pieces, expected) << testing::PrintToString(bytes) << " split at " << split;
+    }
+}
+
+TEST(Codecs, DecodeEveryShortByteSequenceAsIcuDoes) {
+    for (const CodecUnderTest& codec : {kCodecs[0], kCodecs[1]}) {
+        SCOPED_TRACE(codec.icuName);
+        const IcuConverter icu(codec.icuName);
+        for (unsigned first = 0; first < 0x100; ++first) {
+            for (unsigned second = 0; second < 0x100; ++second) {
+                std::string sequence{static_cast<char>(first), static_cast<char>(second)};
+                if (first >= 0xE0 && codec.encoding == Encoding::Utf8) {
+                    // The third and fourth bytes of longer UTF-8 forms:
+                    // a trail byte at either end of its range, or none.
+                    for (const char* rest : {"\x80", "\xBF", "A", "\x80\x80", "\xBF\xBF", "\x80" "A"}) {
+                        ExpectDecodedAsIcu(icu, codec.encoding, kBytePadding + sequence + rest + kBytePadding);
+                    }
+                }
+                ExpectDecodedAsIcu(icu, codec.encoding, kBytePadding + sequence + kBytePadding);
+            }
+        }
+    }
+}
+
+TEST(FirstControlCharacter, FindsWhatIcuCallsAControlExceptTabAndLineBreaks) {
+    // Every unit at every lane of the blocks the scan takes, and behind them.
+    std::u16string text(48, u'a');
+    for (char32_t c = 0; c <= 0xFFFF; ++c) {
+        const bool control = u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r';
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            text[at] = static_cast<char16_t>(c);
+            const std::optional<std::size_t> found = FirstControlCharacter(text);
+            text[at] = u'a';
+            if (found != (control ? std::optional(at) : std::nullopt)) {
+                FAIL() << CodePointText(c) << " at " << at;
+            }
+        }
+    }
 }
 
 }  // namespace
