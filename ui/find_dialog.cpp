@@ -4,6 +4,7 @@
 #include "desktop/text_box_hook.h"
 #include "desktop/topmost.h"
 #include "engine/text_utils.h"
+#include "ui/find_colours.h"
 #include "ui/find_editor.h"
 #include "ui/find_layout.h"
 
@@ -82,6 +83,8 @@ Find::Find(QWidget* owner, QPlainTextEdit* editor) : QDialog(owner, kWindowFlags
     setObjectName(ToQString(find_layout::kDialogName));
     setWindowTitle(ToQString(find_layout::kDialogCaption));
     setFixedSize(find_layout::ClientPixelSize());
+    // Its label's and check box's colours read on this look only.
+    setPalette(FindPalette());
     // Always on top, also after the tray hid and showed it.
     new desktop::TopmostKeeper(*this, [] { return true; });  // owned by this
     CreateControls();
@@ -170,7 +173,7 @@ void Find::Run(Action action) {
 void Find::ShowSession() {
     const ResultLabel& label = session_.label;
     label1_->setText(ToQString(label.caption));
-    SetTextColour(*label1_, find_layout::LabelColourValue(label.colour));
+    SetTextColour(*label1_, LabelColourValue(label.colour));
     QFont font = label1_->font();
     font.setBold(label.bold);
     label1_->setFont(font);
@@ -203,7 +206,7 @@ void Find::FocusMainWindow() {
 }
 
 void Find::ShowWholeWordColour(bool checked) {
-    SetTextColour(*check1_, find_layout::WholeWordColour(checked));
+    SetTextColour(*check1_, WholeWordColour(checked));
 }
 
 void Find::done(int result) {

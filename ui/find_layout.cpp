@@ -40,18 +40,4 @@ QFont BoxFont() {
     return font;
 }
 
-QColor LabelColourValue(LabelColour colour) {
-    switch (colour) {
-    case LabelColour::Green:
-        return {0, 128, 0};
-    case LabelColour::Red:
-        return {255, 0, 0};
-    case LabelColour::Black:
-        break;
-    }
-    return {0, 0, 0};
-}
-
-QColor WholeWordColour(bool checked) { return checked ? QColor(255, 0, 255) : QColor(0, 0, 255); }
-
 }  // namespace quillon::ui::find_layout

@@ -1,11 +1,9 @@
 #pragma once
 // The Find and Replace dialog's controls as designed: names, captions,
-// places in twips and fonts, and the colours of its label and check box.
+// places in twips and fonts.
 
-#include "ui/find_search.h"
 #include "ui/line_breaks.h"
 
-#include <QColor>
 #include <QFont>
 #include <QPoint>
 #include <QRect>
@@ -61,10 +59,6 @@ QPoint KeepOnScreen(const QPoint& topLeft, const QSize& size, const QRect& scree
 
 // "宋体" at 10.5 points, with fallbacks that hold the same characters.
 QFont BoxFont();
-
-QColor LabelColourValue(LabelColour colour);
-// Magenta while whole-word matching is on, blue while it is off.
-QColor WholeWordColour(bool checked);
 
 using ui::ToQString;
 

@@ -20,6 +20,7 @@
 #include "ui/target_box.h"
 #include "ui/target_drop.h"
 #include "ui/target_undo.h"
+#include "ui/themed_palette.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -86,6 +87,7 @@ void Form1::CreateControls() {
     setWindowTitle(ToQString(form.caption));
     setWindowIcon(ShownImage());
     setFont(SongFont(kFormPoints));
+    KeepThemedPartsReadable(*this);
     resize(ToPixels(form.rect).size());
 
     Picture1 = Make<QLabel>(Control::Picture1);

@@ -3,13 +3,13 @@
 // background it is drawn on, and the editor keeps its own colours whatever
 // palette the desktop gives the application, at start or later.
 
+#include "tests/ui/palettes.h"
 #include "ui/editor_colours.h"
 #include "ui/formula_highlighter.h"
 #include "window_driver.h"
 
 #include <QApplication>
 #include <QSet>
-#include <QStyle>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -20,24 +20,6 @@ using namespace quillon::ui;
 using namespace quillon::test;
 
 namespace {
-
-// A dark scheme as Breeze Dark has it: light text on dark backgrounds.
-QPalette DarkPalette() {
-    QPalette dark;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        dark.setColor(group, QPalette::Window, QColor(0x2A, 0x2E, 0x32));
-        dark.setColor(group, QPalette::WindowText, QColor(0xFC, 0xFC, 0xFC));
-        dark.setColor(group, QPalette::Base, QColor(0x1B, 0x1E, 0x20));
-        dark.setColor(group, QPalette::Text, QColor(0xEF, 0xF0, 0xF1));
-        dark.setColor(group, QPalette::Button, QColor(0x31, 0x36, 0x3B));
-        dark.setColor(group, QPalette::ButtonText, QColor(0xFC, 0xFC, 0xFC));
-        dark.setColor(group, QPalette::Highlight, QColor(0x3D, 0xAE, 0xE9));
-        dark.setColor(group, QPalette::HighlightedText, QColor(0xFC, 0xFC, 0xFC));
-    }
-    return dark;
-}
-
-QPalette LightPalette() { return QApplication::style()->standardPalette(); }
 
 // A formula with every kind of token.
 const QString kAllTokens = QStringLiteral("MA5:=MA(CLOSE,5); {note} IF A>1 THEN B:='x';");
@@ -110,6 +92,7 @@ private Q_SLOTS:
             QCOMPARE(palette.color(group, QPalette::Highlight), colours.selection);
             QCOMPARE(palette.color(group, QPalette::HighlightedText), colours.selectedText);
         }
+        QCOMPARE(MostOf(*editor->viewport()), colours.background);
         // What the highlighter put on the line is drawn on the editor's
         // background, and every kind of token is there.
         const QList<QTextLayout::FormatRange> ranges = editor->document()->firstBlock().layout()->formats();
