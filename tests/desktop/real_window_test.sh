@@ -16,13 +16,23 @@ program=$1
 need_tools Xvfb openbox trayer xdotool xprop
 
 make_scratch
-start_private_xvfb
+# An X server resets when its last client leaves and closes every client
+# that connects meanwhile; each start round below ends with no client left,
+# so the next round's program could be the one closed ("could not connect
+# to display"). This one never resets; what a reset would clear, the
+# properties left on the root window, clear_root removes.
+start_private_xvfb -noreset
 unset WAYLAND_DISPLAY
+root_properties() { xprop -root | sed -n 's/^\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' | sort -u; }
+fresh_root=$(root_properties)
+clear_root() {
+    local property
+    for property in $(comm -13 <(echo "$fresh_root") <(root_properties)); do
+        xprop -root -remove "$property"
+    done
+}
 
-# Waits up to SECONDS for a condition, looking five times a second: each
-# look is an X client, and a loaded X server that is asked for connections
-# faster than it closes the old ones refuses the next one (the program's own
-# at its start, say).
+# Waits up to SECONDS for a condition, looking five times a second.
 wait_up_to() {
     local seconds=$1
     shift
@@ -50,7 +60,14 @@ managed_window() {
 }
 find_window() { window=$(managed_window) && [ -n "$window" ]; }
 shown_or_ended() { find_window || ! kill -0 "$program_pid" 2>/dev/null; }
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+# The window manager's check window, named on the root window and naming
+# itself: one that has ended leaves the root's entry behind, naming nothing.
+wm_running() {
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [ -n "$check" ] && xprop -id "$check" _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wm_ended() { ! wm_running; }
 
 # Started at the same moment as the window manager, as an autostart entry at
 # login does: a window manager that is still starting must not lose the
@@ -68,8 +85,8 @@ for round in $(seq 10); do
     }
     kill "$program_pid" && wait "$program_pid" || true
     kill "$openbox_pid" && wait "$openbox_pid" || true
-    wait_up_to 5 bash -c '! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' ||
-        fail "start round $round: the window manager did not end"
+    wait_up_to 5 wm_ended || fail "start round $round: the window manager did not end"
+    clear_root
 done
 
 openbox --sm-disable >"$SCRATCH/openbox.log" 2>&1 &

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
@@ -159,8 +160,11 @@ private:
         second.setProcessEnvironment(environment_);
         second.start(QStringLiteral(INSTANCE_HELPER), {});
         SecondStart result;
+        // (waitForFinished() is false at once for a process that never ran.)
         if (!second.waitForFinished(kWaitMs)) {
-            result.output = QStringLiteral("(the second start did not end within %1 s)").arg(kWaitMs / 1000);
+            result.output = QStringLiteral("(waited %1 s for the second start to end: %2)")
+                                .arg(kWaitMs / 1000)
+                                .arg(ProcessReport(second));
             return result;
         }
         if (second.exitStatus() != QProcess::NormalExit) {
@@ -451,20 +455,41 @@ private Q_SLOTS:
             QByteArray(CommandServer::kMaxLineBytes * 4, '9'),
             QByteArray("999 \n999\r\n"),
         };
+        // One client of each kind first, which the instance serves and which
+        // read their answers at once; then silent ones, which take every
+        // place it serves at once; then the flood, whose first comers find
+        // no place. Each client writes as soon as it is connected, as a real
+        // one does: the instance gives a client a second for its line, and
+        // under load hundreds of connections take longer than that.
+        constexpr int kServed = int(std::size(garbage));
+        constexpr int kSilent = CommandServer::kMaxClients;
         constexpr int kClients = 300;
+        const auto sent = [&](int i) {
+            return i >= kServed && i < kServed + kSilent ? QByteArray() : garbage[i % std::size(garbage)];
+        };
+        QElapsedTimer connecting;
+        connecting.start();
         std::vector<std::unique_ptr<QLocalSocket>> clients;
         for (int i = 0; i < kClients; ++i) {
             clients.push_back(std::make_unique<QLocalSocket>());
-            clients.back()->connectToServer(address_.socketPath);
-        }
-        for (int i = 0; i < kClients; ++i) {
-            QLocalSocket& client = *clients[static_cast<std::size_t>(i)];
+            QLocalSocket& client = *clients.back();
+            client.connectToServer(address_.socketPath);
             // Turned away clients may be gone before they could write.
             if (client.waitForConnected(kWaitMs)) {
-                client.write(garbage[i % std::size(garbage)]);
+                client.write(sent(i));
                 client.flush();
             }
+            if (i < kServed && sent(i).contains('\n')) {
+                // (Windows drops what a pipe's reader has not taken when the
+                // writer closes it.)
+                const QDeadlineTimer answered(kWaitMs);
+                while (client.bytesAvailable() < qsizetype(qstrlen(CommandServer::kAcceptedReply)) &&
+                       client.state() == QLocalSocket::ConnectedState && !answered.hasExpired()) {
+                    client.waitForReadyRead(int(answered.remainingTime()));
+                }
+            }
         }
+        const qint64 connectedMs = connecting.elapsed();
 
         // The instance answers while the clients are still there: its reply
         // comes from a timer on the event loop.
@@ -472,23 +497,33 @@ private Q_SLOTS:
         QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0")), first->Waited());
 
         const QDeadlineTimer deadline(kWaitMs);
-        int answered = 0;
+        int turnedAway = 0;
         for (int i = 0; i < kClients; ++i) {
             QLocalSocket& client = *clients[static_cast<std::size_t>(i)];
             if (client.state() != QLocalSocket::UnconnectedState) {
                 client.waitForDisconnected(int(deadline.remainingTime()));
             }
-            QCOMPARE(client.state(), QLocalSocket::UnconnectedState);
+            QVERIFY2(client.state() == QLocalSocket::UnconnectedState,
+                     qPrintable(QStringLiteral("client %1 is still connected 10 s after the flood").arg(i)));
             // Reading a socket that was closed with nothing left only warns.
             const QByteArray answer = client.bytesAvailable() > 0 ? client.readAll() : QByteArray();
-            const bool sentALine = garbage[i % std::size(garbage)].contains('\n');
+            const bool sentALine = sent(i).contains('\n');
             QVERIFY2(answer.isEmpty() || (sentALine && answer == CommandServer::kAcceptedReply),
-                     answer.constData());
-            answered += answer.isEmpty() ? 0 : 1;
+                     qPrintable(QStringLiteral("client %1 got '%2'").arg(i).arg(QString::fromLatin1(answer))));
+            if (i < kServed) {
+                QVERIFY2(answer == (sentALine ? QByteArray(CommandServer::kAcceptedReply) : QByteArray()),
+                         qPrintable(QStringLiteral("client %1, one of the first, got '%2'")
+                                        .arg(i)
+                                        .arg(QString::fromLatin1(answer))));
+            }
+            turnedAway += sentALine && answer.isEmpty() ? 1 : 0;
         }
-        // The first ones were served, the rest turned away.
-        QVERIFY(answered > 0);
-        QVERIFY(answered < kClients / 2);
+        QVERIFY2(turnedAway > 0,
+                 qPrintable(QStringLiteral("every line of the flood was answered: its %1 clients took %2 ms "
+                                           "to connect, and the silent ones hold their places for %3 ms")
+                                .arg(kClients)
+                                .arg(connectedMs)
+                                .arg(CommandServer::kClientTimeout.count())));
         clients.clear();
 
         const SecondStart second = RunSecond();

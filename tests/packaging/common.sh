@@ -45,13 +45,14 @@ make_scratch() {
 }
 
 # Starts an X server of the test's own on a free display, stopped when the
-# test ends, and points DISPLAY at it. Needs make_scratch first. Xvfb writes
-# the display's number once it takes connections; the read waits for that
-# line, or ends when Xvfb does, 30 seconds at most.
+# test ends, and points DISPLAY at it; arguments are passed on to Xvfb.
+# Needs make_scratch first. Xvfb writes the display's number once it takes
+# connections; the read waits for that line, or ends when Xvfb does, 30
+# seconds at most.
 start_private_xvfb() {
     local xvfb_pid display=""
     mkfifo "$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp "$@" 3>"$SCRATCH/display" >"$SCRATCH/xvfb.log" 2>&1 &
     xvfb_pid=$!
     on_exit "kill $xvfb_pid; wait $xvfb_pid"
     read -r -t 30 display <"$SCRATCH/display" || true
