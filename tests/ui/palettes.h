@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPalette>
 #include <QStyle>
+#include <QTest>
 #include <QWidget>
 
 namespace quillon::test {
@@ -29,6 +30,17 @@ inline QPalette DarkPalette() {
 }
 
 inline QPalette LightPalette() { return QApplication::style()->standardPalette(); }
+
+// Rows of a palette at start and a palette changed to later: a window must
+// read right whichever it was built under and whichever it meets afterwards.
+inline void AddPaletteSequenceRows() {
+    QTest::addColumn<QPalette>("atStart");
+    QTest::addColumn<QPalette>("later");
+    QTest::addRow("light") << LightPalette() << LightPalette();
+    QTest::addRow("dark") << DarkPalette() << DarkPalette();
+    QTest::addRow("light, then dark") << LightPalette() << DarkPalette();
+    QTest::addRow("dark, then light") << DarkPalette() << LightPalette();
+}
 
 // The colour that covers most of `control` as its window draws it: what
 // the control's text is drawn on.

@@ -81,12 +81,7 @@ private Q_SLOTS:
     // desktop may give: the designed colour, on the dialog's background as
     // it is drawn.
     void dialogKeepsItsLookOnEveryPalette_data() {
-        QTest::addColumn<QPalette>("atStart");
-        QTest::addColumn<QPalette>("later");
-        QTest::addRow("light") << LightPalette() << LightPalette();
-        QTest::addRow("dark") << DarkPalette() << DarkPalette();
-        QTest::addRow("light, then dark") << LightPalette() << DarkPalette();
-        QTest::addRow("dark, then light") << DarkPalette() << LightPalette();
+        AddPaletteSequenceRows();
     }
 
     void dialogKeepsItsLookOnEveryPalette() {

@@ -66,12 +66,7 @@ private Q_SLOTS:
     }
 
     void editorKeepsItsColoursOnEveryPalette_data() {
-        QTest::addColumn<QPalette>("atStart");
-        QTest::addColumn<QPalette>("later");
-        QTest::addRow("light") << LightPalette() << LightPalette();
-        QTest::addRow("dark") << DarkPalette() << DarkPalette();
-        QTest::addRow("light, then dark") << LightPalette() << DarkPalette();
-        QTest::addRow("dark, then light") << DarkPalette() << LightPalette();
+        AddPaletteSequenceRows();
     }
 
     void editorKeepsItsColoursOnEveryPalette() {
