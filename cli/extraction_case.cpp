@@ -48,20 +48,36 @@ std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const
 std::optional<WriteError> WriteResult(std::ostream& out, const PreparedCase& prepared,
                                       TextEncoder& encoder, TextForm form, bool endWithLineBreak,
                                       bool explain) {
-    std::u16string result;
+    std::optional<WriteError> error;
+    std::optional<char16_t> lastUnit;
     if (explain) {
         const Explanation explanation = ExplainExtraction(prepared.source, prepared.target);
-        result = explanation.result + ExplanationText(explanation);
+        // The result and the reasons one after the other, as one text: the
+        // reasons begin with a line break of their own where the result
+        // ends without one.
+        const std::u16string reasons = ExplanationText(explanation);
+        for (const std::u16string_view text : {std::u16string_view(explanation.result), std::u16string_view(reasons)}) {
+            if (!error && !text.empty()) {
+                error = WriteText(out, text, prepared.style, encoder, form);
+                lastUnit = text.back();
+            }
+        }
     } else {
-        result = ExtractIndicator(prepared.source, prepared.target);
+        // Each piece is encoded while it is still in the cache: a result can
+        // be millions of characters, and is never whole in memory here.
+        ExtractIndicatorInPieces(prepared.source, prepared.target, [&](std::u16string_view piece) {
+            error = WriteText(out, piece, prepared.style, encoder, form);
+            lastUnit = piece.back();
+            return !error;
+        });
     }
-    if (auto error = WriteText(out, result, prepared.style, encoder, form)) {
+    if (error) {
         return error;
     }
-    if (endWithLineBreak && !HasLineBreak(std::u16string_view(result).substr(result.empty() ? 0 : result.size() - 1))) {
+    if (endWithLineBreak && (!lastUnit || !HasLineBreak(std::u16string_view(&*lastUnit, 1)))) {
         const std::u16string_view lineBreak = LineBreakText(prepared.style.value_or(kPlatformLineBreak));
-        if (auto error = WriteText(out, lineBreak, std::nullopt, encoder, form)) {
-            return error;
+        if (auto lineBreakError = WriteText(out, lineBreak, std::nullopt, encoder, form)) {
+            return lineBreakError;
         }
     }
     return std::nullopt;

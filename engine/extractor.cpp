@@ -32,6 +32,10 @@ std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view 
     return WriteFormula(ReduceFormula(source, target));
 }
 
+void ExtractIndicatorInPieces(std::u16string_view source, std::u16string_view target, const PieceSink& sink) {
+    WriteFormulaInPieces(ReduceFormula(source, target), sink);
+}
+
 StatementList ReduceFormula(std::u16string_view source, std::u16string_view target, ExtractionTrace* trace) {
     std::u16string text = StripComments(source);
     text = WrapConditionals(std::move(text));

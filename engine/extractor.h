@@ -15,6 +15,8 @@ namespace quillon {
 // Reduces `source` to what `target` needs and re-indents it with tabs.
 // Line breaks are CR LF on both sides.
 std::u16string ExtractIndicator(std::u16string_view source, std::u16string_view target);
+// The same result handed to `sink` piece by piece (WriteFormulaInPieces).
+void ExtractIndicatorInPieces(std::u16string_view source, std::u16string_view target, const PieceSink& sink);
 
 // The driver without its write-out: the final list, which WriteFormula turns
 // into exactly ExtractIndicator's result. With `trace`, what each pass

@@ -5,7 +5,9 @@
 #include "engine/statement_list.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillon {
@@ -21,5 +23,13 @@ struct WrittenElement {
     std::uint32_t text;  // where its text begins
 };
 std::u16string WriteFormula(const StatementList& list, std::vector<WrittenElement>* layout = nullptr);
+
+// Takes one piece of a text written piece by piece; false stops the writing.
+using PieceSink = std::function<bool(std::u16string_view piece)>;
+// WriteFormula's text handed to `sink` in pieces of some thousands of
+// units, in order, each but the last ending in CR LF: a result of millions
+// of characters is never whole in memory, and each piece is still in the
+// cache when the sink reads it.
+void WriteFormulaInPieces(const StatementList& list, const PieceSink& sink);
 
 }  // namespace quillon

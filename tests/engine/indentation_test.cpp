@@ -164,9 +164,9 @@ StatementList GeneratedList(std::mt19937& random, std::size_t maxElements) {
 }
 
 // Deep nests, where the indentation is most of the output.
-std::vector<StatementList> NestedLists() {
+std::vector<StatementList> NestedLists(std::initializer_list<std::size_t> depths = {1, 2, 40}) {
     std::vector<StatementList> lists;
-    for (const std::size_t depth : {1, 2, 40}) {
+    for (const std::size_t depth : depths) {
         StatementList list;
         for (std::size_t i = 0; i < depth; ++i) {
             list.insert(list.end(), {u"IF A Then Begin", u"X:=X+1 "});
@@ -200,6 +200,64 @@ TEST(IndentStatementsTest, MatchesPlainFormsOnGeneratedLists) {
         ASSERT_PRED_FORMAT2(test::SameText, IndentStatements(list), indented);
         ASSERT_PRED_FORMAT2(test::SameText, WriteFormula(list), reference::ToggleKeywordSemicolons(indented, false, false))
             << "indented: " << test::Shown(indented);
+    }
+}
+
+// The pieces, one after the other, are WriteFormula's text, on lists whose
+// output is short, a few pieces long (deep nests: mostly tabs) and ends in
+// an empty element; every piece but the last ends a line, so a line break
+// is never cut in two; a sink that says stop is given nothing more.
+TEST(IndentStatementsTest, PiecesMakeTheWholeText) {
+    std::mt19937 random(20261226);
+    std::vector<StatementList> lists = NestedLists({1, 40, 150, 400});
+    for (int i = 0; i < 2000; ++i) {
+        lists.push_back(GeneratedList(random, 300));
+    }
+    StatementList endsEmpty = NestedLists({150}).front();
+    endsEmpty.emplace_back();
+    lists.push_back(endsEmpty);
+    for (const StatementList& list : lists) {
+        std::vector<std::u16string> pieces;
+        WriteFormulaInPieces(list, [&](std::u16string_view piece) {
+            pieces.emplace_back(piece);
+            return true;
+        });
+        std::u16string joined;
+        for (std::size_t p = 0; p < pieces.size(); ++p) {
+            ASSERT_FALSE(pieces[p].empty());
+            if (p + 1 < pieces.size()) {
+                ASSERT_TRUE(pieces[p].ends_with(u"\r\n")) << "piece " << p << " of " << pieces.size();
+            }
+            joined += pieces[p];
+        }
+        ASSERT_PRED_FORMAT2(test::SameText, joined, WriteFormula(list));
+        if (pieces.size() > 1) {
+            std::size_t given = 0;
+            WriteFormulaInPieces(list, [&](std::u16string_view) {
+                ++given;
+                return false;
+            });
+            EXPECT_EQ(given, 1U);
+        }
+    }
+}
+
+// The extraction's pieces make its whole result.
+TEST(IndentStatementsTest, ExtractionInPiecesGivesTheResult) {
+    std::u16string source;
+    for (int i = 0; i < 300; ++i) {
+        source += u"IF C>" + test::FromUtf8(std::to_string(i)) + u" THEN BEGIN\r\nX:=X+1;\r\n";
+    }
+    for (int i = 0; i < 300; ++i) {
+        source += u"END;\r\n";
+    }
+    for (const std::u16string_view target : {u"R:X;", u"R:1;"}) {
+        std::u16string joined;
+        ExtractIndicatorInPieces(source, target, [&](std::u16string_view piece) {
+            joined += piece;
+            return true;
+        });
+        EXPECT_PRED_FORMAT2(test::SameText, joined, ExtractIndicator(source, target));
     }
 }
 
