@@ -30,8 +30,8 @@ ratios() {
             }
             next
         }
-        # shape size out extract_us explain_us ratio growth ext_gr peak_ext peak_exp B/out B/in
-        NF == 12 && $1 ~ /^[a-z_]+$/ && $2 ~ /^[0-9]+$/ { print "explain", $1, $2, $6 + 0 }'
+        # shape size out extract_us explain_us ratio growth ext_gr peak_ext peak_exp B/out B/in [explained B/expl]
+        (NF == 12 || NF == 14) && $1 ~ /^[a-z_]+$/ && $2 ~ /^[0-9]+$/ { print "explain", $1, $2, $6 + 0 }'
 }
 
 join -j1 <(ratios "$1" | awk '{ print $1 "/" $2 "/" $3, $4 }' | sort) \

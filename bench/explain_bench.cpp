@@ -3,7 +3,9 @@
 // runs), the ratio of the two, the growth from 8,000 to 65,000, and the
 // heap each needs at its peak, counted by a replaced operator new. The
 // explanation's extra memory, its peak over the extraction's, is given per
-// character of the result and per character of the input.
+// character of the result, per character of what `--explain` writes (the
+// result and every line's and every dropped statement's reason: the texts
+// the explanation holds) and per character of the input.
 //
 //   quillon-explain-bench [--check] [--rounds N] [--shape NAME]
 //   quillon-explain-bench --once SHAPE SIZE extract|explain|none   (one call, for callgrind)
@@ -11,12 +13,12 @@
 // --check ends with status 1 when explaining costs more than 2 times the
 // extraction at 65,000 characters, grows more than 10 times from 8,000
 // (or, where the output grows faster than the input, more than a fifth
-// beyond the extraction's own growth), or needs more than 3 bytes per output
-// character beyond what is in proportion to the input (4 bytes a character:
-// the dropped statements' texts and records).
+// beyond the extraction's own growth), or needs more than 3 bytes beyond the
+// extraction's peak per character that `--explain` writes.
 
 #include "bench/formula_shapes.h"
 #include "bench/timing.h"
+#include "cli/explain_output.h"
 #include "engine/explanation.h"
 #include "engine/extractor.h"
 
@@ -78,6 +80,7 @@ constexpr std::size_t kSizes[] = {8000, 65000};
 struct Measure {
     std::size_t chars = 0;
     std::size_t outChars = 0;
+    std::size_t explainedChars = 0;  // the result and its reasons, as --explain writes them
     double extractSeconds = 0;
     double explainSeconds = 0;
     std::size_t extractPeak = 0;
@@ -87,9 +90,8 @@ struct Measure {
     double Extra() const { return static_cast<double>(explainPeak) - static_cast<double>(extractPeak); }
     double ExtraPerOut() const { return Extra() / static_cast<double>(std::max<std::size_t>(outChars, 1)); }
     double ExtraPerIn() const { return Extra() / static_cast<double>(chars); }
-    bool MemoryWithinLimit() const {
-        return Extra() <= 3.0 * static_cast<double>(outChars) + 4.0 * static_cast<double>(chars);
-    }
+    double ExtraPerExplained() const { return Extra() / static_cast<double>(std::max<std::size_t>(explainedChars, 1)); }
+    bool MemoryWithinLimit() const { return ExtraPerExplained() <= 3.0; }
 };
 
 Measure MeasureShape(const Shape& shape, std::size_t size, int rounds) {
@@ -97,6 +99,10 @@ Measure MeasureShape(const Shape& shape, std::size_t size, int rounds) {
     Measure m;
     m.chars = formula.source.size() + formula.target.size();
     m.outChars = quillon::ExtractIndicator(formula.source, formula.target).size();
+    {
+        const quillon::Explanation explanation = quillon::ExplainExtraction(formula.source, formula.target);
+        m.explainedChars = explanation.result.size() + quillon::cli::ExplanationText(explanation).size();
+    }
     m.extractPeak = PeakOf([&] { benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target)); });
     m.explainPeak = PeakOf([&] { benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target)); });
     // Interleaved, so that a busy moment of the machine falls on both.
@@ -159,8 +165,9 @@ int main(int argc, char** argv) {
         }
     }
     quillon::bench::KeepFreedMemory();
-    std::printf("%-20s %6s %9s %10s %10s %6s %7s %7s %10s %10s %8s %8s\n", "shape", "size", "out", "extract_us",
-                "explain_us", "ratio", "growth", "ext_gr", "peak_ext", "peak_exp", "B/out", "B/in");
+    std::printf("%-20s %6s %9s %10s %10s %6s %7s %7s %10s %10s %8s %8s %9s %8s\n", "shape", "size", "out",
+                "extract_us", "explain_us", "ratio", "growth", "ext_gr", "peak_ext", "peak_exp", "B/out", "B/in",
+                "explained", "B/expl");
     bool withinLimits = true;
     for (const Shape& shape : Shapes()) {
         if (!only.empty() && shape.name != only) {
@@ -172,10 +179,11 @@ int main(int argc, char** argv) {
             const bool large = size == kSizes[1];
             const double growth = large ? m.explainSeconds / small.explainSeconds : 0;
             const double extractGrowth = large ? m.extractSeconds / small.extractSeconds : 0;
-            std::printf("%-20.*s %6zu %9zu %10.1f %10.1f %6.2f %7.2f %7.2f %10zu %10zu %8.2f %8.2f\n",
+            std::printf("%-20.*s %6zu %9zu %10.1f %10.1f %6.2f %7.2f %7.2f %10zu %10zu %8.2f %8.2f %9zu %8.2f\n",
                         static_cast<int>(shape.name.size()), shape.name.data(), m.chars, m.outChars,
                         m.extractSeconds * 1e6, m.explainSeconds * 1e6, m.Ratio(), growth, extractGrowth,
-                        m.extractPeak, m.explainPeak, m.ExtraPerOut(), m.ExtraPerIn());
+                        m.extractPeak, m.explainPeak, m.ExtraPerOut(), m.ExtraPerIn(), m.explainedChars,
+                        m.ExtraPerExplained());
             const bool outputOutgrows = large && m.outChars > 10 * small.outChars;
             const bool growthWithin = growth <= 10 || (outputOutgrows && growth <= 1.2 * extractGrowth);
             if (large && (m.Ratio() > 2 || !growthWithin || !m.MemoryWithinLimit())) {

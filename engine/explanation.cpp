@@ -376,10 +376,11 @@ private:
         out_.dropped.reserve(trace_.passed.size() + removedLines.size());
         // The texts as the passes wrote them: the passed-over statements',
         // then the removed lines'.
-        out_.texts = std::move(trace_.passedText);
-        const std::size_t removedBegin = out_.texts.size();
-        out_.texts += trace_.removedText;
-        trace_.removedText = {};
+        out_.texts = std::move(trace_.texts);
+        std::size_t removedBegin = 0;
+        for (const ExtractionTrace::PassedStatement& passed : trace_.passed) {
+            removedBegin += passed.length;
+        }
         // Where each passed-over statement's text begins, walking back from
         // the end of theirs.
         std::size_t passedEnd = removedBegin;
@@ -399,7 +400,7 @@ private:
             // line it points at waits in `other`.
             const ExtractionTrace::Removal& removal = trace_.removals[place_[*removed]];
             DroppedStatement dropped;
-            dropped.text = TextSpan{U32(removedBegin + removal.textBegin), removal.textLength};
+            dropped.text = TextSpan{removal.textBegin, removal.textLength};
             dropped.statement = removedAt;
             dropped.other = removal.with;
             place_[*removed] = U32(out_.dropped.size());

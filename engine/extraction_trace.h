@@ -69,14 +69,18 @@ struct ExtractionTrace {
     // the walk it was met, and why it was taken.
     std::vector<std::uint32_t> collectedAt;
     std::vector<CollectedAs> collectedAs;
-    // Their texts are back to back in passedText, in the order walked.
+    // Their texts are back to back at the start of `texts`, in the order
+    // walked.
     struct PassedStatement {
         std::uint32_t at;
         std::uint32_t length : 30;
         std::uint32_t why : 2;  // a CollectionDrop
     };
     std::vector<PassedStatement> passed;
-    std::u16string passedText;
+    // The texts of the statements passed over and, behind them, those of
+    // the joined lines taken out, in the order they went: one buffer, which
+    // the explanation takes over as it is.
+    std::u16string texts;
 
     // Whether the word begin was found, so that the block passes ran.
     bool reduced = false;
@@ -87,8 +91,8 @@ struct ExtractionTrace {
     // joined lines follows without reading their texts again.
     RunIndex collectedRuns;
 
-    // Joined lines taken out, in the order they went, with their texts back
-    // to back in removedText.
+    // Joined lines taken out, in the order they went, with their texts in
+    // `texts`, behind the passed-over statements'.
     struct Removal {
         std::uint32_t line;
         std::uint32_t with;
@@ -97,7 +101,6 @@ struct ExtractionTrace {
         RemovedBy by;
     };
     std::vector<Removal> removals;
-    std::u16string removedText;
 
     struct Loop {
         std::uint32_t line;
@@ -121,16 +124,15 @@ struct ExtractionTrace {
     }
     void PassedOver(std::uint32_t at, CollectionDrop why, std::u16string_view text) {
         passed.push_back({at, static_cast<std::uint32_t>(text.size()), static_cast<std::uint32_t>(why)});
-        passedText += text;
+        texts += text;
     }
     void Removed(std::size_t line, RemovedBy by, std::size_t with, std::u16string_view text) {
         removals.push_back({static_cast<std::uint32_t>(line), static_cast<std::uint32_t>(with),
-                            static_cast<std::uint32_t>(removedText.size()), static_cast<std::uint32_t>(text.size()),
-                            by});
-        removedText += text;
+                            static_cast<std::uint32_t>(texts.size()), static_cast<std::uint32_t>(text.size()), by});
+        texts += text;
     }
     std::u16string_view RemovedText(const Removal& removal) const {
-        return std::u16string_view(removedText).substr(removal.textBegin, removal.textLength);
+        return std::u16string_view(texts).substr(removal.textBegin, removal.textLength);
     }
     void Judged(std::size_t line, LoopVerdict verdict, std::size_t detail, std::size_t end) {
         loops.push_back({static_cast<std::uint32_t>(line), verdict, static_cast<std::uint32_t>(detail),

@@ -179,7 +179,7 @@ StatementList ReduceBlocks(StatementList list, std::vector<LineFacts> facts, std
             }
         }
         trace->removals.reserve(trace->removals.size() + count);
-        trace->removedText.reserve(trace->removedText.size() + length);
+        trace->texts.reserve(trace->texts.size() + length);
         for (std::size_t i = 0; i < n; ++i) {
             if (!stands[i] && !facts[i].blank) {
                 const bool paired = pairedWith[i] != kNone;
