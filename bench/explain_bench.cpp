@@ -1,7 +1,7 @@
 // The explaining call against the plain extraction on every generated
-// shape at about 8,000 and 65,000 characters: time (median of interleaved
-// runs), the ratio of the two, the growth from 8,000 to 65,000, and the
-// heap each needs at its peak, counted by a replaced operator new. The
+// shape at about 8,000 and 65,000 characters: time (the fastest of
+// interleaved rounds, each the median of three calls), the ratio of the
+// two, the growth from 8,000 to 65,000, and the heap each needs at its peak, counted by a replaced operator new. The
 // explanation's extra memory, its peak over the extraction's, is given per
 // character of the result, per character of what `--explain` writes (the
 // result and every line's and every dropped statement's reason: the texts
@@ -114,10 +114,9 @@ Measure MeasureShape(const Shape& shape, std::size_t size, int rounds) {
         explain.push_back(MedianSeconds(
             [&] { benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target)); }, 3));
     }
-    std::nth_element(extract.begin(), extract.begin() + rounds / 2, extract.end());
-    std::nth_element(explain.begin(), explain.begin() + rounds / 2, explain.end());
-    m.extractSeconds = extract[rounds / 2];
-    m.explainSeconds = explain[rounds / 2];
+    // The fastest of each: the load of a shared machine only adds time.
+    m.extractSeconds = quillon::bench::Fastest(extract);
+    m.explainSeconds = quillon::bench::Fastest(explain);
     return m;
 }
 

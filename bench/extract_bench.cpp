@@ -35,7 +35,7 @@ namespace {
 using quillon::bench::Formula;
 using quillon::bench::Shape;
 using quillon::bench::Shapes;
-using quillon::bench::Median;
+using quillon::bench::Fastest;
 using quillon::bench::Seconds;
 using quillon::bench::WriteOnce;
 
@@ -43,9 +43,10 @@ constexpr std::size_t kSizes[] = {1000, 8000, 65000};
 
 // Each iteration times one extraction, then one scan and one write of the
 // result's size: the baselines are measured in the same moments as the
-// extraction, so that a busy moment of the machine falls on all three, and
-// the ratios are those of the medians. The benchmark's own time is the
-// extraction's alone.
+// extraction. The figures are the fastest of each, as the load of a shared
+// machine only ever adds time, and the quickest call is the one it touched
+// least: the medians of a busy machine moved by up to a half from run to
+// run. The benchmark's own time is the extraction's alone.
 void BM_Extract(benchmark::State& state, const Shape* shape, std::size_t size) {
     const Formula formula = shape->make(size);
     const std::size_t outputSize = quillon::ExtractIndicator(formula.source, formula.target).size();
@@ -62,15 +63,17 @@ void BM_Extract(benchmark::State& state, const Shape* shape, std::size_t size) {
         scan.push_back(Seconds([&] { benchmark::DoNotOptimize(quillon::FindWord(1, formula.source, u"QZXNOWORD")); }));
         write.push_back(Seconds([&] { WriteOnce(outputSize); }));
     }
-    const double seconds = Median(extract);
+    const double seconds = Fastest(extract);
     state.counters["chars"] = static_cast<double>(formula.source.size());
     state.counters["out_chars"] = static_cast<double>(outputSize);
     state.counters["extract_us"] = seconds * 1e6;
+    state.counters["scan_us"] = Fastest(scan) * 1e6;
+    state.counters["write_us"] = Fastest(write) * 1e6;
     // The cost per character written, for the shapes whose output dwarfs
     // their input.
     state.counters["ns_per_out"] = seconds * 1e9 / static_cast<double>(std::max<std::size_t>(outputSize, 1));
-    state.counters["x_scan"] = seconds / Median(scan);
-    state.counters["x_write"] = seconds / Median(write);
+    state.counters["x_scan"] = seconds / Fastest(scan);
+    state.counters["x_write"] = seconds / Fastest(write);
 }
 
 // The window's call: the same result with every line's reason.
@@ -83,10 +86,10 @@ void BM_Explain(benchmark::State& state, const Shape* shape, std::size_t size) {
 }
 
 // The console output followed by the table bench/README.md shows: per shape
-// and size the medians of the extraction, of the scan and the write it is
-// measured against (its time over each counter), and the growth from 8,000
-// to 65,000 characters, of the whole and of the extraction's own work beyond
-// its write.
+// and size the fastest of the repetitions' extraction, scan and write (each
+// repetition's fastest call; the extraction's time over each baseline's),
+// and the growth from 8,000 to 65,000 characters, of the whole and of the
+// extraction's own work beyond its write.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
@@ -94,7 +97,7 @@ public:
         for (const Run& run : runs) {
             const std::string name = run.run_name.function_name;
             if (run.error_occurred || !name.starts_with("extract/") ||
-                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") ||
+                (run.run_type == Run::RT_Aggregate && run.aggregate_name != "min") ||
                 (run.run_type != Run::RT_Aggregate && run.repetitions > 1)) {
                 continue;
             }
@@ -103,8 +106,8 @@ public:
             row.seconds = Counter(run, "extract_us") / 1e6;
             row.chars = Counter(run, "chars");
             row.outChars = Counter(run, "out_chars");
-            row.scan = row.seconds / Counter(run, "x_scan");
-            row.write = row.seconds / Counter(run, "x_write");
+            row.scan = Counter(run, "scan_us") / 1e6;
+            row.write = Counter(run, "write_us") / 1e6;
         }
     }
 
@@ -213,6 +216,7 @@ int main(int argc, char** argv) {
             const std::string suffix = std::string(shape.name) + "/" + std::to_string(size);
             benchmark::RegisterBenchmark(("extract/" + suffix).c_str(), BM_Extract, &shape, size)
                 ->UseManualTime()
+                ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("explain/" + suffix).c_str(), BM_Explain, &shape, size)
                 ->Unit(benchmark::kMicrosecond);

@@ -43,6 +43,10 @@ inline double Median(std::vector<double>& times) {
     return times[times.size() / 2];
 }
 
+// The fastest of `times`: on a shared machine, the call the load touched
+// least.
+inline double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
 // The median wall-clock time of `rounds` calls of `run`, in seconds.
 inline double MedianSeconds(const auto& run, int rounds) {
     std::vector<double> times;
