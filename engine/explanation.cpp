@@ -106,6 +106,7 @@ public:
         }
         keptFacts_.reserve(keptCount_);
         for (std::size_t k = 0; k < keptCount_; ++k) {
+            PrefetchLine(k + kPrefetchAhead);
             keptFacts_.push_back(Bits(FactsOf(FinalText(k))));
         }
         partner_ = MatchBlocks(
@@ -116,6 +117,7 @@ public:
             if (Kept(k, kCloser) && partner_[k] != kNone && !open_.empty()) {
                 open_.pop_back();
             }
+            PrefetchLine(k + kPrefetchAhead);
             const std::size_t j = keptJoined_[k];
             const LineReason reason = j + 1 == joinedCount_ ? LineReason{} : ReasonFor(k, j);
             if (Kept(k, kOpener)) {
@@ -230,6 +232,18 @@ private:
             --end;
         }
         return std::u16string_view(out_.result).substr(begin, end - begin);
+    }
+    // The kept lines are read in order, each a few cache lines of a result
+    // that can be many megabytes (a deep nest's tabs lie between them): the
+    // walks over them ask for a line's text some lines ahead, so that its
+    // reads do not wait for memory one after the other.
+    static constexpr std::size_t kPrefetchAhead = 8;
+    void PrefetchLine(std::size_t k) const {
+        if (k + 1 < keptCount_) {
+            const char16_t* const result = out_.result.data();
+            __builtin_prefetch(result + textStarts_[k]);
+            __builtin_prefetch(result + out_.lines[k].text.begin + out_.lines[k].text.length - 1);
+        }
     }
     // A joined line as the passes before the pruning saw it.
     std::u16string_view AnalysedText(std::size_t j) const {
