@@ -606,7 +606,7 @@ private:
     // Whether `user` holds `name` only as its own name.
     static bool Reassigns(std::u16string_view user, std::u16string_view name) {
         const std::optional<std::u16string_view> own = StatementName(user);
-        if (!own || own->size() != name.size() || ToUpper(*own) != ToUpper(name)) {
+        if (!own || !EqualsIgnoreCase(*own, name)) {
             return false;
         }
         const std::size_t after = static_cast<std::size_t>(own->data() - user.data()) + own->size();

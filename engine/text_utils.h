@@ -53,6 +53,20 @@ inline bool EqualsUpper(std::u16string_view text, const char16_t (&upperWord)[N]
     return EqualsUpper(text, std::u16string_view(upperWord, N - 1));
 }
 
+// True when the two texts are the same, letter case aside (UpperChar of
+// each character), without making an upper-case copy of either.
+inline bool EqualsIgnoreCase(std::u16string_view a, std::u16string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && UpperChar(a[i]) != UpperChar(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Spaces (U+0020) only; tabs and line breaks are kept.
 // Inline: the passes trim every statement, and most have no space to trim.
 inline std::u16string_view TrimLeftSpaces(std::u16string_view text) {
