@@ -36,6 +36,48 @@ struct CandidateLines {
     bool exact = false;
 };
 
+// The first of `lines` (ascending) not below `line`. The
+// holder walks search once for each line they are asked about, and a run's
+// lines are often spread evenly over the list: the search starts where an
+// even spread puts `line` and gallops from there, a few steps where a binary
+// search over thousands of lines takes a dozen.
+inline std::span<const LineNumber>::iterator FirstLineFrom(std::span<const LineNumber> lines, std::size_t line) {
+    const std::size_t n = lines.size();
+    if (n == 0 || lines.front() >= line) {
+        return lines.begin();
+    }
+    if (lines.back() < line) {
+        return lines.end();
+    }
+    // lines[low] < line <= lines[high] from here on.
+    const std::size_t first = lines.front();
+    std::size_t low = 0;
+    std::size_t high = n - 1;
+    const std::size_t at = std::min<std::size_t>(
+        high, static_cast<std::size_t>(static_cast<unsigned long long>(line - first) * high / (lines.back() - first)));
+    if (lines[at] < line) {
+        low = at;
+        for (std::size_t step = 1; low + step < high; step *= 2) {
+            if (lines[low + step] >= line) {
+                high = low + step;
+                break;
+            }
+            low += step;
+        }
+    } else {
+        high = at;
+        for (std::size_t step = 1; high - low > step; step *= 2) {
+            if (lines[high - step] < line) {
+                low = high - step;
+                break;
+            }
+            high -= step;
+        }
+    }
+    return std::lower_bound(lines.begin() + static_cast<std::ptrdiff_t>(low + 1),
+                            lines.begin() + static_cast<std::ptrdiff_t>(high + 1), line);
+}
+
 class RunIndex {
 public:
     RunIndex() = default;
@@ -114,7 +156,7 @@ public:
             return;
         }
         const std::span<const LineNumber> lines = *candidates.lines;
-        for (auto at = from == 0 ? lines.begin() : std::lower_bound(lines.begin(), lines.end(), from);
+        for (auto at = from == 0 ? lines.begin() : FirstLineFrom(lines, from);
              at != lines.end() && *at < to && visit(*at); ++at) {
         }
     }
@@ -140,7 +182,7 @@ public:
             return std::nullopt;
         }
         const std::span<const LineNumber> lines = *candidates.lines;
-        for (auto at = std::lower_bound(lines.begin(), lines.end(), to); at != lines.begin();) {
+        for (auto at = FirstLineFrom(lines, to); at != lines.begin();) {
             --at;
             if (*at < from) {
                 break;

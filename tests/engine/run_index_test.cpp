@@ -97,5 +97,38 @@ TEST(RunIndexTest, AddedLinesEqualTheIndexOfTheWholeList) {
     }
 }
 
+// The search from a guessed place must find what a binary search finds, on
+// lists spread evenly, bunched at either end, with one far outlier, and
+// short ones, for every line from before the first to after the last.
+TEST(FirstLineFromTest, FindsWhatABinarySearchFinds) {
+    std::mt19937 random(20261226);
+    std::vector<std::vector<LineNumber>> lists = {
+        {}, {5}, {0, 1}, {3, 4, 5, 6, 7}, {0, 2, 4, 6, 8, 10, 12},
+        {1, 2, 3, 4, 5, 6, 7, 1000},  // bunched at the start, one far line
+        {0, 990, 991, 992, 993, 994, 995, 996, 997, 998, 999},  // bunched at the end
+        {7, 7, 7, 9},  // a line twice
+    };
+    for (int list = 0; list < 200; ++list) {
+        std::vector<LineNumber> lines;
+        LineNumber line = random() % 50;
+        const std::size_t count = random() % 300;
+        for (std::size_t i = 0; i < count; ++i) {
+            // Mostly small gaps, now and then a wide one.
+            line += 1 + (random() % 10 == 0 ? random() % 5000 : random() % 4);
+            lines.push_back(line);
+        }
+        lists.push_back(lines);
+    }
+    for (const std::vector<LineNumber>& lines : lists) {
+        const std::span<const LineNumber> span(lines);
+        const std::size_t last = lines.empty() ? 3 : lines.back() + 3;
+        for (std::size_t line = 0; line <= last; ++line) {
+            ASSERT_EQ(FirstLineFrom(span, line) - span.begin(),
+                      std::lower_bound(span.begin(), span.end(), line) - span.begin())
+                << "line " << line << " in a list of " << lines.size();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quillon
