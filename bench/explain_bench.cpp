@@ -1,7 +1,7 @@
 // The explaining call against the plain extraction on every generated
 // shape at about 8,000 and 65,000 characters: time (the fastest of
-// interleaved rounds, each the median of three calls), the ratio of the
-// two, the growth from 8,000 to 65,000, and the heap each needs at its peak, counted by a replaced operator new. The
+// rounds spread over the whole run, each the median of three calls), the
+// ratio of the two, the growth from 8,000 to 65,000, and the heap each needs at its peak, counted by a replaced operator new. The
 // explanation's extra memory, its peak over the extraction's, is given per
 // character of the result, per character of what `--explain` writes (the
 // result and every line's and every dropped statement's reason: the texts
@@ -94,9 +94,20 @@ struct Measure {
     bool MemoryWithinLimit() const { return ExtraPerExplained() <= 3.0; }
 };
 
-Measure MeasureShape(const Shape& shape, std::size_t size, int rounds) {
-    const Formula formula = shape.make(size);
-    Measure m;
+// One shape at one size: its formula and what is measured of it.
+struct Case {
+    const Shape* shape;
+    std::size_t size;
+    Formula formula;
+    Measure measure;
+    std::vector<double> extract;
+    std::vector<double> explain;
+};
+
+Case Prepare(const Shape& shape, std::size_t size) {
+    Case c{&shape, size, shape.make(size), {}, {}, {}};
+    const Formula& formula = c.formula;
+    Measure& m = c.measure;
     m.chars = formula.source.size() + formula.target.size();
     m.outChars = quillon::ExtractIndicator(formula.source, formula.target).size();
     {
@@ -105,19 +116,17 @@ Measure MeasureShape(const Shape& shape, std::size_t size, int rounds) {
     }
     m.extractPeak = PeakOf([&] { benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target)); });
     m.explainPeak = PeakOf([&] { benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target)); });
-    // Interleaved, so that a busy moment of the machine falls on both.
-    std::vector<double> extract;
-    std::vector<double> explain;
-    for (int r = 0; r < rounds; ++r) {
-        extract.push_back(MedianSeconds(
-            [&] { benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target)); }, 3));
-        explain.push_back(MedianSeconds(
-            [&] { benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target)); }, 3));
-    }
-    // The fastest of each: the load of a shared machine only adds time.
-    m.extractSeconds = quillon::bench::Fastest(extract);
-    m.explainSeconds = quillon::bench::Fastest(explain);
-    return m;
+    return c;
+}
+
+// One round of one case: the extraction and the explaining call back to
+// back, so that a busy moment of the machine falls on both.
+void TimeRound(Case& c) {
+    const Formula& formula = c.formula;
+    c.extract.push_back(
+        MedianSeconds([&] { benchmark::DoNotOptimize(quillon::ExtractIndicator(formula.source, formula.target)); }, 3));
+    c.explain.push_back(
+        MedianSeconds([&] { benchmark::DoNotOptimize(quillon::ExplainExtraction(formula.source, formula.target)); }, 3));
 }
 
 int Once(std::string_view name, std::size_t size, std::string_view mode) {
@@ -148,7 +157,7 @@ void operator delete[](void* pointer, std::size_t) noexcept { Free(pointer); }
 
 int main(int argc, char** argv) {
     bool check = false;
-    int rounds = 15;
+    int rounds = 40;
     std::string only;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -167,30 +176,43 @@ int main(int argc, char** argv) {
     std::printf("%-20s %6s %9s %10s %10s %6s %7s %7s %10s %10s %8s %8s %9s %8s\n", "shape", "size", "out",
                 "extract_us", "explain_us", "ratio", "growth", "ext_gr", "peak_ext", "peak_exp", "B/out", "B/in",
                 "explained", "B/expl");
-    bool withinLimits = true;
+    std::vector<Case> cases;
     for (const Shape& shape : Shapes()) {
-        if (!only.empty() && shape.name != only) {
-            continue;
-        }
-        Measure small;
-        for (const std::size_t size : kSizes) {
-            const Measure m = MeasureShape(shape, size, rounds);
-            const bool large = size == kSizes[1];
-            const double growth = large ? m.explainSeconds / small.explainSeconds : 0;
-            const double extractGrowth = large ? m.extractSeconds / small.extractSeconds : 0;
-            std::printf("%-20.*s %6zu %9zu %10.1f %10.1f %6.2f %7.2f %7.2f %10zu %10zu %8.2f %8.2f %9zu %8.2f\n",
-                        static_cast<int>(shape.name.size()), shape.name.data(), m.chars, m.outChars,
-                        m.extractSeconds * 1e6, m.explainSeconds * 1e6, m.Ratio(), growth, extractGrowth,
-                        m.extractPeak, m.explainPeak, m.ExtraPerOut(), m.ExtraPerIn(), m.explainedChars,
-                        m.ExtraPerExplained());
-            const bool outputOutgrows = large && m.outChars > 10 * small.outChars;
-            const bool growthWithin = growth <= 10 || (outputOutgrows && growth <= 1.2 * extractGrowth);
-            if (large && (m.Ratio() > 2 || !growthWithin || !m.MemoryWithinLimit())) {
-                std::printf("  over its limits\n");
-                withinLimits = false;
+        if (only.empty() || shape.name == only) {
+            for (const std::size_t size : kSizes) {
+                cases.push_back(Prepare(shape, size));
             }
-            small = m;
         }
+    }
+    // Round by round over every case, so that the rounds of one case are
+    // spread over the whole run and a busy minute of the machine falls on
+    // some rounds of every case instead of all rounds of a few; each case's
+    // figure is its fastest round, as the load only ever adds time.
+    for (int r = 0; r < rounds; ++r) {
+        for (Case& c : cases) {
+            TimeRound(c);
+        }
+    }
+    bool withinLimits = true;
+    const Measure* small = nullptr;
+    for (Case& c : cases) {
+        Measure& m = c.measure;
+        m.extractSeconds = quillon::bench::Fastest(c.extract);
+        m.explainSeconds = quillon::bench::Fastest(c.explain);
+        const bool large = c.size == kSizes[1];
+        const double growth = large ? m.explainSeconds / small->explainSeconds : 0;
+        const double extractGrowth = large ? m.extractSeconds / small->extractSeconds : 0;
+        std::printf("%-20.*s %6zu %9zu %10.1f %10.1f %6.2f %7.2f %7.2f %10zu %10zu %8.2f %8.2f %9zu %8.2f\n",
+                    static_cast<int>(c.shape->name.size()), c.shape->name.data(), m.chars, m.outChars,
+                    m.extractSeconds * 1e6, m.explainSeconds * 1e6, m.Ratio(), growth, extractGrowth, m.extractPeak,
+                    m.explainPeak, m.ExtraPerOut(), m.ExtraPerIn(), m.explainedChars, m.ExtraPerExplained());
+        const bool outputOutgrows = large && m.outChars > 10 * small->outChars;
+        const bool growthWithin = growth <= 10 || (outputOutgrows && growth <= 1.2 * extractGrowth);
+        if (large && (m.Ratio() > 2 || !growthWithin || !m.MemoryWithinLimit())) {
+            std::printf("  over its limits\n");
+            withinLimits = false;
+        }
+        small = &m;
     }
     if (check && !withinLimits) {
         std::printf("explaining is over its limits\n");

@@ -2,8 +2,8 @@
 # Builds the benchmarks with optimisation and runs them on one core: the
 # extraction on every generated shape at about 1,000, 8,000 and 65,000
 # characters, each against a FindWord scan of the same text and a write of
-# its result's size (the fastest calls of 9 repetitions of 0.2 s each, then
-# the table that bench/README.md shows); the explaining call against the extraction; and
+# its result's size (the fastest calls of 9 repetitions of 0.2 s each, in a
+# random order over the run, then the table that bench/README.md shows); the explaining call against the extraction; and
 # the peak memory of quillon-extract on every 65,000-character formula.
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_format=json]
 # QUILLON_BENCH_CPU chooses the core (default: the last one); pick one that
@@ -27,8 +27,11 @@ echo "load before: $(uptime)"
 echo "pinned: ${pinned[*]:-no (taskset missing)}"
 
 step "benchmarks" >&2
+# The repetitions of all benchmarks run in a random order, so that each
+# one's nine are spread over the whole run: its fastest is then not at the
+# mercy of one busy minute of the machine.
 "${pinned[@]}" build-release/bench/quillon-bench --benchmark_repetitions=9 --benchmark_min_time=0.2 \
-    --benchmark_report_aggregates_only=true "$@"
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@"
 
 step "the explaining call" >&2
 "${pinned[@]}" build-release/bench/quillon-explain-bench
