@@ -14,14 +14,16 @@ set -euo pipefail
 build=$1
 linux_extract=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+export QUILLON_WINEDEBUG=-all,err+all
 source "$source_dir/scripts/wine-env.sh"
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 work=$(mktemp -d)
 session=$source_dir/tests/windows/wine_session.sh
 trap 'bash "$session" stop; rm -rf "$work"' EXIT
-# One Wine session holds each phase: with none, Wine ends its services after
-# every program and starts them again for the next, and a program that
-# starts while they end exits 1 without a word.
+# One Wine session holds each phase, as it holds the CTest suite, so that no
+# program starts while Wine's services of a finished session end. Wine's own
+# error messages stay on: a Windows program that exits 1 in silence (seen
+# once in some thousand runs on a fresh prefix) then has its cause shown.
 bash "$session" start
 failures=0
 checks=0
