@@ -3,6 +3,7 @@
 #include "cli/batch.h"
 #include "cli/extraction_case.h"
 #include "cli/extract_options.h"
+#include "cli/graph_case.h"
 #include "cli/input_reading.h"
 #include "cli/output_writing.h"
 #include "text/text_bridge.h"
@@ -187,6 +188,31 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
     return 0;
 }
 
+// --graph: the target is optional, and the DOT text is UTF-8 whatever the
+// source's encoding.
+int RunGraphMode(const ExtractOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::optional<TargetChoice> choice;
+    if (options.targetText || options.targetFile || options.outputName) {
+        auto target = LoadTarget(options, in);
+        if (auto* message = std::get_if<std::string>(&target)) {
+            Complain(err, *message);
+            return kFailure;
+        }
+        choice = std::move(std::get<TargetChoice>(target));
+    }
+    auto loaded = LoadText(options.sourceFile, in, options.encoding, "");
+    if (auto* message = std::get_if<std::string>(&loaded)) {
+        Complain(err, *message);
+        return kFailure;
+    }
+    auto graph = GraphCaseDot(std::move(std::get<DecodedText>(loaded).text), choice, options.exact);
+    if (auto* message = std::get_if<std::string>(&graph)) {
+        Complain(err, InputName(options.sourceFile) + ": " + *message);
+        return kFailure;
+    }
+    return Emit(out, err, std::get<GraphDot>(graph).bytes);
+}
+
 int RunBatchMode(const ExtractOptions& options, std::istream& in, std::ostream& out,
                  std::ostream& err) {
     auto opened = Input::Open(options.sourceFile, in);
@@ -217,6 +243,9 @@ int RunExtract(const std::vector<std::string>& args, std::istream& in, std::ostr
             return RunBatchMode(options, in, out, err);
         case Action::Extract:
             break;
+    }
+    if (options.graph) {
+        return RunGraphMode(options, in, out, err);
     }
     return RunSingle(options, in, out, err, outputKind);
 }

@@ -1,0 +1,122 @@
+#include "engine/formula_graph.h"
+
+#include "engine/comments.h"
+#include "engine/conditionals.h"
+#include "engine/control_lines.h"
+#include "engine/dependency_graph.h"
+#include "engine/explanation.h"
+#include "engine/extractor.h"
+#include "engine/input_pruning.h"
+#include "engine/run_index.h"
+#include "engine/statement_collection.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+namespace quillon {
+namespace {
+
+// The lines of every statement, and of the target when there is one, as
+// the reduction would join them had the collection taken everything.
+FormulaGraph JoinedLines(std::u16string_view source, std::optional<std::u16string_view> target) {
+    StatementList collected = EveryWrappedStatement(WrapConditionals(StripComments(source)));
+    const std::size_t statements = collected.size();
+    if (target) {
+        collected.insert(collected.begin(), std::u16string(*target));
+    }
+    std::vector<std::size_t> lineEnds;
+    const RunIndex runs(collected);
+    StatementList lines = JoinControlLines(std::move(collected), lineEnds, runs);
+
+    FormulaGraph graph;
+    graph.hasTarget = target.has_value();
+    graph.lines.reserve(lines.size());
+    // Line j takes the collected elements from the last to the first, those
+    // before lineEnds[j]: in source order, statements lineEnds[j - 1] on.
+    std::size_t taken = 0;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        GraphLine line;
+        line.text = std::move(lines[j]);
+        line.firstStatement = static_cast<std::uint32_t>(taken);
+        line.statementCount = static_cast<std::uint32_t>(std::min(lineEnds[j], statements) - std::min(taken, statements));
+        line.target = target && lineEnds[j] > statements;
+        taken = lineEnds[j];
+        graph.lines.push_back(std::move(line));
+    }
+    return graph;
+}
+
+void AddUses(FormulaGraph& graph) {
+    StatementList lines;
+    lines.reserve(graph.lines.size());
+    for (const GraphLine& line : graph.lines) {
+        lines.push_back(line.text);
+    }
+    const RunIndex runs(lines);
+    const DependencyGraph slice(lines);
+    for (std::size_t used = 0; used < lines.size(); ++used) {
+        std::vector<std::size_t> users = slice.LaterHolders(used);
+        if (IsInputDeclaration(lines[used])) {
+            // The pruning keeps a parameter that any other line holds.
+            for (const std::u16string_view name : InputParameterNames(lines[used])) {
+                runs.ForEachHolder(
+                    name, 0, lines.size(), [&](std::size_t k) -> std::u16string_view { return lines[k]; },
+                    [&](std::size_t k) {
+                        if (k != used) {
+                            users.push_back(k);
+                        }
+                        return true;
+                    });
+            }
+            std::sort(users.begin(), users.end());
+            users.erase(std::unique(users.begin(), users.end()), users.end());
+        }
+        for (const std::size_t user : users) {
+            graph.uses.push_back({static_cast<std::uint32_t>(used), static_cast<std::uint32_t>(user)});
+        }
+    }
+}
+
+// A line stays when none of its statements is among the dropped ones (a
+// line a later pass took out is named by its first statement).
+void MarkKept(FormulaGraph& graph, std::u16string_view source, std::u16string_view target) {
+    const Explanation explanation = ExplainExtraction(source, target);
+    std::vector<std::uint32_t> dropped;
+    dropped.reserve(explanation.dropped.size());
+    for (const DroppedStatement& statement : explanation.dropped) {
+        dropped.push_back(statement.statement);
+    }
+    std::sort(dropped.begin(), dropped.end());
+    std::size_t keptCount = 0;
+    for (GraphLine& line : graph.lines) {
+        const auto first = std::lower_bound(dropped.begin(), dropped.end(), line.firstStatement);
+        line.kept = line.target || first == dropped.end() || *first >= line.firstStatement + line.statementCount;
+        keptCount += line.kept ? 1 : 0;
+    }
+    // When every line went, the target's included, the reduction gives the
+    // target back alone, and the explanation lists nothing as dropped.
+    if (dropped.empty() && keptCount != ReduceFormula(source, target).size()) {
+        for (GraphLine& line : graph.lines) {
+            line.kept = line.target;
+        }
+    }
+}
+
+}  // namespace
+
+FormulaGraph GraphFormula(std::u16string_view source) {
+    FormulaGraph graph = JoinedLines(source, std::nullopt);
+    AddUses(graph);
+    return graph;
+}
+
+FormulaGraph GraphFormula(std::u16string_view source, std::u16string_view target) {
+    FormulaGraph graph = JoinedLines(source, target);
+    AddUses(graph);
+    MarkKept(graph, source, target);
+    return graph;
+}
+
+}  // namespace quillon
