@@ -53,7 +53,8 @@ std::u16string StatementLabel(std::u16string_view statement) {
 std::u16string TargetLabel(std::u16string_view target) {
     std::u16string label;
     ForEachPiece(target, u";", [&](std::u16string_view piece) {
-        const std::u16string_view statement = TrimSpaces(RemoveCrLf(piece));
+        const std::u16string joined = RemoveCrLf(piece);
+        const std::u16string_view statement = TrimSpaces(joined);
         if (statement.empty() || statement.find_first_not_of(u"\r\n") == std::u16string_view::npos) {
             return;
         }

@@ -401,6 +401,7 @@ private:
             DroppedStatement dropped;
             dropped.text = TextSpan{U32(removedBegin + removal.textBegin), removal.textLength};
             dropped.statement = removedAt;
+            dropped.lastStatement = StatementOf(elements_ - trace_.lineEnds[*removed]);
             dropped.other = removal.with;
             place_[*removed] = U32(out_.dropped.size());
             out_.dropped.push_back(dropped);
@@ -419,6 +420,7 @@ private:
     void AddPassed(const ExtractionTrace::PassedStatement& passed, std::uint32_t statement, std::uint32_t begin) {
         DroppedStatement dropped;
         dropped.statement = statement;
+        dropped.lastStatement = statement;
         dropped.text = TextSpan{begin, passed.length};
         const std::u16string_view text = out_.InTexts(dropped.text);
         switch (static_cast<CollectionDrop>(passed.why)) {

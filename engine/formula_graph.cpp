@@ -79,28 +79,24 @@ void AddUses(FormulaGraph& graph) {
     }
 }
 
-// A line stays when none of its statements is among the dropped ones (a
-// line a later pass took out is named by its first statement).
+// The statements the explanation does not list as dropped stay; a line
+// stays with any of them.
 void MarkKept(FormulaGraph& graph, std::u16string_view source, std::u16string_view target) {
+    const std::size_t statements = graph.lines.back().firstStatement + graph.lines.back().statementCount;
     const Explanation explanation = ExplainExtraction(source, target);
-    std::vector<std::uint32_t> dropped;
-    dropped.reserve(explanation.dropped.size());
-    for (const DroppedStatement& statement : explanation.dropped) {
-        dropped.push_back(statement.statement);
-    }
-    std::sort(dropped.begin(), dropped.end());
-    std::size_t keptCount = 0;
-    for (GraphLine& line : graph.lines) {
-        const auto first = std::lower_bound(dropped.begin(), dropped.end(), line.firstStatement);
-        line.kept = line.target || first == dropped.end() || *first >= line.firstStatement + line.statementCount;
-        keptCount += line.kept ? 1 : 0;
-    }
     // When every line went, the target's included, the reduction gives the
     // target back alone, and the explanation lists nothing as dropped.
-    if (dropped.empty() && keptCount != ReduceFormula(source, target).size()) {
-        for (GraphLine& line : graph.lines) {
-            line.kept = line.target;
+    const bool allGone = explanation.dropped.empty() && graph.lines.size() > 1 &&
+                         ReduceFormula(source, target).size() == 1;
+    graph.keptStatements.assign(statements, !allGone);
+    for (const DroppedStatement& dropped : explanation.dropped) {
+        for (std::size_t k = dropped.statement; k <= dropped.lastStatement && k < statements; ++k) {
+            graph.keptStatements[k] = false;
         }
+    }
+    for (GraphLine& line : graph.lines) {
+        const auto first = graph.keptStatements.begin() + line.firstStatement;
+        line.kept = line.target || std::find(first, first + line.statementCount, true) != first + line.statementCount;
     }
 }
 

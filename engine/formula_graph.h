@@ -20,7 +20,7 @@ struct GraphLine {
     std::uint32_t firstStatement = 0;
     std::uint32_t statementCount = 0;
     bool target = false;  // holds the target
-    bool kept = false;    // the target's reduction keeps it; never without a target
+    bool kept = false;    // the target's reduction keeps it or one of its statements; never without a target
 };
 
 // Line `user` holds a name that line `used` defines (or, for an INPUT
@@ -35,6 +35,9 @@ struct GraphUse {
 struct FormulaGraph {
     std::vector<GraphLine> lines;  // source order, the target's line last
     std::vector<GraphUse> uses;    // by used line, then user line
+    // For each statement of the source, whether the target's reduction
+    // keeps it (it may join it with others than here); empty without one.
+    std::vector<bool> keptStatements;
     bool hasTarget = false;
 };
 
