@@ -35,10 +35,10 @@ struct GraphUse {
 struct FormulaGraph {
     std::vector<GraphLine> lines;  // source order, the target's line last
     std::vector<GraphUse> uses;    // by used line, then user line
+    bool hasTarget = false;
     // For each statement of the source, whether the target's reduction
     // keeps it (it may join it with others than here); empty without one.
     std::vector<bool> keptStatements;
-    bool hasTarget = false;
 };
 
 // The whole formula, no target: no line is kept.

@@ -161,6 +161,17 @@ TEST(GraphFormula, LinesUsesAndWhatTheTargetKeeps) {
     }
 }
 
+// A bare Else takes the statement after it into its line; when the
+// reduction drops that statement, the Else stays (joined with what follows).
+TEST(GraphFormula, KeepsALineWhenOneOfItsStatementsStays) {
+    const FormulaGraph graph = GraphFormula(Expand(u"IF C>O THEN BEGIN Y:=1; END ELSE X:=1;BREAK;↵"), u"R:Y;");
+    const std::vector<ExpectedLine> expected = {{u"IF C>O Then Begin", true}, {u"Y:=1", true}, {u"End", true},
+                                                {u"Else X:=1", true},        {u"Break", true}, {u"R:Y;", true}};
+    EXPECT_EQ(LinesOf(graph), expected);
+    // IF C>O Then, Begin, Y:=1, End, Else, X:=1, Break.
+    EXPECT_EQ(graph.keptStatements, (std::vector<bool>{true, true, true, true, true, false, true}));
+}
+
 // Lines joined as the list passes join them, INPUT declarations (which the
 // pruning rewrites) left out.
 std::u16string SpaceJoined(const std::vector<std::u16string_view>& lines) {
