@@ -23,7 +23,9 @@ constexpr std::string_view kSynopsis =
     "Usage: quillon-extract --output NAME [--encoding ENC] [--exact] [--explain] [FILE]\n"
     "       quillon-extract --target TEXT [--encoding ENC] [--exact] [--explain] [FILE]\n"
     "       quillon-extract --target-file TARGET [--encoding ENC] [--exact] [--explain] [FILE]\n"
-    "       quillon-extract --batch [--exact] [--explain] [FILE]\n";
+    "       quillon-extract --batch [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --graph [--output NAME | --target TEXT | --target-file TARGET]\n"
+    "                       [--encoding ENC] [--exact] [FILE]\n";
 
 constexpr std::string_view kDescription =
     "\n"
@@ -47,6 +49,15 @@ constexpr std::string_view kDescription =
     "  --batch               read JSON Lines {\"source\": ..., \"target\": ...} or\n"
     "                        {\"source\": ..., \"output\": NAME} and write one\n"
     "                        {\"result\": ...} or {\"error\": ...} line for each at once\n"
+    "  --graph               write the formula's dependency graph in Graphviz's DOT\n"
+    "                        language instead (UTF-8, LF line breaks, whatever FILE's\n"
+    "                        encoding): a node per statement, named by its name or\n"
+    "                        its text; an edge A -> B when B uses what A defines; a\n"
+    "                        cluster per IF, ELSE or FOR block. With a target, what\n"
+    "                        it keeps is filled and the target has a double border;\n"
+    "                        without one, the whole formula. From the source tree:\n"
+    "                          quillon-extract --graph --output SIG \\\n"
+    "                            samples/ma_cross_whole.txt | dot -Tsvg -o sig.svg\n"
     "  -h, --help            show this text\n"
     "  --version             show the version\n"
     "\n"

@@ -215,7 +215,8 @@ TEST_F(ExtractCli, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillon-extract --output NAME")) << help.out;
     for (const char* said : {"--batch", "UTF-16LE", "GBK", "64 MiB", "already be cut out of FILE",
-                             "--exact applies to every line"}) {
+                             "--exact applies to every line", "--graph [--output NAME",
+                             "samples/ma_cross_whole.txt | dot -Tsvg -o sig.svg"}) {
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     }
     EXPECT_NE(help.out.find(kPlatformLineBreak == LineBreak::Lf ? "system's (LF)" : "system's (CR LF)"),
