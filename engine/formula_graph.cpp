@@ -7,6 +7,7 @@
 #include "engine/explanation.h"
 #include "engine/extractor.h"
 #include "engine/input_pruning.h"
+#include "engine/line_facts.h"
 #include "engine/run_index.h"
 #include "engine/statement_collection.h"
 
@@ -55,20 +56,30 @@ void AddUses(FormulaGraph& graph) {
         lines.push_back(line.text);
     }
     const RunIndex runs(lines);
-    const DependencyGraph slice(lines);
+    const std::vector<LineFacts> facts = FactsOfLines(lines, runs);
+    const std::vector<bool> followsDo = FollowsDoLine(facts);
+    const DependencyGraph slice(lines, facts, followsDo, runs);
+    auto textOf = [&](std::size_t k) -> std::u16string_view { return lines[k]; };
     for (std::size_t used = 0; used < lines.size(); ++used) {
         std::vector<std::size_t> users = slice.LaterHolders(used);
+        // The slice never takes a Do line's statement, so it keeps no uses
+        // of it; the later lines holding its name use it all the same.
+        const std::optional<std::u16string_view> name = StatementName(lines[used]);
+        if (followsDo[used] && name && !IsDeclarationName(*name)) {
+            runs.ForEachHolder(*name, used + 1, lines.size(), textOf, [&](std::size_t k) {
+                users.push_back(k);
+                return true;
+            });
+        }
         if (IsInputDeclaration(lines[used])) {
             // The pruning keeps a parameter that any other line holds.
             for (const std::u16string_view name : InputParameterNames(lines[used])) {
-                runs.ForEachHolder(
-                    name, 0, lines.size(), [&](std::size_t k) -> std::u16string_view { return lines[k]; },
-                    [&](std::size_t k) {
-                        if (k != used) {
-                            users.push_back(k);
-                        }
-                        return true;
-                    });
+                runs.ForEachHolder(name, 0, lines.size(), textOf, [&](std::size_t k) {
+                    if (k != used) {
+                        users.push_back(k);
+                    }
+                    return true;
+                });
             }
             std::sort(users.begin(), users.end());
             users.erase(std::unique(users.begin(), users.end()), users.end());
