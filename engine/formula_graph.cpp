@@ -73,8 +73,8 @@ void AddUses(FormulaGraph& graph) {
         }
         if (IsInputDeclaration(lines[used])) {
             // The pruning keeps a parameter that any other line holds.
-            for (const std::u16string_view name : InputParameterNames(lines[used])) {
-                runs.ForEachHolder(name, 0, lines.size(), textOf, [&](std::size_t k) {
+            for (const std::u16string_view parameter : InputParameterNames(lines[used])) {
+                runs.ForEachHolder(parameter, 0, lines.size(), textOf, [&](std::size_t k) {
                     if (k != used) {
                         users.push_back(k);
                     }
