@@ -41,7 +41,8 @@ FormulaGraph JoinedLines(std::u16string_view source, std::optional<std::u16strin
         GraphLine line;
         line.text = std::move(lines[j]);
         line.firstStatement = static_cast<std::uint32_t>(taken);
-        line.statementCount = static_cast<std::uint32_t>(std::min(lineEnds[j], statements) - std::min(taken, statements));
+        line.statementCount =
+            static_cast<std::uint32_t>(std::min(lineEnds[j], statements) - std::min(taken, statements));
         line.target = target && lineEnds[j] > statements;
         taken = lineEnds[j];
         graph.lines.push_back(std::move(line));

@@ -54,7 +54,8 @@ struct GraphCase {
 TEST(GraphFormula, LinesUsesAndWhatTheTargetKeeps) {
     const GraphCase cases[] = {
         {"the whole formula: unnamed statements are lines too, nothing is kept",
-         u"{averages}↵MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10; // gap↵DRAWTEXT(CROSS(MA5,MA10),LOW,'X');",
+         u"{averages}↵MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10; // gap↵"
+         u"DRAWTEXT(CROSS(MA5,MA10),LOW,'X');",
          std::nullopt,
          {{u"MA5:=MA(CLOSE,5)", false},
           {u"MA10:=MA(CLOSE,10)", false},
