@@ -21,19 +21,6 @@ constexpr std::uint32_t kNone = kNoLine;
 
 std::uint32_t U32(std::size_t value) { return static_cast<std::uint32_t>(value); }
 
-// The names a VARIABLE declaration sets: the text before ':' of each
-// comma-separated piece after the first ':', trimmed, cut before '['.
-std::vector<std::u16string_view> VariableNames(std::u16string_view declaration) {
-    std::vector<std::u16string_view> names;
-    const std::size_t colon = declaration.find(u':');
-    for (const std::u16string_view piece : SplitAt(declaration.substr(colon + 1), u',')) {
-        if (const std::optional<std::u16string_view> name = StatementName(piece); name && !name->empty()) {
-            names.push_back(*name);
-        }
-    }
-    return names;
-}
-
 // The result cut at every CR LF, a CR LF at the very end opening no line,
 // from where each kept line was written: every one but the last writes one
 // line, the last (normally the target, which may hold line breaks) the rest.

@@ -72,10 +72,14 @@ void AddUses(FormulaGraph& graph) {
                 return true;
             });
         }
-        if (IsInputDeclaration(lines[used])) {
-            // The pruning keeps a parameter that any other line holds.
-            for (const std::u16string_view parameter : InputParameterNames(lines[used])) {
-                runs.ForEachHolder(parameter, 0, lines.size(), textOf, [&](std::size_t k) {
+        if (name && IsDeclarationName(*name)) {
+            // A declaration's names are used by any other line holding them:
+            // the pruning keeps an INPUT parameter so, and the explanation
+            // tells a VARIABLE's use so.
+            const bool input = IsInputDeclaration(lines[used]);
+            for (const std::u16string_view declared :
+                 input ? InputParameterNames(lines[used]) : VariableNames(lines[used])) {
+                runs.ForEachHolder(declared, 0, lines.size(), textOf, [&](std::size_t k) {
                     if (k != used) {
                         users.push_back(k);
                     }

@@ -2,7 +2,8 @@
 // A formula as a graph: its statements as the reduction reads them, joined
 // into the lines the list passes work on, which line uses which statement
 // by the rules that keep statements (the dependency slice's later holders
-// of a name, the INPUT pruning's other lines holding a parameter), and for
+// of a name, the INPUT pruning's other lines holding a parameter; a
+// VARIABLE's names alike), and for
 // a target which lines its reduction keeps.
 
 #include <cstdint>
@@ -23,8 +24,8 @@ struct GraphLine {
     bool kept = false;    // the target's reduction keeps it or one of its statements; never without a target
 };
 
-// Line `user` holds a name that line `used` defines (or, for an INPUT
-// declaration, one of its parameters).
+// Line `user` holds a name that line `used` defines (or, for a
+// declaration, one of the names it declares).
 struct GraphUse {
     std::uint32_t used = 0;
     std::uint32_t user = 0;

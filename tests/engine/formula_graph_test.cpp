@@ -109,8 +109,8 @@ TEST(GraphFormula, LinesUsesAndWhatTheTargetKeeps) {
           {u"IF CNT>3 Then Break", false},
           {u"End", false},
           {u"RES:CNT;", true}},
-         // The INPUT declaration is used by the lines holding N and M.
-         {{0, 2}, {0, 6}, {2, 3}, {4, 7}, {4, 9}}},
+         // The declarations are used by the lines holding N and M, and CNT.
+         {{0, 2}, {0, 6}, {1, 4}, {1, 7}, {1, 9}, {2, 3}, {4, 7}, {4, 9}}},
         {"a loop whose variable is used stays",
          u"S:=0;↵FOR I=1 TO 5 DO BEGIN↵S:=S+REF(C,I);↵END;↵",
          u"X:S;",
@@ -204,7 +204,7 @@ std::u16string SpaceJoined(const std::vector<std::u16string_view>& lines) {
 // The lines hold every statement the reduction counts, in order, and the
 // kept ones are the reduction's result (the reduction may join lines that
 // stood apart around a dropped statement); every use is a line holding the
-// name (or an INPUT parameter) of the line it uses.
+// name (or a name the declaration declares) of the line it uses.
 TEST(GraphFormula, AgreesWithTheReductionOnGeneratedFormulas) {
     const test::formulas::Generator generators[] = {test::formulas::Chain, test::formulas::Wide,
                                                     test::formulas::Blocks, test::formulas::Oddities,
@@ -242,15 +242,16 @@ TEST(GraphFormula, AgreesWithTheReductionOnGeneratedFormulas) {
                 const std::u16string_view used = graph.lines[use.used].text;
                 const std::u16string_view user = graph.lines[use.user].text;
                 bool holds = false;
-                if (IsInputDeclaration(used)) {
-                    for (const std::u16string_view name : InputParameterNames(used)) {
+                const std::optional<std::u16string_view> usedName = StatementName(used);
+                if (usedName && IsDeclarationName(*usedName)) {
+                    for (const std::u16string_view name :
+                         IsInputDeclaration(used) ? InputParameterNames(used) : VariableNames(used)) {
                         holds = holds || FindWord(1, user, name) != 0;
                     }
                 }
                 if (!holds) {
                     EXPECT_LT(use.used, use.user);
-                    const std::optional<std::u16string_view> name = StatementName(used);
-                    holds = name && FindWord(1, user, *name) != 0;
+                    holds = usedName && FindWord(1, user, *usedName) != 0;
                 }
                 EXPECT_TRUE(holds) << test::ToUtf8(user) << " does not use " << test::ToUtf8(used);
             }
