@@ -75,7 +75,7 @@ std::u16string NodeId(std::size_t line) { return u"s" + ToU16(line); }
 
 class DotWriter {
 public:
-    explicit DotWriter(const FormulaGraph& graph) : graph_(graph) {}
+    explicit DotWriter(const FormulaGraph& graph) : graph_(graph), drawn_(graph.lines.size(), false) {}
 
     std::u16string Write() {
         out_ += kHeader;
@@ -90,6 +90,15 @@ public:
         }
         while (!open_.empty()) {
             Close();
+        }
+        // A block's End is drawn as its cluster's edge, unless a use ends
+        // there (a name such as END written as a statement's own).
+        for (const GraphUse& use : graph_.uses) {
+            for (const std::uint32_t line : {use.used, use.user}) {
+                if (!drawn_[line]) {
+                    WriteNode(line, FactsOf(graph_.lines[line].text));
+                }
+            }
         }
         for (const GraphUse& use : graph_.uses) {
             out_ += u"  " + NodeId(use.used) + u" -> " + NodeId(use.user) + u";\n";
@@ -132,6 +141,7 @@ private:
     }
 
     void WriteNode(std::size_t line, const LineFacts& facts) {
+        drawn_[line] = true;
         const GraphLine& graphLine = graph_.lines[line];
         const std::u16string_view text = graphLine.text;
         const bool statement = StatementName(text).has_value();
@@ -180,6 +190,7 @@ private:
 
     const FormulaGraph& graph_;
     std::vector<Cluster> open_;
+    std::vector<bool> drawn_;
     std::u16string out_;
 };
 

@@ -129,6 +129,15 @@ TEST(FormulaDot, WritesNodesClustersEdgesAndMarks) {
          "    s8 [label=\"U\", tooltip=\"U:=1\"];\n"
          "  }\n"
          "}\n"},
+        {"an End that a use ends at is drawn after the clusters",
+         {{Line(u"End:=C", 0), Line(u"IF End>0 Then Begin", 1), Line(u"End", 3)}, {{0, 1}, {0, 2}}, false, {}},
+         "  s0 [label=\"End\", tooltip=\"End:=C\"];\n"
+         "  subgraph cluster_1 {\n"
+         "    style=rounded; color=gray50; label=\"\";\n"
+         "    s1 [label=\"IF End>0 Then Begin\", tooltip=\"IF End>0 Then Begin\", style=\"rounded\"];\n"
+         "  }\n"
+         "  s2 [label=\"End\", tooltip=\"End\", style=\"rounded\"];\n"
+         "  s0 -> s1;\n  s0 -> s2;\n}\n"},
         {"an End with no block open is a node",
          {{Line(u"End", 0), Line(u"X:=1", 1)}, {}, false, {}},
          "  s0 [label=\"End\", tooltip=\"End\", style=\"rounded\"];\n"
