@@ -3,8 +3,8 @@
 // does not occur, and a fresh string of the result's size written once. The
 // "x_scan" and "x_write" counters are the extraction's time over each
 // baseline's; "ns_per_out" is its time per character of the result. On the
-// console, a table of the medians follows the runs, with the growth from
-// 8,000 to 65,000 characters.
+// console, a table of the fastest repetitions follows the runs, with the
+// growth from 8,000 to 65,000 characters.
 //
 //   quillon-bench [--dump-dir DIR] [Google Benchmark flags]
 // --dump-dir writes each formula as DIR/<shape>_<size>.txt and .target

@@ -1,7 +1,8 @@
 #pragma once
-// What the benchmarks time besides their own subject: single calls and the
-// median of repeated ones, the linear baseline every x_scan counter is
-// measured against, and a result's write, which x_write is measured against.
+// What the benchmarks time besides their own subject: single calls, the
+// median and the fastest of repeated ones, the linear baseline every x_scan
+// counter is measured against, and a result's write, which x_write is
+// measured against.
 
 #include "engine/word_search.h"
 
