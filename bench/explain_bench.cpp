@@ -1,7 +1,8 @@
 // The explaining call against the plain extraction on every generated
 // shape at about 8,000 and 65,000 characters: time (the fastest of
 // rounds spread over the whole run, each the median of three calls), the
-// ratio of the two, the growth from 8,000 to 65,000, and the heap each needs at its peak, counted by a replaced operator new. The
+// ratio of the two, the growth from 8,000 to 65,000, and the heap each
+// needs at its peak, counted by a replaced operator new. The
 // explanation's extra memory, its peak over the extraction's, is given per
 // character of the result, per character of what `--explain` writes (the
 // result and every line's and every dropped statement's reason: the texts

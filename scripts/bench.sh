@@ -3,8 +3,9 @@
 # extraction on every generated shape at about 1,000, 8,000 and 65,000
 # characters, each against a FindWord scan of the same text and a write of
 # its result's size (the fastest calls of 9 repetitions of 0.2 s each, in a
-# random order over the run, then the table that bench/README.md shows); the explaining call against the extraction; and
-# the peak memory of quillon-extract on every 65,000-character formula.
+# random order over the run, then the table that bench/README.md shows);
+# the explaining call against the extraction; and the peak memory of
+# quillon-extract on every 65,000-character formula.
 #   scripts/bench.sh [Google Benchmark flags, e.g. --benchmark_format=json]
 # QUILLON_BENCH_CPU chooses the core (default: the last one); pick one that
 # nothing else is running on.
