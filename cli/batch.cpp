@@ -62,6 +62,27 @@ std::variant<std::u16string, std::string> StringMember(const json& object, std::
     return std::move(*text);
 }
 
+// "output" as a list of names: each a string as StringMember wants it, and
+// not blank.
+std::variant<std::vector<std::u16string>, std::string> OutputList(const json& list) {
+    if (list.empty()) {
+        return std::string("\"output\" is an empty list");
+    }
+    std::vector<std::u16string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string item = "output[" + std::to_string(i) + "]";
+        auto name = StringMember(json{{item, list[i]}}, item);
+        if (auto* error = std::get_if<std::string>(&name)) {
+            return std::move(*error);
+        }
+        if (IsBlankTarget(std::get<std::u16string>(name))) {
+            return Quoted(item) + " is empty or only spaces";
+        }
+        names.push_back(std::move(std::get<std::u16string>(name)));
+    }
+    return names;
+}
+
 // The keys of the top-level object that are doubled or unknown, in order.
 struct KeyCheck {
     std::vector<std::string> seen;
@@ -109,7 +130,7 @@ std::optional<BatchRequest> ParsePlainBatchLine(std::string_view line) {
         return std::nullopt;
     }
     TargetChoice choice = target ? TargetChoice(TargetText{std::move(chosen)})
-                                 : TargetChoice(OutputName{std::move(chosen)});
+                                 : TargetChoice(OutputNames{{std::move(chosen)}});
     return BatchRequest{std::move(*source), std::move(choice)};
 }
 
@@ -163,6 +184,14 @@ std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
     if (auto* error = std::get_if<std::string>(&source)) {
         return std::move(*error);
     }
+    if (!hasTarget && value["output"].is_array()) {
+        auto names = OutputList(value["output"]);
+        if (auto* error = std::get_if<std::string>(&names)) {
+            return std::move(*error);
+        }
+        return BatchRequest{std::move(std::get<std::u16string>(source)),
+                            OutputNames{std::move(std::get<std::vector<std::u16string>>(names))}};
+    }
     auto target = StringMember(value, hasTarget ? "target" : "output");
     if (auto* error = std::get_if<std::string>(&target)) {
         return std::move(*error);
@@ -173,7 +202,7 @@ std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
                                      : "\"output\" is empty or only spaces");
     }
     TargetChoice choice = hasTarget ? TargetChoice(TargetText{std::move(text)})
-                                    : TargetChoice(OutputName{std::move(text)});
+                                    : TargetChoice(OutputNames{{std::move(text)}});
     return BatchRequest{std::move(std::get<std::u16string>(source)), std::move(choice)};
 }
 
