@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,48 @@ TEST_F(ExtractBinary, OutputNameWorksOnTheWholeSample) {
     // The window's way, with the target already cut out, gives the same.
     const Outcome cut = Extract({"--target-file", samples + "/ma_cross.target", samples + "/ma_cross.txt"});
     EXPECT_EQ(cut.out, "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);");
+}
+
+// The README's examples as a reader pastes them from the source folder: each
+// block with one quillon-extract command is run there (with the samples as
+// they are, and a scratch folder for what it writes) and must print the next
+// plain block.
+TEST_F(ExtractBinary, ReadmeExamplesPrintWhatTheReadmeShows) {
+    const fs::path sourceDir = fs::path(QUILLON_SAMPLES_DIR).parent_path();
+    std::istringstream readme(ReadBytes(sourceDir / "README.md"));
+    const std::string program = "build/app/quillon-extract ";
+    fs::create_directories(dir_ / "cwd");
+    fs::create_directory_symlink(QUILLON_SAMPLES_DIR, dir_ / "cwd" / "samples");
+    std::vector<std::pair<std::string, std::string>> examples;  // command, what it prints
+    std::string line;
+    std::optional<std::string> command;
+    while (std::getline(readme, line)) {
+        if (line == "```sh") {
+            std::string body;
+            std::getline(readme, body);
+            std::string end;
+            std::getline(readme, end);
+            command.reset();
+            if (end == "```" && body.starts_with(program) && body.find_first_of("|<>;&$`") == std::string::npos) {
+                command = body;
+            }
+        } else if (line == "```" && command) {
+            std::string shown;
+            while (std::getline(readme, line) && line != "```") {
+                shown += line + "\n";
+            }
+            examples.emplace_back(*command, shown);
+            command.reset();
+        }
+    }
+    ASSERT_GE(examples.size(), 4u) << "the README's command-line examples were not found";
+    for (const auto& [example, shown] : examples) {
+        SCOPED_TRACE(example);
+        const Outcome run = Shell("cd " + Quoted((dir_ / "cwd").string()) + " && " + Quoted(QUILLON_EXTRACT_BINARY) +
+                                  example.substr(program.size() - 1));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.ends_with('\n') ? run.out : run.out + "\n", shown);
+    }
 }
 
 TEST_F(ExtractBinary, StatusAndMessagesReachTheShell) {
