@@ -98,6 +98,8 @@ std::string KeyList(const std::vector<std::string>& keys) {
     return list;
 }
 
+}  // namespace
+
 void WriteErrorLine(std::ostream& out, std::ostream& err, std::size_t lineNumber,
                     const std::string& message) {
     const std::string error = "line " + std::to_string(lineNumber) + ": " + message;
@@ -105,8 +107,6 @@ void WriteErrorLine(std::ostream& out, std::ostream& err, std::size_t lineNumber
     out.flush();
     err << "quillon-extract: " << error << '\n';
 }
-
-}  // namespace
 
 std::optional<BatchRequest> ParsePlainBatchLine(std::string_view line) {
     std::optional<std::vector<TextMember>> members = ReadStringObject(line);
@@ -210,7 +210,7 @@ bool IsBlankBatchLine(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ostream& err) {
+int AnswerBatchLines(Input& input, std::ostream& out, std::ostream& err, const BatchAnswer& answer) {
     LineReader reader(input);
     bool allDone = true;
     std::size_t lineNumber = 0;
@@ -237,29 +237,41 @@ int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ost
         if (IsBlankBatchLine(line)) {
             continue;
         }
+        switch (answer(lineNumber, line)) {
+            case LineAnswer::Answered:
+                break;
+            case LineAnswer::Failed:
+                allDone = false;
+                break;
+            case LineAnswer::CannotWrite:
+                err << "quillon-extract: cannot write to standard output\n";
+                return 1;
+        }
+    }
+    return allDone ? 0 : 1;
+}
+
+int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ostream& err) {
+    return AnswerBatchLines(input, out, err, [&](std::size_t lineNumber, std::string_view line) {
         auto request = ParseBatchLine(line);
         if (auto* error = std::get_if<std::string>(&request)) {
             WriteErrorLine(out, err, lineNumber, *error);
-            allDone = false;
-            continue;
+            return LineAnswer::Failed;
         }
         BatchRequest& texts = std::get<BatchRequest>(request);
         auto prepared = PrepareCase(std::move(texts.source), texts.choice, exact);
         if (auto* error = std::get_if<std::string>(&prepared)) {
             WriteErrorLine(out, err, lineNumber, *error);
-            allDone = false;
-            continue;
+            return LineAnswer::Failed;
         }
         if (explain) {
             const std::optional<std::string> explained = ExplainedCaseJson(std::get<PreparedCase>(prepared));
             if (!explained) {
                 WriteErrorLine(out, err, lineNumber, "the result is not valid Unicode text");
-                allDone = false;
-            } else if (!WriteOutput(out, *explained + "\n") || !out.flush()) {
-                err << "quillon-extract: cannot write to standard output\n";
-                return 1;
+                return LineAnswer::Failed;
             }
-            continue;
+            return WriteOutput(out, *explained + "\n") && out.flush() ? LineAnswer::Answered
+                                                                      : LineAnswer::CannotWrite;
         }
         // The texts came as valid Unicode, so the result encodes as UTF-8.
         TextEncoder encoder(Encoding::Utf8, false);
@@ -267,12 +279,8 @@ int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ost
                              !WriteResult(out, std::get<PreparedCase>(prepared), encoder,
                                           TextForm::JsonString, false) &&
                              !FinishText(out, encoder) && WriteOutput(out, "\"}\n") && out.flush();
-        if (!written) {
-            err << "quillon-extract: cannot write to standard output\n";
-            return 1;
-        }
-    }
-    return allDone ? 0 : 1;
+        return written ? LineAnswer::Answered : LineAnswer::CannotWrite;
+    });
 }
 
 }  // namespace quillon::cli

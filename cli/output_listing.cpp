@@ -29,13 +29,6 @@ std::string_view BlockKey(BlockKind kind) {
 
 std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text).value_or("?"); }
 
-void Answer(std::ostream& out, std::ostream& err, std::size_t lineNumber, const std::string& error) {
-    const std::string message = "line " + std::to_string(lineNumber) + ": " + error;
-    WriteOutput(out, "{\"error\":" + JsonString(message) + "}\n");
-    out.flush();
-    err << "quillon-extract: " << message << '\n';
-}
-
 }  // namespace
 
 std::string OutputListText(const std::vector<NamedStatement>& outputs) {
@@ -99,43 +92,19 @@ std::variant<std::u16string, std::string> ParseSourceLine(std::string_view line)
 }
 
 int RunListBatch(Input& input, std::ostream& out, std::ostream& err) {
-    LineReader reader(input);
-    bool allDone = true;
-    std::size_t lineNumber = 0;
-    std::string_view line;
-    for (LineReader::Status status; (status = reader.Next(line)) != LineReader::Status::End;) {
-        ++lineNumber;
-        if (status == LineReader::Status::TooLong) {
-            Answer(out, err, lineNumber,
-                   "longer than " + std::string(kInputLimitText) +
-                       ", the most quillon-extract reads; the rest of the input is not read");
-            return 1;
-        }
-        if (status == LineReader::Status::Failed) {
-            err << "quillon-extract: " << input.Failure()->message << '\n';
-            return 1;
-        }
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        if (IsBlankBatchLine(line)) {
-            continue;
-        }
+    return AnswerBatchLines(input, out, err, [&](std::size_t lineNumber, std::string_view line) {
         auto source = ParseSourceLine(line);
         if (auto* error = std::get_if<std::string>(&source)) {
-            Answer(out, err, lineNumber, *error);
-            allDone = false;
-            continue;
+            WriteErrorLine(out, err, lineNumber, *error);
+            return LineAnswer::Failed;
         }
         std::u16string& text = std::get<std::u16string>(source);
         const LineBreakSurvey survey = SurveyLineBreaks(text);
         const std::u16string engineText = MoveToEngineText(std::move(text), survey);
-        if (!WriteOutput(out, OutputListJson(OutputStatements(engineText)) + "\n") || !out.flush()) {
-            err << "quillon-extract: cannot write to standard output\n";
-            return 1;
-        }
-    }
-    return allDone ? 0 : 1;
+        return WriteOutput(out, OutputListJson(OutputStatements(engineText)) + "\n") && out.flush()
+                   ? LineAnswer::Answered
+                   : LineAnswer::CannotWrite;
+    });
 }
 
 }  // namespace quillon::cli
