@@ -55,6 +55,14 @@ takes_platform_breaks() {
     done
     return 0
 }
+# What each program said on standard error, for a failure's report.
+say_errors() {
+    local file
+    for file in "$@"; do
+        [ -s "$file" ] && { echo "  $(basename "$file" .err) said:"; head -c 2000 "$file" | sed 's/^/    /'; }
+    done
+    return 0
+}
 crlf_of() { LC_ALL=C sed -z 's/\r\n/\n/g; s/\n/\r\n/g' "$1"; }
 
 # Runs the zip's quillon-extract.exe with only the zip's DLLs in reach.
@@ -126,6 +134,7 @@ compare_with_linux() {
             >"$actual" 2>"$work/windows.err" || windows_status=$?
         if [ "$linux_status" != "$windows_status" ]; then
             fail "$(basename "$stem"): exit $windows_status on Windows, $linux_status on Linux"
+            say_errors "$work/windows.err" "$work/linux.err"
         elif cmp -s "$expected" "$actual"; then
             pass
         elif takes_platform_breaks "$src" "$target_file" && cmp -s <(crlf_of "$expected") "$actual"; then
@@ -133,6 +142,7 @@ compare_with_linux() {
         else
             fail "$(basename "$stem"): the Windows bytes differ from the Linux bytes"
             cmp "$expected" "$actual" | head -1 || true
+            say_errors "$work/windows.err" "$work/linux.err"
         fi
         if [[ $stem != *-gbk ]]; then
             printf '{"source": %s, "target": %s}\n' \
