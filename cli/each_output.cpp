@@ -17,9 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Windows shortens nothing, but a long name plus the folder can pass its
-// path limit; outputs are short names, so a cut here is rare.
-constexpr std::size_t kLongestName = 100;
+// Linux takes 255 bytes a name, and a Chinese character is 3 bytes of
+// UTF-8: 60 characters leave room for the number and the extension.
+// Outputs are short names, so a cut here is rare.
+constexpr std::size_t kLongestName = 60;
 
 bool IsDeviceName(std::u16string_view stem) {
     static constexpr std::u16string_view kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL"};
@@ -33,6 +34,9 @@ bool IsDeviceName(std::u16string_view stem) {
 
 std::u16string SafeStem(std::u16string_view name) {
     std::u16string stem(name.substr(0, kLongestName));
+    if (stem.size() == kLongestName && stem.back() >= 0xD800 && stem.back() <= 0xDBFF) {
+        stem.pop_back();  // never half a character
+    }
     for (char16_t& c : stem) {
         if (c < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(c) != std::u16string_view::npos) {
             c = u'_';

@@ -33,6 +33,10 @@ TEST(SafeFileNames, EveryNameAFileBothSystemsTakeAndKeepApart) {
         {"names that meet once made safe", {u"A?", u"A*"}, {u"A_.txt", u"A_~2.txt"}},
         {"a number already taken is passed over", {u"A~2", u"A", u"a"}, {u"A~2.txt", u"A.txt", u"a~3.txt"}},
         {"full-width letters meet by ICU's case", {u"ａ", u"Ａ"}, {u"ａ.txt", u"Ａ~2.txt"}},
+        {"a long name is cut to 60 characters", {std::u16string(70, u'信')},
+         {std::u16string(60, u'信') + u".txt"}},
+        {"a cut never halves a character", {std::u16string(59, u'A') + u"😀B"},
+         {std::u16string(59, u'A') + u".txt"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
