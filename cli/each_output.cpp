@@ -117,19 +117,6 @@ int RunEachOutput(const ExtractOptions& options, DecodedText source, std::ostrea
     const fs::path dir = PathOf(dirText);
     const std::string shownDir = dirText.ends_with('/') || dirText.ends_with('\\') ? dirText : dirText + "/";
 
-    std::vector<PreparedCase> cases;
-    for (const std::u16string& name : names) {
-        auto prepared = PrepareCase(source.text, OutputNames{{name}}, options.exact);
-        if (auto* error = std::get_if<std::string>(&prepared)) {
-            return complain(*error);
-        }
-        cases.push_back(std::move(std::get<PreparedCase>(prepared)));
-    }
-    for (const PreparedCase& prepared : cases) {
-        for (const std::string& note : prepared.notes) {
-            err << "quillon-extract: " << note << '\n';
-        }
-    }
     // Refused before anything is written, so that a set is never half new.
     std::error_code code;
     if (fs::exists(dir, code) && !fs::is_directory(dir, code)) {
@@ -155,14 +142,23 @@ int RunEachOutput(const ExtractOptions& options, DecodedText source, std::ostrea
     if (code) {
         return complain("cannot make the folder '" + dirText + "': " + code.message());
     }
+    // One case at a time: a formula's every output held at once would be
+    // a copy of the source per output.
     for (std::size_t i = 0; i < names.size(); ++i) {
+        auto prepared = PrepareCase(source.text, OutputNames{{names[i]}}, options.exact);
+        if (auto* error = std::get_if<std::string>(&prepared)) {
+            return complain(*error);
+        }
+        for (const std::string& note : std::get<PreparedCase>(prepared).notes) {
+            err << "quillon-extract: " << note << '\n';
+        }
         const std::string shown = shownDir + Utf8(files[i]);
         std::ofstream file(dir / PathOf(Utf8(files[i])), std::ios::binary | std::ios::trunc);
         if (!file) {
             return complain("cannot write '" + shown + "'");
         }
         TextEncoder encoder(source.encoding, source.byteOrderMark);
-        auto error = WriteResult(file, cases[i], encoder, TextForm::Plain, false);
+        auto error = WriteResult(file, std::get<PreparedCase>(prepared), encoder, TextForm::Plain, false);
         if (!error) {
             error = FinishText(file, encoder);
         }
