@@ -23,13 +23,14 @@ namespace fs = std::filesystem;
 constexpr std::size_t kLongestName = 60;
 
 bool IsDeviceName(std::u16string_view stem) {
-    static constexpr std::u16string_view kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL"};
+    static constexpr std::u16string_view kDevices[] = {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$"};
     const std::u16string upper = ToUpper(stem);
     if (std::find(std::begin(kDevices), std::end(kDevices), upper) != std::end(kDevices)) {
         return true;
     }
-    return upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")) && upper[3] >= u'1' &&
-           upper[3] <= u'9';
+    // COM1 to COM9 and LPT1 to LPT9, also with the superscript digits 1, 2 and 3.
+    return upper.size() == 4 && (upper.starts_with(u"COM") || upper.starts_with(u"LPT")) &&
+           std::u16string_view(u"123456789\u00B9\u00B2\u00B3").find(upper[3]) != std::u16string_view::npos;
 }
 
 std::u16string SafeStem(std::u16string_view name) {

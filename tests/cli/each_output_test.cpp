@@ -29,6 +29,8 @@ TEST(SafeFileNames, EveryNameAFileBothSystemsTakeAndKeepApart) {
         {"device names, any case", {u"CON", u"nul", u"Com1", u"LPT9", u"COM0", u"CONX"},
          {u"CON_.txt", u"nul_.txt", u"Com1_.txt", u"LPT9_.txt", u"COM0.txt", u"CONX.txt"}},
         {"a device name before a dot", {u"AUX.1"}, {u"AUX_.1.txt"}},
+        {"the console's names and superscript ports", {u"conin$", u"CONOUT$", u"COM\u00B9", u"LPT\u00B3"},
+         {u"conin$_.txt", u"CONOUT$_.txt", u"COM\u00B9_.txt", u"LPT\u00B3_.txt"}},
         {"names that meet with case ignored", {u"sig", u"SIG", u"Sig"}, {u"sig.txt", u"SIG~2.txt", u"Sig~3.txt"}},
         {"names that meet once made safe", {u"A?", u"A*"}, {u"A_.txt", u"A_~2.txt"}},
         {"a number already taken is passed over", {u"A~2", u"A", u"a"}, {u"A~2.txt", u"A.txt", u"a~3.txt"}},

@@ -1,4 +1,5 @@
 #include "engine/output_statements.h"
+#include "tests/engine/formula_generators.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,37 @@ TEST(ChooseByNames, LastOfEachNameMergedInSourceOrder) {
     EXPECT_EQ(choice.cuts, (std::vector<CutRange>{{8, 12}, {12, 42}}));
     EXPECT_EQ(choice.chosen, (std::vector<std::size_t>{4, 2, 3}));
     EXPECT_EQ(choice.missing, (std::vector<std::u16string>{u"Q"}));
+}
+
+// What choosing a statement takes leaves the rest of the formula as it was:
+// every other statement keeps its name, its kind and its block, so a cut
+// never takes half a block or part of a statement beside it.
+TEST(NamedStatements, CuttingOneLeavesTheOthersAsTheyWere) {
+    using namespace test::formulas;
+    Random random(26);
+    for (int round = 0; round < 3000; ++round) {
+        const Formula formula = round % 3 == 0 ? Blocks(random) : round % 3 == 1 ? Oddities(random) : Garbage(random);
+        const std::vector<NamedStatement> all = NamedStatements(formula.source);
+        for (const NamedStatement& chosen : all) {
+            SCOPED_TRACE(::testing::PrintToString(formula.source) + " cutting " + ::testing::PrintToString(chosen.name));
+            ASSERT_LE(chosen.cut.begin, chosen.range.begin);
+            ASSERT_LE(chosen.range.end, chosen.cut.end);
+            ASSERT_LE(chosen.cut.end, formula.source.size());
+            EXPECT_EQ(chosen.block == BlockKind::None, chosen.cut == chosen.range);
+            std::vector<Seen> expected;
+            for (const NamedStatement& other : all) {
+                if (other.range.end <= chosen.cut.begin || other.range.begin >= chosen.cut.end) {
+                    expected.push_back({other.name, 0, other.block, other.output});
+                }
+            }
+            const std::u16string rest = MoveIntoTarget(formula.source, u"", std::span(&chosen.cut, 1)).source;
+            std::vector<Seen> left = SeenIn(rest);
+            for (Seen& seen : left) {
+                seen.line = 0;
+            }
+            EXPECT_EQ(left, expected);
+        }
+    }
 }
 
 }  // namespace
