@@ -1,8 +1,8 @@
 #include "engine/output_statements.h"
 
+#include "engine/identifier_runs.h"
 #include "engine/line_facts.h"
 #include "engine/text_utils.h"
-#include "engine/word_search.h"
 
 #include <algorithm>
 
@@ -70,47 +70,36 @@ public:
     explicit Scanner(std::u16string_view source) : source_(source), inComment_(CommentMask(source)) {}
 
     std::vector<NamedStatement> Run() {
-        // Tabs and comments go before the reduction reads a word, so a word
-        // is a run of identifier characters among what is left.
-        std::vector<std::size_t> kept;
-        kept.reserve(source_.size());
+        // Tabs and comments go before the reduction reads a word, so words
+        // are the identifier runs of what is left; `origin` maps it back.
+        std::u16string code;
+        std::vector<std::size_t> origin;
+        code.reserve(source_.size());
+        origin.reserve(source_.size());
         for (std::size_t i = 0; i < source_.size(); ++i) {
             if (!inComment_[i] && source_[i] != u'\t') {
-                kept.push_back(i);
+                code += source_[i];
+                origin.push_back(i);
             }
         }
-        std::size_t j = 0;
-        while (j < kept.size()) {
-            const std::size_t at = kept[j];
-            const char16_t c = source_[at];
-            if (c == u';') {
-                EndSegment(at, at + 1);
-                const bool closes = open_ && depth_ == 0;
-                if (closes) {
-                    Close(at + 1);
-                }
-                closedBeforePiece_ = closes;
-                pieceStart_ = segmentStart_ = at + 1;
-                ++j;
-                continue;
+        std::size_t done = 0;  // in `code`: what is read
+        const auto readSemicolonsBefore = [&](std::size_t end) {
+            for (std::size_t k = code.find(u';', done); k < end; k = code.find(u';', k + 1)) {
+                Semicolon(origin[k]);
             }
-            if (!IsWordChar(UpperChar(c))) {
-                ++j;
-                continue;
+            done = end;
+        };
+        ForEachIdentifierRun(code, [&](std::size_t begin, std::size_t length) {
+            readSemicolonsBefore(begin);
+            if (const Keyword keyword = KeywordOf(std::u16string_view(code).substr(begin, length));
+                keyword != Keyword::None) {
+                EndSegment(origin[begin], std::nullopt);
+                Apply(keyword, origin[begin]);
+                segmentStart_ = origin[begin + length - 1] + 1;
             }
-            std::u16string word;
-            std::size_t k = j;
-            while (k < kept.size() && IsWordChar(UpperChar(source_[kept[k]]))) {
-                word += source_[kept[k]];
-                ++k;
-            }
-            if (const Keyword keyword = KeywordOf(word); keyword != Keyword::None) {
-                EndSegment(at, std::nullopt);
-                Apply(keyword, at);
-                segmentStart_ = kept[k - 1] + 1;
-            }
-            j = k;
-        }
+            done = begin + length;
+        });
+        readSemicolonsBefore(code.size());
         EndSegment(source_.size(), std::nullopt);
         if (open_) {
             Close(TrimmedEnd(construct_.begin, source_.size()));
@@ -119,6 +108,16 @@ public:
     }
 
 private:
+    void Semicolon(std::size_t at) {
+        EndSegment(at, at + 1);
+        const bool closes = open_ && depth_ == 0;
+        if (closes) {
+            Close(at + 1);
+        }
+        closedBeforePiece_ = closes;
+        pieceStart_ = segmentStart_ = at + 1;
+    }
+
     void Apply(Keyword keyword, std::size_t at) {
         switch (keyword) {
             case Keyword::Then:
