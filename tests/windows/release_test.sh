@@ -14,10 +14,17 @@ set -euo pipefail
 build=$1
 linux_extract=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+export QUILLON_WINEDEBUG=-all,err+all
 source "$source_dir/scripts/wine-env.sh"
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+session=$source_dir/tests/windows/wine_session.sh
+trap 'bash "$session" stop; rm -rf "$work"' EXIT
+# One Wine session holds each phase, as it holds the CTest suite, so that no
+# program starts while Wine's services of a finished session end. Wine's own
+# error messages stay on: a Windows program that exits 1 in silence (seen
+# once in some thousand runs on a fresh prefix) then has its cause shown.
+bash "$session" start
 failures=0
 checks=0
 
@@ -209,16 +216,16 @@ compare_with_linux
 # Again as on a Chinese Windows, where the ANSI code page is 936: a program
 # that took its arguments or file names in that code page would lose ü and ï.
 echo "== portable zip on a Chinese Windows (zh_CN.UTF-8)"
-wineserver -k 2>/dev/null || true
-QUILLON_WINE_LOCALE=zh_CN.UTF-8 source "$source_dir/scripts/wine-env.sh"
-start_wine_server
+export QUILLON_WINE_LOCALE=zh_CN.UTF-8
+source "$source_dir/scripts/wine-env.sh"
+bash "$session" start
 code_page=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null |
     sed -n 's/.*REG_SZ *//p' | tr -d '\r')
 [ "$code_page" = 936 ] && pass || fail "the Chinese Wine session has ANSI code page '$code_page', not 936"
 compare_with_linux
-wineserver -k 2>/dev/null || true
+unset QUILLON_WINE_LOCALE
 source "$source_dir/scripts/wine-env.sh"
-start_wine_server
+bash "$session" start
 
 echo "== installer"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'
