@@ -116,7 +116,10 @@ int RunEachOutput(const ExtractOptions& options, DecodedText source, std::ostrea
     const std::vector<std::u16string> files = SafeFileNames(names, ExtensionOf(options.sourceFile));
     const std::string& dirText = *options.eachOutputDir;
     const fs::path dir = PathOf(dirText);
-    const std::string shownDir = dirText.ends_with('/') || dirText.ends_with('\\') ? dirText : dirText + "/";
+    // Paths are shown with the platform's own separator after the folder as given.
+    const char separator = static_cast<char>(fs::path::preferred_separator);
+    const std::string shownDir =
+        dirText.ends_with('/') || dirText.ends_with(separator) ? dirText : dirText + separator;
 
     // Refused before anything is written, so that a set is never half new.
     std::error_code code;

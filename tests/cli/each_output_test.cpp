@@ -46,6 +46,9 @@ TEST(SafeFileNames, EveryNameAFileBothSystemsTakeAndKeepApart) {
     }
 }
 
+// What the paths it prints put between the folder and the file.
+const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
+
 struct Outcome {
     int status;
     std::string out;
@@ -114,8 +117,9 @@ TEST_F(EachOutput, OneFormulaPerOutputInTheSourcesLineBreaks) {
     const std::string folder = Path("out");
     const Outcome run = Run({"--each-output", folder, source});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "均线\t" + folder + "/均线.fml\n" + "SIG\t" + folder + "/SIG.fml\n" + "X\t" + folder +
-                           "/X.fml\n" + "T\t" + folder + "/T.fml\n");
+    const std::string in = folder + kSeparator;
+    EXPECT_EQ(run.out, "均线\t" + in + "均线.fml\n" + "SIG\t" + in + "SIG.fml\n" + "X\t" + in + "X.fml\n" + "T\t" + in +
+                           "T.fml\n");
     EXPECT_EQ(run.err, "quillon-extract: 'T' is defined inside an IF block (line 6): the whole block is the target\n");
     EXPECT_EQ(Files("out"), (std::vector<std::string>{"SIG.fml", "T.fml", "X.fml", "均线.fml"}));
     const struct {
@@ -156,8 +160,8 @@ TEST_F(EachOutput, RefusesToOverwriteBeforeWritingAnything) {
     const Outcome refused = Run({"--each-output", folder, source});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "quillon-extract: will not overwrite '" + folder +
-                               "/C.txt'; nothing written (--force overwrites)\n");
+    EXPECT_EQ(refused.err, "quillon-extract: will not overwrite '" + folder + kSeparator +
+                               "C.txt'; nothing written (--force overwrites)\n");
     EXPECT_FALSE(fs::exists(fs::path(folder) / "A.txt"));
     EXPECT_EQ(Read(Path("out/C.txt")), "old");
 
