@@ -27,7 +27,8 @@ constexpr std::string_view kSynopsis =
     "       quillon-extract --list-outputs [--encoding ENC] [FILE]\n"
     "       quillon-extract --each-output DIR [--force] [--encoding ENC] [--exact] [FILE]\n"
     "       quillon-extract --batch [--exact] [--explain] [FILE]\n"
-    "       quillon-extract --batch --list-outputs [FILE]\n";
+    "       quillon-extract --batch --list-outputs [FILE]\n"
+    "       quillon-extract --help | --version\n";
 
 constexpr std::string_view kDescription =
     "\n"

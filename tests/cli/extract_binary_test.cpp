@@ -12,6 +12,8 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -185,6 +187,29 @@ TEST_F(ExtractBinary, ReadmeExamplesPrintWhatTheReadmeShows) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.out.ends_with('\n') ? run.out : run.out + "\n", shown);
     }
+}
+
+// --help and the manual page name the same options, in the synopsis and in
+// the list of options alike.
+TEST_F(ExtractBinary, HelpAndManualPageNameTheSameOptions) {
+    const auto optionsIn = [](const std::string& text) {
+        std::set<std::string> names;
+        const std::regex option("--[a-z][a-z-]*[a-z]");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+            names.insert(it->str());
+        }
+        return names;
+    };
+    const Outcome help = Extract({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::string manual = ReadBytes(fs::path(QUILLON_SAMPLES_DIR).parent_path() / "packaging" / "quillon-extract.1.in");
+    // man(7) writes a hyphen as "\-".
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at)) {
+        manual.erase(at, 1);
+    }
+    const std::string synopsis = manual.substr(manual.find(".SH SYNOPSIS"), manual.find(".SH DESCRIPTION") - manual.find(".SH SYNOPSIS"));
+    EXPECT_EQ(optionsIn(help.out), optionsIn(manual));
+    EXPECT_EQ(optionsIn(help.out.substr(0, help.out.find("\n\n"))), optionsIn(synopsis));
 }
 
 TEST_F(ExtractBinary, StatusAndMessagesReachTheShell) {
