@@ -189,6 +189,42 @@ TEST_F(ExtractBinary, ReadmeExamplesPrintWhatTheReadmeShows) {
     }
 }
 
+// The manual page's examples, run in a folder that holds the samples (as
+// files of their own name) and a requests.jsonl: each must succeed.
+TEST_F(ExtractBinary, ManualPageExamplesRun) {
+    std::istringstream manual(
+        ReadBytes(fs::path(QUILLON_SAMPLES_DIR).parent_path() / "packaging" / "quillon-extract.1.in"));
+    const fs::path cwd = dir_ / "cwd";
+    fs::create_directories(cwd);
+    for (const auto& sample : fs::directory_iterator(QUILLON_SAMPLES_DIR)) {
+        fs::create_symlink(sample.path(), cwd / sample.path().filename());
+    }
+    std::ofstream(cwd / "requests.jsonl") << "{\"source\": \"A:=1;\", \"target\": \"X:A;\"}\n";
+    std::vector<std::string> examples;
+    std::string line;
+    bool inExample = false;
+    while (std::getline(manual, line)) {
+        if (line == ".EX" || line == ".EE") {
+            inExample = line == ".EX";
+        } else if (inExample) {
+            for (const auto& [escape, plain] : {std::pair{"\\-", "-"}, std::pair{"\\(aq", "'"}}) {
+                for (std::size_t at = line.find(escape); at != std::string::npos; at = line.find(escape, at)) {
+                    line.replace(at, std::string_view(escape).size(), plain);
+                }
+            }
+            examples.push_back(line);
+        }
+    }
+    ASSERT_GE(examples.size(), 5u) << "the manual page's examples were not found";
+    for (const std::string& example : examples) {
+        SCOPED_TRACE(example);
+        ASSERT_TRUE(example.starts_with("quillon-extract "));
+        const Outcome run = Shell("cd " + Quoted(cwd.string()) + " && " + Quoted(QUILLON_EXTRACT_BINARY) +
+                                  example.substr(std::string_view("quillon-extract").size()));
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+}
+
 // --help and the manual page name the same options, in the synopsis and in
 // the list of options alike.
 TEST_F(ExtractBinary, HelpAndManualPageNameTheSameOptions) {
