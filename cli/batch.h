@@ -2,8 +2,9 @@
 // Batch mode: JSON Lines in, one {"result": ...} or {"error": ...} line out
 // per request, in order, each written as soon as it is done. A request
 // holds "source" and either "target" or "output" (the name of the output
-// whose statement is cut out of the source); the texts go through the same
-// line-break rule as a single run, or exactly with --exact.
+// whose statement is cut out of the source, or a list of names, as --output
+// given again); the texts go through the same line-break rule as a single
+// run, or exactly with --exact.
 
 #include "cli/extraction_case.h"
 #include "cli/input_reading.h"
