@@ -31,7 +31,7 @@ Error SetFlag(bool& flag, std::string_view name) {
     return std::nullopt;
 }
 
-constexpr std::array<OptionRow, 13> kOptions{{
+constexpr std::array<OptionRow, 14> kOptions{{
     {"--target", true,
      [](ExtractOptions& o, const std::string& v) { return SetOnce(o.targetText, "--target", v); }},
     {"--target-file", true,
@@ -69,6 +69,11 @@ constexpr std::array<OptionRow, 13> kOptions{{
     {"--explain", false,
      [](ExtractOptions& o, const std::string&) -> Error {
          o.explain = true;
+         return std::nullopt;
+     }},
+    {"--graph", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.graph = true;
          return std::nullopt;
      }},
     {"--batch", false,
@@ -121,6 +126,7 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
                                           std::pair{options.listOutputs && options.eachOutputDir.has_value(),
                                                     "--each-output"},
                                           std::pair{options.listOutputs && options.exact, "--exact"},
+                                          std::pair{options.graph, "--graph"},
                                           std::pair{options.eachOutputDir && options.action == Action::Batch,
                                                     "--batch"}}) {
             if (given) {
@@ -129,6 +135,14 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
         }
         if (options.action != Action::Batch) {
             return std::nullopt;
+        }
+    }
+    if (options.graph) {
+        for (const auto& [given, name] :
+             {std::pair{options.action == Action::Batch, "--batch"}, std::pair{options.explain, "--explain"}}) {
+            if (given) {
+                return std::string(name) + " does not apply to --graph";
+            }
         }
     }
     if (options.action == Action::Batch) {
@@ -150,10 +164,10 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
     if (targets > 1) {
         return std::string("give the target one way: --target, --target-file or --output (as often as needed)");
     }
-    if (targets == 0) {
+    if (targets == 0 && !options.graph) {
         return std::string(
-            "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs or "
-            "--each-output DIR");
+            "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs, "
+            "--each-output DIR or --graph");
     }
     if (options.targetFile == "-" && options.sourceFile == "-") {
         return std::string("standard input cannot hold both the source and the target");

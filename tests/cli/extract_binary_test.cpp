@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -199,6 +200,7 @@ TEST_F(ExtractBinary, ManualPageExamplesRun) {
     for (const auto& sample : fs::directory_iterator(QUILLON_SAMPLES_DIR)) {
         fs::create_symlink(sample.path(), cwd / sample.path().filename());
     }
+    fs::create_directory_symlink(QUILLON_SAMPLES_DIR, cwd / "samples");  // as in the source tree
     std::ofstream(cwd / "requests.jsonl") << "{\"source\": \"A:=1;\", \"target\": \"X:A;\"}\n";
     std::vector<std::string> examples;
     std::string line;
@@ -219,6 +221,10 @@ TEST_F(ExtractBinary, ManualPageExamplesRun) {
     for (const std::string& example : examples) {
         SCOPED_TRACE(example);
         ASSERT_TRUE(example.starts_with("quillon-extract "));
+        if (example.find("| dot ") != std::string::npos && std::system("command -v dot >/dev/null 2>&1") != 0) {
+            std::cout << "not run, Graphviz's dot is not installed: " << example << '\n';
+            continue;
+        }
         const Outcome run = Shell("cd " + Quoted(cwd.string()) + " && " + Quoted(QUILLON_EXTRACT_BINARY) +
                                   example.substr(std::string_view("quillon-extract").size()));
         EXPECT_EQ(run.status, 0) << run.err;

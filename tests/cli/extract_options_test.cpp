@@ -40,6 +40,12 @@ TEST(ParseExtractOptions, ReadsTargetsSourcesAndSwitches) {
     // The target from standard input needs a source file.
     EXPECT_EQ(Parsed({"--target-file", "-", "f.txt"}).targetFile, "-");
 
+    // --graph needs no target; it takes one to mark what it keeps.
+    EXPECT_TRUE(Parsed({"--graph"}).graph);
+    EXPECT_FALSE(Parsed({"--target", "X"}).graph);
+    EXPECT_EQ(Parsed({"--graph", "f.txt"}).sourceFile, "f.txt");
+    EXPECT_EQ(Parsed({"--graph", "--output", "SIG", "--exact"}).outputNames, std::vector<std::string>{"SIG"});
+
     EXPECT_EQ(Parsed({"--batch"}).action, Action::Batch);
     EXPECT_TRUE(Parsed({"--batch", "--list-outputs"}).listOutputs);
 
@@ -69,8 +75,8 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
         Args args;
         std::string message;
     } cases[] = {
-        {{}, "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs or --each-output DIR"},
-        {{"f.txt"}, "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs or --each-output DIR"},
+        {{}, "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs, --each-output DIR or --graph"},
+        {{"f.txt"}, "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs, --each-output DIR or --graph"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--target=X", "-x"}, "unknown option '-x'"},
         {{"--target"}, "--target needs a value"},
@@ -110,6 +116,14 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
          "--output does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
         {{"--batch", "--encoding", "gbk"},
          "--encoding does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
+        {{"--graph", "--batch"}, "--batch does not apply to --graph"},
+        {{"--batch", "--graph"}, "--batch does not apply to --graph"},
+        {{"--graph", "--output", "SIG", "--explain"}, "--explain does not apply to --graph"},
+        {{"--graph", "--output", "SIG", "--target", "X"},
+         "give the target one way: --target, --target-file or --output (as often as needed)"},
+        {{"--graph=yes"}, "--graph takes no value"},
+        {{"--graph", "--list-outputs"}, "--graph does not apply to --list-outputs"},
+        {{"--each-output", "d", "--graph"}, "--graph does not apply to --each-output"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

@@ -183,6 +183,12 @@ compare_with_linux() {
     windows_extract --output SIG "$(windows_path "$source_dir/samples/ma_cross_whole.txt")" >"$work/output.out" &&
         cmp -s "$work/output.out" "$source_dir/samples/ma_cross_sig.txt" &&
         pass || fail "--output SIG on samples/ma_cross_whole.txt"
+    # The graph of an output named in Chinese: the same UTF-8 with LF.
+    local five=$source_dir/tests/cli/graph/five_outputs.txt
+    windows_extract --graph --output 连涨 "$(windows_path "$five")" >"$work/graph.out" &&
+        "$linux_extract" --graph --output 连涨 "$five" >"$work/graph-linux.out" &&
+        cmp -s "$work/graph.out" "$work/graph-linux.out" &&
+        pass || fail "--graph --output 连涨: the Windows graph differs from the Linux graph"
     # An argument outside the ANSI code page: a target with a comment.
     local target='SIG:IF(DIFF>0,1,0); // 信号 ünï'
     windows_extract --target "$target" "$(windows_path "$cases/sample.src")" >"$work/argument.out" &&
@@ -209,7 +215,7 @@ compare_with_linux() {
     else
         fail "--each-output on samples/signals.txt: other files than on Linux"
     fi
-    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them, two names and every output of a sample"
+    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them, two names, a graph and every output of a sample"
 }
 compare_with_linux
 
