@@ -134,7 +134,7 @@ case "$action" in
         fi
         [ "$suites" = 0 ] || exit "$suites"
         step "the Windows release under Wine (tests/windows/release_test.sh)"
-        QUILLON_WINDOWS_STAGE=$build/stage bash tests/windows/release_test.sh \
+        bash tests/windows/release_test.sh \
             "$build" "$root/build/app/quillon-extract"
         ;;
     package) configure_and_build && package ;;
