@@ -4,6 +4,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -367,6 +368,55 @@ std::size_t ByteOffset(std::u16string_view text, std::size_t index, Encoding enc
     return markLength + (bytes ? bytes->size() : index);
 }
 
+// What a UTF-8 reading finds in bytes that are not valid UTF-8: the
+// well-formed characters of three or four bytes (every Chinese character
+// is one) and the ill-formed spots, each maximal run ICU would replace by
+// one U+FFFD. GBK text forms such a character only now and then by chance,
+// among many more ill-formed spots; UTF-8 text with a stray byte has few.
+struct Utf8Evidence {
+    std::size_t longCharacters = 0;
+    std::size_t illFormed = 0;
+};
+
+Utf8Evidence WeighAsUtf8(std::string_view bytes) {
+    Utf8Evidence evidence;
+    const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t at = 0; at < length;) {
+        const std::int64_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(units, at, length, c);
+        if (c < 0) {
+            ++evidence.illFormed;
+        } else if (at - start >= 3) {
+            ++evidence.longCharacters;
+        }
+    }
+    return evidence;
+}
+
+std::size_t CountAscii(std::u16string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }));
+}
+
+std::size_t CountAscii(std::string_view bytes) {
+    return static_cast<std::size_t>(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+}
+
+// Whether bytes that are not valid UTF-8 but decode as GBK to `asGbk` are
+// more likely UTF-8 with a few stray bytes: they hold UTF-8 characters of
+// three or four bytes, and either those are at least as many as the
+// ill-formed spots, or the GBK reading takes an ASCII byte into a two-byte
+// character (ICU gives every other ASCII byte back as itself). That second
+// reading of a UTF-8 file would move the braces, letters and brackets that
+// hold its statements apart.
+bool LooksLikeBrokenUtf8(std::string_view bytes, std::u16string_view asGbk) {
+    const Utf8Evidence evidence = WeighAsUtf8(bytes);
+    return evidence.longCharacters > 0 &&
+           (evidence.longCharacters >= evidence.illFormed || CountAscii(asGbk) != CountAscii(bytes));
+}
+
 }  // namespace
 
 std::string_view EncodingName(Encoding encoding) { return NamesOf(encoding).shown; }
@@ -446,6 +496,11 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
     }
     auto asGbk = DecodeAs(Encoding::Gbk, bytes);
     if (auto* text = std::get_if<std::u16string>(&asGbk)) {
+        if (LooksLikeBrokenUtf8(bytes, *text)) {
+            return CodecError{NotValid(Encoding::Utf8, *firstOffset) +
+                              " but holds UTF-8 characters, so it is not taken for GBK; pass "
+                              "--encoding gbk if it is GBK"};
+        }
         return DecodedText{std::move(*text), Encoding::Gbk, false};
     }
     const std::optional<std::size_t> gbkOffset = std::get<std::optional<std::size_t>>(asGbk);

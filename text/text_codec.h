@@ -37,7 +37,10 @@ struct CodecError {
 
 // Decodes `bytes` in the encoding its byte order mark names, else in the
 // `forced` one, else by detection: valid UTF-8 is UTF-8, anything else is
-// read as GBK. A mark that contradicts `forced` is an error.
+// read as GBK, unless it holds UTF-8 characters of three or four bytes and
+// either they are at least as many as its ill-formed UTF-8 spots or GBK
+// would take an ASCII byte into a character: such text is refused as
+// broken UTF-8, never guessed. A mark that contradicts `forced` is an error.
 std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                                                  std::optional<Encoding> forced);
 

@@ -111,6 +111,53 @@ TEST(DecodeText, ReportsTheFirstByteThatDoesNotDecode) {
     }
 }
 
+// Text that is not valid UTF-8 is GBK only when nothing says it is UTF-8
+// with a few stray bytes: GBK text forms a UTF-8 character now and then by
+// chance, but UTF-8 read as GBK can join a brace or a letter to the byte
+// before it and so lose whole statements.
+TEST(DecodeText, TellsGbkFromUtf8WithStrayBytes) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::variant<std::u16string, std::string> expected;  // the text, or the refusal
+    } cases[] = {
+        {"GBK whose first character is also a UTF-8 one", "{\xD7\xA2\xCA\xCD\xA3\xBA\xBE\xF9\xCF\xDF}A:=1;",
+         u"{注释：均线}A:=1;"},
+        {"GBK that forms a three-byte UTF-8 character by chance", "{\xE4\xA1\xB0\xA1\xBE\xF9\xCF\xDF}",
+         u"{洹啊均线}"},
+        {"GBK with ASCII second bytes and no UTF-8 character", "\xD5" "f\xC3\xF7:=1;{\xDF@\x82\x80}",
+         u"說明:=1;{這個}"},
+        {"one stray byte after a Chinese comment", "A:=1; {注}\r\nB:=A+1;\r\nC:=B; // x\x80\r\n",
+         "is not valid UTF-8 at byte offset 32 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+        {"more stray bytes than Chinese characters, GBK joining a brace", "{注}A:=1;\x80" "B:=A;\x80",
+         "is not valid UTF-8 at byte offset 10 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+        {"a Latin-1 letter among Chinese", "{均线 caf\xE9}A:=1;",
+         "is not valid UTF-8 at byte offset 11 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+        {"a character cut short at the end", "均线:=1;{注}\xE9\x87",
+         "is not valid UTF-8 at byte offset 15 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = DecodeText(c.bytes, std::nullopt);
+        if (const auto* text = std::get_if<std::u16string>(&c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<DecodedText>(decoded)) << std::get<CodecError>(decoded).message;
+            EXPECT_EQ(std::get<DecodedText>(decoded).text, *text);
+            EXPECT_EQ(std::get<DecodedText>(decoded).encoding, Encoding::Gbk);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<CodecError>(decoded));
+            EXPECT_EQ(std::get<CodecError>(decoded).message, std::get<std::string>(c.expected));
+            // Said to be GBK, the same bytes are read as GBK.
+            const auto forced = DecodeText(c.bytes, Encoding::Gbk);
+            ASSERT_TRUE(std::holds_alternative<DecodedText>(forced)) << std::get<CodecError>(forced).message;
+            EXPECT_EQ(std::get<DecodedText>(forced).encoding, Encoding::Gbk);
+        }
+    }
+}
+
 TEST(EncodeText, WritesBytesAndTheByteOrderMark) {
     EXPECT_EQ(std::get<std::string>(EncodeText(u"均线:=1;", Encoding::Gbk)),
               std::string(kJunXianGbk) + ":=1;");
