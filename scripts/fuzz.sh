@@ -2,16 +2,22 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time
 # from its committed corpus (copied, so the run never changes the repo).
 # Fails on any finding; the input that found it is left in build-fuzz/findings.
+# Inputs may grow to the editor's whole size and past it (length control
+# off), so that long formulas and long lines are reached, not just the
+# short ones libFuzzer starts from.
 #   scripts/fuzz.sh [seconds per target, default 20]
+# QUILLON_FUZZ_JOBS: how many targets run at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+jobs=${QUILLON_FUZZ_JOBS:-$(nproc)}
+max_len=70000
 source scripts/steps.sh
 
 step "configuring and building build-fuzz/ (cmake --preset fuzz)"
 cmake --preset fuzz >/dev/null
 build build-fuzz
-step "each fuzz target for $seconds s, as many at once as there are cores"
+step "each fuzz target for $seconds s, $jobs at once, inputs up to $max_len bytes"
 
 # fuzz_one NAME: one target from a copy of its corpus; its log in
 # build-fuzz/NAME.log, its findings in build-fuzz/findings/NAME.
@@ -20,8 +26,13 @@ fuzz_one() {
     rm -rf "$work" && mkdir -p "$work" "$findings"
     cp fuzz/corpus/"$name"/* "$work"/
     build-fuzz/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
-        -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=0 \
+        -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -len_control=0 -print_final_stats=0 \
         -artifact_prefix="$findings"/ >build-fuzz/"$name".log 2>&1
+}
+
+# largest_input NAME: the size of the longest input in the run's corpus.
+largest_input() {
+    find build-fuzz/corpus/"$1" -type f -printf '%s\n' | sort -n | tail -1
 }
 
 names=()
@@ -35,7 +46,8 @@ report() {
     local name=${running[$1]}
     unset "running[$1]"
     if [ "$2" = 0 ]; then
-        echo "fuzz $name: $(grep -o 'DONE.*' build-fuzz/"$name".log | head -1 || true) no findings"
+        echo "fuzz $name: $(grep -o 'DONE.*' build-fuzz/"$name".log | head -1 || true) no findings;" \
+            "largest input kept $(largest_input "$name") bytes"
     else
         echo "fuzz $name: FINDING, see build-fuzz/$name.log and build-fuzz/findings/$name"
         tail -30 build-fuzz/"$name".log
@@ -43,7 +55,7 @@ report() {
     fi
 }
 for name in "${names[@]}"; do
-    if [ ${#running[@]} -ge "$(nproc)" ]; then
+    if [ ${#running[@]} -ge "$jobs" ]; then
         code=0
         wait -n -p done_pid "${!running[@]}" || code=$?
         report "$done_pid" "$code"

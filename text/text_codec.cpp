@@ -568,7 +568,7 @@ void TextDecoder::ConverterCloser::operator()(UConverter* converter) const {
 }
 
 TextDecoder::TextDecoder(Encoding encoding)
-    : converter_(OpenStrictConverter(encoding).release()), asciiAsIs_(AsciiAsIs(encoding)) {}
+    : converter_(OpenStrictConverter(encoding).release()), encoding_(encoding), asciiAsIs_(AsciiAsIs(encoding)) {}
 
 TextDecoder::~TextDecoder() = default;
 TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
@@ -578,14 +578,36 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view bytes, bool last
     if (failure_ || !converter_) {
         return failure_.value_or(0);
     }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::size_t held =
+        holding_ ? static_cast<std::size_t>(std::max(0, ucnv_toUCountPending(converter_.get(), &status))) : 0;
     const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, bytes, out, out.size(), last);
     if (failure) {
-        // The bytes that do not decode may have begun in an earlier piece.
-        const std::size_t upTo = decoded_ + failure->consumed;
-        failure_ = upTo - std::min(upTo, failure->unitCount);
+        // Where a character that began in an earlier piece fails, ICU's
+        // count of what it took no longer adds up (UTF-16 drops a unit it
+        // read past); decoding the held bytes and this piece afresh in one
+        // call finds the first bad byte exactly.
+        std::string again(recent_.data() + recentSize_ - std::min(held, recentSize_), std::min(held, recentSize_));
+        again += bytes;
+        const Converter fresh = OpenStrictConverter(encoding_);
+        std::u16string ignored;
+        bool freshHolding = false;
+        const auto found = ConvertAll(fresh.get(), false, freshHolding, std::string_view(again), ignored, 0, last);
+        const std::size_t inPiece = found ? found->Offset() : again.size();
+        failure_ = decoded_ + inPiece - std::min(decoded_ + inPiece, again.size() - bytes.size());
         return failure_;
     }
+    for (const char byte : bytes.substr(bytes.size() - std::min(bytes.size(), recent_.size()))) {
+        if (recentSize_ == recent_.size()) {
+            std::copy(recent_.begin() + 1, recent_.end(), recent_.begin());
+            --recentSize_;
+        }
+        recent_[recentSize_++] = byte;
+    }
     decoded_ = last ? 0 : decoded_ + bytes.size();
+    if (last) {
+        recentSize_ = 0;
+    }
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 // or character that does not convert, a NUL byte, a control character and
 // text that looks like UTF-16 without its mark are all reported.
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -106,9 +107,14 @@ private:
         void operator()(UConverter* converter) const;
     };
     std::unique_ptr<UConverter, ConverterCloser> converter_;
+    Encoding encoding_;
     bool asciiAsIs_;
     bool holding_ = false;
     std::size_t decoded_ = 0;  // bytes of the text in earlier pieces
+    // The last bytes of earlier pieces, enough for any part of a character
+    // ICU holds: a failure there is found again from them (Decode says why).
+    std::array<char, 4> recent_{};
+    std::size_t recentSize_ = 0;
     std::optional<std::size_t> failure_;
 };
 

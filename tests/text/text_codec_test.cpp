@@ -507,7 +507,7 @@ void ExpectDecodedAsIcu(const IcuConverter& icu, Encoding encoding, const std::s
 }
 
 TEST(Codecs, DecodeEveryShortByteSequenceAsIcuDoes) {
-    for (const CodecUnderTest& codec : {kCodecs[0], kCodecs[1]}) {
+    for (const CodecUnderTest& codec : kCodecs) {
         SCOPED_TRACE(codec.icuName);
         const IcuConverter icu(codec.icuName);
         for (unsigned first = 0; first < 0x100; ++first) {
@@ -517,6 +517,16 @@ TEST(Codecs, DecodeEveryShortByteSequenceAsIcuDoes) {
                     // The third and fourth bytes of longer UTF-8 forms:
                     // a trail byte at either end of its range, or none.
                     for (const char* rest : {"\x80", "\xBF", "A", "\x80\x80", "\xBF\xBF", "\x80" "A"}) {
+                        ExpectDecodedAsIcu(icu, codec.encoding, kBytePadding + sequence + rest + kBytePadding);
+                    }
+                }
+                const bool utf16 = codec.encoding == Encoding::Utf16Le || codec.encoding == Encoding::Utf16Be;
+                if (utf16) {
+                    // After a unit, a trail surrogate, a unit that is not
+                    // one, and half a unit.
+                    const std::string trail = codec.encoding == Encoding::Utf16Le ? std::string("\x00\xDC", 2)
+                                                                                   : std::string("\xDC\x00", 2);
+                    for (const std::string& rest : {trail, std::string("AB"), std::string("A")}) {
                         ExpectDecodedAsIcu(icu, codec.encoding, kBytePadding + sequence + rest + kBytePadding);
                     }
                 }
