@@ -101,6 +101,23 @@ IcuOutcome<std::string, std::u16string> IcuEncode(const char* name, std::u16stri
         outcome.failedAt = static_cast<std::size_t>(source - text.data()) - static_cast<std::size_t>(length);
         outcome.invalid.assign(invalid, static_cast<std::size_t>(length));
     }
+    // ICU leaves some characters out without a word (default-ignorable ones
+    // without a form): the first one it gives no bytes for, on its own, is
+    // where a conversion that says so fails.
+    for (std::size_t at = 0; at < outcome.failedAt.value_or(text.size());) {
+        const std::size_t length = at + 1 < text.size() && U16_IS_LEAD(text[at]) && U16_IS_TRAIL(text[at + 1]) ? 2 : 1;
+        char bytes[8];
+        UErrorCode alone = U_ZERO_ERROR;
+        ucnv_resetFromUnicode(converter.get());
+        const int32_t written = ucnv_fromUChars(converter.get(), bytes, sizeof bytes, text.data() + at,
+                                                static_cast<int32_t>(length), &alone);
+        if (U_SUCCESS(alone) && written == 0) {
+            outcome.failedAt = at;
+            outcome.invalid.assign(text.substr(at, length));
+            break;
+        }
+        at += length;
+    }
     return outcome;
 }
 
@@ -140,6 +157,12 @@ std::variant<std::string, std::string> EncodeInPieces(Encoding encoding, std::u1
 void CheckDecoding(const Codec& codec, std::string_view bytes, std::size_t pieceSize) {
     const auto icu = IcuDecode(codec.icuName, bytes);
     const auto ours = DecodeInPieces(codec.encoding, bytes, pieceSize);
+    if (icu.failedAt) {
+        // ICU's own place of failure, checked by what it gave before it.
+        const auto before = EncodeInPieces(codec.encoding, icu.converted, pieceSize);
+        Check(before.index() == 0 && std::get<0>(before) == bytes.substr(0, *icu.failedAt),
+              "ICU's text before its failure is the bytes before it");
+    }
     if (const auto* failedAt = std::get_if<std::size_t>(&ours)) {
         Check(icu.failedAt.has_value(), "the decoder fails only where ICU does");
         Check(*failedAt == *icu.failedAt, "the decoder fails at ICU's byte");

@@ -6,7 +6,8 @@
 # off), so that long formulas and long lines are reached, not just the
 # short ones libFuzzer starts from.
 #   scripts/fuzz.sh [seconds per target, default 20]
-# QUILLON_FUZZ_JOBS: how many targets run at once (default: one per core).
+# QUILLON_FUZZ_JOBS: how many targets run at once (default: one per core);
+# QUILLON_FUZZ_TARGETS: which targets run (default: every one with a corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
@@ -39,6 +40,9 @@ names=()
 for corpus in fuzz/corpus/*/; do
     names+=("$(basename "$corpus")")
 done
+if [ -n "${QUILLON_FUZZ_TARGETS:-}" ]; then
+    read -r -a names <<<"$QUILLON_FUZZ_TARGETS"
+fi
 declare -A running=()
 status=0
 # report PID STATUS: says how that run ended.

@@ -2,7 +2,9 @@
 
 #include "text/unit_blocks.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/uset.h>
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
@@ -287,6 +289,71 @@ bool AsciiAsIs(Encoding encoding) {
     return known[static_cast<std::size_t>(encoding)];
 }
 
+// The characters that ICU leaves out of `encoding`'s bytes without a word,
+// stop callback or not: default-ignorable ones without a form there (the
+// soft hyphen, zero-width spaces, U+FEFF in GBK). Empty for UTF-8 and
+// UTF-16, which hold every character.
+struct SetCloser {
+    void operator()(USet* set) const { uset_close(set); }
+};
+using CharacterSet = std::unique_ptr<USet, SetCloser>;
+
+CharacterSet FindSkipped(Encoding encoding) {
+    UErrorCode status = U_ZERO_ERROR;
+    CharacterSet skipped(uset_openEmpty());
+    uset_applyIntPropertyValue(skipped.get(), UCHAR_DEFAULT_IGNORABLE_CODE_POINT, 1, &status);
+    const CharacterSet mapped(uset_openEmpty());
+    if (const Converter converter = OpenStrictConverter(encoding)) {
+        ucnv_getUnicodeSet(converter.get(), mapped.get(), UCNV_ROUNDTRIP_SET, &status);
+    }
+    uset_removeAll(skipped.get(), mapped.get());
+    uset_freeze(skipped.get());
+    return skipped;
+}
+
+const USet* Skipped(Encoding encoding) {
+    static const std::array<CharacterSet, 4> known{FindSkipped(Encoding::Utf8), FindSkipped(Encoding::Gbk),
+                                                   FindSkipped(Encoding::Utf16Le), FindSkipped(Encoding::Utf16Be)};
+    return known[static_cast<std::size_t>(encoding)].get();
+}
+
+// ConvertAll for text to bytes, where a character ICU would leave out
+// fails as one without a form: `leadBefore` is a lead surrogate that ended
+// the piece before, whose pair may be such a character.
+std::optional<ConversionFailure<char16_t>> EncodeAll(UConverter* converter, Encoding encoding, bool& holding,
+                                                     char16_t leadBefore, std::u16string_view text,
+                                                     std::string& out, bool flush) {
+    const USet* skipped = Skipped(encoding);
+    std::size_t until = text.size();
+    ConversionFailure<char16_t> left;
+    if (!uset_isEmpty(skipped)) {
+        if (leadBefore != 0 && !text.empty() && U16_IS_TRAIL(text[0]) &&
+            uset_contains(skipped, U16_GET_SUPPLEMENTARY(leadBefore, text[0]))) {
+            until = 0;
+            left.units = {leadBefore, text[0]};
+            left.unitCount = 2;
+            left.consumed = 1;
+        } else {
+            until = static_cast<std::size_t>(uset_span(skipped, text.data(), static_cast<int32_t>(text.size()),
+                                                       USET_SPAN_NOT_CONTAINED));
+            if (until < text.size()) {
+                left.unitCount = until + 1 < text.size() && U16_IS_LEAD(text[until]) && U16_IS_TRAIL(text[until + 1]) ? 2 : 1;
+                std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(until), left.unitCount, left.units.begin());
+                left.consumed = until + left.unitCount;
+            }
+        }
+    }
+    const bool whole = until == text.size();
+    if (auto failure = ConvertAll(converter, AsciiAsIs(encoding), holding, text.substr(0, until), out, out.size(),
+                                  flush && whole)) {
+        return failure;
+    }
+    if (whole) {
+        return std::nullopt;
+    }
+    return left;
+}
+
 // The character that `units` begin with, as an error names it: a surrogate
 // pair is one code point, any other unit stands for itself.
 char32_t FirstCodePoint(std::u16string_view units) {
@@ -553,8 +620,9 @@ std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool las
     if (!converter_) {
         return ConverterMissing(encoding_);
     }
-    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, text, out, out.size(), last);
+    const auto failure = EncodeAll(converter_.get(), encoding_, holding_, leadBefore_, text, out, last);
     if (!failure) {
+        leadBefore_ = !last && !text.empty() && U16_IS_LEAD(text.back()) ? text.back() : 0;
         return std::nullopt;
     }
     failed_ = true;
@@ -619,7 +687,7 @@ std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encod
     }
     std::string out(byteOrderMark ? MarkBytes(encoding) : "");
     bool holding = false;
-    const auto failure = ConvertAll(converter.get(), AsciiAsIs(encoding), holding, text, out, out.size(), true);
+    const auto failure = EncodeAll(converter.get(), encoding, holding, 0, text, out, true);
     if (!failure) {
         return out;
     }

@@ -80,6 +80,7 @@ private:
     Encoding encoding_;
     bool asciiAsIs_;  // ASCII is written as its own bytes, without ICU
     bool holding_ = false;  // ICU may hold part of a character
+    char16_t leadBefore_ = 0;  // a lead surrogate that ended the last piece
     bool markPending_;
     bool failed_ = false;
 };

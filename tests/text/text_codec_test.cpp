@@ -190,6 +190,10 @@ TEST(EncodeText, NamesTheCharacterThatHasNoForm) {
         {u"A\r\nB😀", Encoding::Gbk, "U+1F600 on line 2 has no GBK form"},
         {u"한", Encoding::Gbk, "U+D55C on line 1 has no GBK form"},
         {u"A\r\n\r\nB\xD800", Encoding::Utf8, "U+D800 on line 3 has no UTF-8 form"},
+        // Characters ICU would leave out of GBK's bytes without a word.
+        {u"A\r\nB\u200BC", Encoding::Gbk, "U+200B on line 2 has no GBK form"},
+        {u"X:\u00AD\uFEFF", Encoding::Gbk, "U+00AD on line 1 has no GBK form"},
+        {u"X:\U000E0041;", Encoding::Gbk, "U+E0041 on line 1 has no GBK form"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -236,11 +240,26 @@ TEST(TextEncoder, EncodesPieceByPieceAsTheWholeText) {
                                       " has no UTF-8 form");
     }
 
-    TextEncoder gbk(Encoding::Gbk, false);
-    std::string bytes;
-    const auto error = gbk.Encode(u"A한", true, bytes);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message, "U+D55C has no GBK form");
+    const struct {
+        std::vector<std::u16string> pieces;
+        std::string message;
+    } gbkCases[] = {
+        {{u"A한"}, "U+D55C has no GBK form"},
+        {{u"均线", u"A\u200B"}, "U+200B has no GBK form"},
+        // A default-ignorable pair cut between two pieces.
+        {{u"A\xDB40", u"\xDC41;"}, "U+E0041 has no GBK form"},
+    };
+    for (const auto& c : gbkCases) {
+        SCOPED_TRACE(c.message);
+        TextEncoder gbk(Encoding::Gbk, false);
+        std::string bytes;
+        std::optional<CodecError> error;
+        for (std::size_t i = 0; i < c.pieces.size() && !error; ++i) {
+            error = gbk.Encode(c.pieces[i], i + 1 == c.pieces.size(), bytes);
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, c.message);
+    }
 }
 
 TEST(ParseEncodingName, KnowsTheTwoEncodingsAndTheirAliases) {
@@ -458,9 +477,10 @@ TEST(Codecs, NameASurrogatePairAsOneCodePoint) {
         for (const char16_t trail : {u'\xDC00', static_cast<char16_t>(0xDC00 + (lead & 0x3FF)), u'\xDFFF'}) {
             const char32_t codePoint = U16_GET_SUPPLEMENTARY(lead, trail);
             const std::u16string text = kPadding + lead + trail;
-            if (icu.Encode(text)) {
-                // A few format characters, which ICU leaves out.
-                EXPECT_EQ(std::get<std::string>(EncodeText(text, Encoding::Gbk)), *icu.Encode(text));
+            // A few format characters ICU leaves out without a word: they
+            // fail as characters without a form, as the rest do.
+            if (const auto bytes = icu.Encode(text); bytes && bytes->size() > kPadding.size()) {
+                EXPECT_EQ(std::get<std::string>(EncodeText(text, Encoding::Gbk)), *bytes);
                 continue;
             }
             const auto encoded = EncodeText(text, Encoding::Gbk);
