@@ -337,7 +337,8 @@ std::optional<ConversionFailure<char16_t>> EncodeAll(UConverter* converter, Enco
             until = static_cast<std::size_t>(uset_span(skipped, text.data(), static_cast<int32_t>(text.size()),
                                                        USET_SPAN_NOT_CONTAINED));
             if (until < text.size()) {
-                left.unitCount = until + 1 < text.size() && U16_IS_LEAD(text[until]) && U16_IS_TRAIL(text[until + 1]) ? 2 : 1;
+                const bool pair = until + 1 < text.size() && U16_IS_LEAD(text[until]) && U16_IS_TRAIL(text[until + 1]);
+                left.unitCount = pair ? 2 : 1;
                 std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(until), left.unitCount, left.units.begin());
                 left.consumed = until + left.unitCount;
             }
