@@ -194,6 +194,7 @@ TEST(EncodeText, NamesTheCharacterThatHasNoForm) {
         {u"A\r\nB\u200BC", Encoding::Gbk, "U+200B on line 2 has no GBK form"},
         {u"X:\u00AD\uFEFF", Encoding::Gbk, "U+00AD on line 1 has no GBK form"},
         {u"X:\U000E0041;", Encoding::Gbk, "U+E0041 on line 1 has no GBK form"},
+        {u"X:\xD8BF\uFE00", Encoding::Gbk, "U+D8BF on line 1 has no GBK form"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -248,6 +249,9 @@ TEST(TextEncoder, EncodesPieceByPieceAsTheWholeText) {
         {{u"均线", u"A\u200B"}, "U+200B has no GBK form"},
         // A default-ignorable pair cut between two pieces.
         {{u"A\xDB40", u"\xDC41;"}, "U+E0041 has no GBK form"},
+        // A lead surrogate without its pair before such a character fails first.
+        {{u"A\xD8BF\uFE00"}, "U+D8BF has no GBK form"},
+        {{u"A\xD8BF", u"\uFE00"}, "U+D8BF has no GBK form"},
     };
     for (const auto& c : gbkCases) {
         SCOPED_TRACE(c.message);
