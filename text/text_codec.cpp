@@ -341,14 +341,16 @@ std::optional<ConversionFailure<char16_t>> EncodeAll(UConverter* converter, Enco
                 left.unitCount = pair ? 2 : 1;
                 std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(until), left.unitCount, left.units.begin());
                 left.consumed = until + left.unitCount;
-                // A lead surrogate just before it has no pair, and fails
-                // first, as ICU would find.
-                if (until > 0 && U16_IS_LEAD(text[until - 1])) {
+                // Lead surrogates just before it have no pair, and the first
+                // of them fails first, as ICU would find; ICU says nothing
+                // of one that ends the text it is given before the end.
+                while (until > 0 && U16_IS_LEAD(text[until - 1])) {
                     --until;
                     left.units[0] = text[until];
                     left.unitCount = 1;
                     left.consumed = until + 1;
-                } else if (until == 0 && leadBefore != 0) {
+                }
+                if (until == 0 && leadBefore != 0) {
                     left.units[0] = leadBefore;
                     left.unitCount = 1;
                     left.consumed = 0;

@@ -252,6 +252,8 @@ TEST(TextEncoder, EncodesPieceByPieceAsTheWholeText) {
         // A lead surrogate without its pair before such a character fails first.
         {{u"A\xD8BF\uFE00"}, "U+D8BF has no GBK form"},
         {{u"A\xD8BF", u"\uFE00"}, "U+D8BF has no GBK form"},
+        {{u"A\xDA61\xD800\uFE00"}, "U+DA61 has no GBK form"},
+        {{u"A\xDA61", u"\xD800\uFE00"}, "U+DA61 has no GBK form"},
     };
     for (const auto& c : gbkCases) {
         SCOPED_TRACE(c.message);
