@@ -183,13 +183,19 @@ compare_with_linux() {
     windows_extract --output SIG "$(windows_path "$source_dir/samples/ma_cross_whole.txt")" >"$work/output.out" &&
         cmp -s "$work/output.out" "$source_dir/samples/ma_cross_sig.txt" &&
         pass || fail "--output SIG on samples/ma_cross_whole.txt"
+    # The graph of an output named in Chinese: the same UTF-8 with LF.
+    local five=$source_dir/tests/cli/graph/five_outputs.txt
+    windows_extract --graph --output 连涨 "$(windows_path "$five")" >"$work/graph.out" &&
+        "$linux_extract" --graph --output 连涨 "$five" >"$work/graph-linux.out" &&
+        cmp -s "$work/graph.out" "$work/graph-linux.out" &&
+        pass || fail "--graph --output 连涨: the Windows graph differs from the Linux graph"
     # An argument outside the ANSI code page: a target with a comment.
     local target='SIG:IF(DIFF>0,1,0); // 信号 ünï'
     windows_extract --target "$target" "$(windows_path "$cases/sample.src")" >"$work/argument.out" &&
         "$linux_extract" --target "$target" "$cases/sample.src" >"$work/argument-linux.out" &&
         cmp -s "$work/argument.out" "$work/argument-linux.out" &&
         pass || fail "a target argument with characters outside the ANSI code page"
-    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them and two names"
+    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them, two names and a graph"
 }
 compare_with_linux
 
