@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time
-# from its committed corpus (copied, so the run never changes the repo).
-# Fails on any finding; the input that found it is left in build-fuzz/findings.
-# Inputs may grow to the editor's whole size and past it (length control
-# off), so that long formulas and long lines are reached, not just the
-# short ones libFuzzer starts from.
+# Builds the libFuzzer targets in the sanitizer build (clang, build-asan/)
+# and runs each for a bounded time from its committed corpus (copied, so the
+# run never changes the repo). Fails on any finding; the input that found it
+# is left in build-asan/fuzz-runs/findings. Inputs may grow to the editor's
+# whole size and past it (length control off), so that long formulas and
+# long lines are reached, not just the short ones libFuzzer starts from.
 #   scripts/fuzz.sh [seconds per target, default 20]
 # QUILLON_FUZZ_JOBS: how many targets run at once (default: one per core);
 # QUILLON_FUZZ_TARGETS: which targets run (default: every one with a corpus).
@@ -15,27 +15,7 @@ jobs=${QUILLON_FUZZ_JOBS:-$(nproc)}
 max_len=70000
 source scripts/steps.sh
 
-step "configuring and building build-fuzz/ (cmake --preset fuzz)"
-cmake --preset fuzz >/dev/null
-build build-fuzz
-step "each fuzz target for $seconds s, $jobs at once, inputs up to $max_len bytes"
-
-# fuzz_one NAME: one target from a copy of its corpus; its log in
-# build-fuzz/NAME.log, its findings in build-fuzz/findings/NAME.
-fuzz_one() {
-    local name=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1
-    rm -rf "$work" && mkdir -p "$work" "$findings"
-    cp fuzz/corpus/"$name"/* "$work"/
-    build-fuzz/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
-        -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -len_control=0 -print_final_stats=0 \
-        -artifact_prefix="$findings"/ >build-fuzz/"$name".log 2>&1
-}
-
-# largest_input NAME: the size of the longest input in the run's corpus.
-largest_input() {
-    find build-fuzz/corpus/"$1" -type f -printf '%s\n' | sort -n | tail -1
-}
-
+runs=build-asan/fuzz-runs
 names=()
 for corpus in fuzz/corpus/*/; do
     names+=("$(basename "$corpus")")
@@ -43,6 +23,27 @@ done
 if [ -n "${QUILLON_FUZZ_TARGETS:-}" ]; then
     read -r -a names <<<"$QUILLON_FUZZ_TARGETS"
 fi
+step "configuring build-asan/ and building its fuzz targets (cmake --preset asan)"
+cmake --preset asan >/dev/null
+build build-asan --log fuzz-build.log --target "${names[@]}"
+step "each fuzz target for $seconds s, $jobs at once, inputs up to $max_len bytes"
+
+# fuzz_one NAME: one target from a copy of its corpus; its log in
+# $runs/NAME.log, its findings in $runs/findings/NAME.
+fuzz_one() {
+    local name=$1 work=$runs/corpus/$1 findings=$runs/findings/$1
+    rm -rf "$work" && mkdir -p "$work" "$findings"
+    cp fuzz/corpus/"$name"/* "$work"/
+    build-asan/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -len_control=0 -print_final_stats=0 \
+        -artifact_prefix="$findings"/ >"$runs/$name.log" 2>&1
+}
+
+# largest_input NAME: the size of the longest input in the run's corpus.
+largest_input() {
+    find "$runs/corpus/$1" -type f -printf '%s\n' | sort -n | tail -1
+}
+
 declare -A running=()
 status=0
 # report PID STATUS: says how that run ended.
@@ -50,11 +51,11 @@ report() {
     local name=${running[$1]}
     unset "running[$1]"
     if [ "$2" = 0 ]; then
-        echo "fuzz $name: $(grep -o 'DONE.*' build-fuzz/"$name".log | head -1 || true) no findings;" \
+        echo "fuzz $name: $(grep -o 'DONE.*' "$runs/$name.log" | head -1 || true) no findings;" \
             "largest input kept $(largest_input "$name") bytes"
     else
-        echo "fuzz $name: FINDING, see build-fuzz/$name.log and build-fuzz/findings/$name"
-        tail -30 build-fuzz/"$name".log
+        echo "fuzz $name: FINDING, see $runs/$name.log and $runs/findings/$name"
+        tail -30 "$runs/$name.log"
         status=1
     fi
 }
