@@ -73,7 +73,7 @@ package() {
         sort -u | xargs -r cp -t "$stage/"
     # Symbols stay in the build; the release carries code only.
     find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $triplet-strip --strip-unneeded {} +
-    cp samples/ma_cross.txt samples/ma_cross.target samples/ma_cross_whole.txt "$stage/"
+    cp samples/ma_cross.txt samples/ma_cross.target samples/ma_cross_whole.txt samples/signals.txt "$stage/"
     # The licences of what the release carries: Quillon's, and Debian's
     # copyright records of the very packages its DLLs were built from.
     mkdir -p "$stage/licenses"
