@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ios>
 #include <system_error>
 
 namespace quillon::cli {
@@ -37,9 +38,25 @@ std::size_t Input::Read(char* into, std::size_t size) {
         return 0;
     }
     if (stream_) {
-        // What is there, without waiting for a whole buffer: a batch line
-        // that arrives alone through a pipe is answered before the next.
-        std::streambuf* buffer = stream_->rdbuf();
+        return ReadStream(into, size);
+    }
+    // What is there, without waiting to fill the buffer: a batch line that
+    // arrives alone through a pipe or FIFO is answered before the next.
+    errno = 0;
+    const long got = ReadSome(file_.get(), into, size);
+    // A directory opens fine and fails only here, with EISDIR.
+    if (got < 0) {
+        failure_ = FailureOf(path_, errno);
+        return 0;
+    }
+    return static_cast<std::size_t>(got);
+}
+
+std::size_t Input::ReadStream(char* into, std::size_t size) {
+    std::streambuf* buffer = stream_->rdbuf();
+    // A stream's buffer says why it cannot read by throwing (the C++
+    // library's words, which do not name the stream); the message here does.
+    try {
         std::streamsize ready = buffer->in_avail();
         if (ready <= 0) {
             if (std::istream::traits_type::eq_int_type(buffer->sgetc(), std::istream::traits_type::eof())) {
@@ -47,16 +64,13 @@ std::size_t Input::Read(char* into, std::size_t size) {
             }
             ready = std::max<std::streamsize>(buffer->in_avail(), 1);
         }
-        return static_cast<std::size_t>(
-            buffer->sgetn(into, std::min(ready, static_cast<std::streamsize>(size))));
+        return static_cast<std::size_t>(buffer->sgetn(into, std::min(ready, static_cast<std::streamsize>(size))));
+    } catch (const std::ios_base::failure& error) {
+        const bool hasReason = error.code() && error.code().category() != std::iostream_category();
+        failure_ = ReadFailure{"cannot read " + InputName(path_) + ": " +
+                               (hasReason ? error.code().message() : std::string("input error"))};
+        return 0;
     }
-    errno = 0;
-    const std::size_t got = std::fread(into, 1, size, file_.get());
-    // A directory opens fine and fails only here, with EISDIR.
-    if (got == 0 && std::ferror(file_.get())) {
-        failure_ = FailureOf(path_, errno);
-    }
-    return got;
 }
 
 std::variant<std::string, ReadFailure> ReadInput(const std::string& path, std::istream& standardInput,

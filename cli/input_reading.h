@@ -39,6 +39,7 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     Input(std::string path, std::FILE* file, std::istream* stream);
+    std::size_t ReadStream(char* buffer, std::size_t size);
 
     std::string path_;
     std::unique_ptr<std::FILE, FileCloser> file_;

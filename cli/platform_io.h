@@ -38,4 +38,10 @@ std::unique_ptr<std::streambuf> ConsoleBuffer(StandardStream stream);
 // errno set when it cannot.
 std::FILE* OpenForReading(const std::string& path);
 
+// Reads what `file` has, up to `size` bytes, without waiting for more than
+// the first: a pipe or FIFO gives each line as it comes. Never mixed with
+// the C library's buffered reading of the same file. 0 at the end; -1 with
+// errno set on a failure.
+long ReadSome(std::FILE* file, char* buffer, std::size_t size);
+
 }  // namespace quillon::cli

@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 namespace quillon::cli {
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
@@ -18,5 +20,14 @@ bool StandardOutputIsTerminal() { return ::isatty(STDOUT_FILENO) == 1; }
 std::unique_ptr<std::streambuf> ConsoleBuffer(StandardStream) { return nullptr; }
 
 std::FILE* OpenForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+long ReadSome(std::FILE* file, char* buffer, std::size_t size) {
+    while (true) {
+        const ssize_t got = ::read(::fileno(file), buffer, size);
+        if (got >= 0 || errno != EINTR) {
+            return static_cast<long>(got);
+        }
+    }
+}
 
 }  // namespace quillon::cli

@@ -94,4 +94,10 @@ std::FILE* OpenForReading(const std::string& path) {
     return file;
 }
 
+long ReadSome(std::FILE* file, char* buffer, std::size_t size) {
+    // _read gives what a pipe holds, where fread waits to fill its buffer.
+    const unsigned int most = static_cast<unsigned int>(std::min<std::size_t>(size, 1u << 30));
+    return ::_read(::_fileno(file), buffer, most);
+}
+
 }  // namespace quillon::cli

@@ -2,11 +2,17 @@
 # Builds the libFuzzer targets in the sanitizer build (clang, build-asan/)
 # and runs each for a bounded time from its committed corpus (copied, so the
 # run never changes the repo). Fails on any finding; the input that found it
-# is left in build-asan/fuzz-runs/findings.
+# is left in build-asan/fuzz-runs/findings. Inputs may grow to the editor's
+# whole size and past it (length control off), so that long formulas and
+# long lines are reached, not just the short ones libFuzzer starts from.
 #   scripts/fuzz.sh [seconds per target, default 20]
+# QUILLON_FUZZ_JOBS: how many targets run at once (default: one per core);
+# QUILLON_FUZZ_TARGETS: which targets run (default: every one with a corpus).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
+jobs=${QUILLON_FUZZ_JOBS:-$(nproc)}
+max_len=70000
 source scripts/steps.sh
 
 runs=build-asan/fuzz-runs
@@ -14,10 +20,13 @@ names=()
 for corpus in fuzz/corpus/*/; do
     names+=("$(basename "$corpus")")
 done
+if [ -n "${QUILLON_FUZZ_TARGETS:-}" ]; then
+    read -r -a names <<<"$QUILLON_FUZZ_TARGETS"
+fi
 step "configuring build-asan/ and building its fuzz targets (cmake --preset asan)"
 cmake --preset asan >/dev/null
 build build-asan --log fuzz-build.log --target "${names[@]}"
-step "each fuzz target for $seconds s, as many at once as there are cores"
+step "each fuzz target for $seconds s, $jobs at once, inputs up to $max_len bytes"
 
 # fuzz_one NAME: one target from a copy of its corpus; its log in
 # $runs/NAME.log, its findings in $runs/findings/NAME.
@@ -26,8 +35,13 @@ fuzz_one() {
     rm -rf "$work" && mkdir -p "$work" "$findings"
     cp fuzz/corpus/"$name"/* "$work"/
     build-asan/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
-        -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=0 \
+        -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" -len_control=0 -print_final_stats=0 \
         -artifact_prefix="$findings"/ >"$runs/$name.log" 2>&1
+}
+
+# largest_input NAME: the size of the longest input in the run's corpus.
+largest_input() {
+    find "$runs/corpus/$1" -type f -printf '%s\n' | sort -n | tail -1
 }
 
 declare -A running=()
@@ -37,7 +51,8 @@ report() {
     local name=${running[$1]}
     unset "running[$1]"
     if [ "$2" = 0 ]; then
-        echo "fuzz $name: $(grep -o 'DONE.*' "$runs/$name.log" | head -1 || true) no findings"
+        echo "fuzz $name: $(grep -o 'DONE.*' "$runs/$name.log" | head -1 || true) no findings;" \
+            "largest input kept $(largest_input "$name") bytes"
     else
         echo "fuzz $name: FINDING, see $runs/$name.log and $runs/findings/$name"
         tail -30 "$runs/$name.log"
@@ -45,7 +60,7 @@ report() {
     fi
 }
 for name in "${names[@]}"; do
-    if [ ${#running[@]} -ge "$(nproc)" ]; then
+    if [ ${#running[@]} -ge "$jobs" ]; then
         code=0
         wait -n -p done_pid "${!running[@]}" || code=$?
         report "$done_pid" "$code"

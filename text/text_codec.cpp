@@ -2,8 +2,11 @@
 
 #include "text/unit_blocks.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
+#include <unicode/uset.h>
 #include <unicode/utf16.h>
+#include <unicode/utf8.h>
 
 #include <algorithm>
 #include <array>
@@ -286,6 +289,86 @@ bool AsciiAsIs(Encoding encoding) {
     return known[static_cast<std::size_t>(encoding)];
 }
 
+// The characters that ICU leaves out of `encoding`'s bytes without a word,
+// stop callback or not: default-ignorable ones without a form there (the
+// soft hyphen, zero-width spaces, U+FEFF in GBK). Empty for UTF-8 and
+// UTF-16, which hold every character.
+struct SetCloser {
+    void operator()(USet* set) const { uset_close(set); }
+};
+using CharacterSet = std::unique_ptr<USet, SetCloser>;
+
+CharacterSet FindSkipped(Encoding encoding) {
+    UErrorCode status = U_ZERO_ERROR;
+    CharacterSet skipped(uset_openEmpty());
+    uset_applyIntPropertyValue(skipped.get(), UCHAR_DEFAULT_IGNORABLE_CODE_POINT, 1, &status);
+    const CharacterSet mapped(uset_openEmpty());
+    if (const Converter converter = OpenStrictConverter(encoding)) {
+        ucnv_getUnicodeSet(converter.get(), mapped.get(), UCNV_ROUNDTRIP_SET, &status);
+    }
+    uset_removeAll(skipped.get(), mapped.get());
+    uset_freeze(skipped.get());
+    return skipped;
+}
+
+const USet* Skipped(Encoding encoding) {
+    static const std::array<CharacterSet, 4> known{FindSkipped(Encoding::Utf8), FindSkipped(Encoding::Gbk),
+                                                   FindSkipped(Encoding::Utf16Le), FindSkipped(Encoding::Utf16Be)};
+    return known[static_cast<std::size_t>(encoding)].get();
+}
+
+// ConvertAll for text to bytes, where a character ICU would leave out
+// fails as one without a form: `leadBefore` is a lead surrogate that ended
+// the piece before, whose pair may be such a character.
+std::optional<ConversionFailure<char16_t>> EncodeAll(UConverter* converter, Encoding encoding, bool& holding,
+                                                     char16_t leadBefore, std::u16string_view text,
+                                                     std::string& out, bool flush) {
+    const USet* skipped = Skipped(encoding);
+    std::size_t until = text.size();
+    ConversionFailure<char16_t> left;
+    if (!uset_isEmpty(skipped)) {
+        if (leadBefore != 0 && !text.empty() && U16_IS_TRAIL(text[0]) &&
+            uset_contains(skipped, U16_GET_SUPPLEMENTARY(leadBefore, text[0]))) {
+            until = 0;
+            left.units = {leadBefore, text[0]};
+            left.unitCount = 2;
+            left.consumed = 1;
+        } else {
+            until = static_cast<std::size_t>(uset_span(skipped, text.data(), static_cast<int32_t>(text.size()),
+                                                       USET_SPAN_NOT_CONTAINED));
+            if (until < text.size()) {
+                const bool pair = until + 1 < text.size() && U16_IS_LEAD(text[until]) && U16_IS_TRAIL(text[until + 1]);
+                left.unitCount = pair ? 2 : 1;
+                std::copy_n(text.begin() + static_cast<std::ptrdiff_t>(until), left.unitCount, left.units.begin());
+                left.consumed = until + left.unitCount;
+                // Lead surrogates just before it have no pair, and the first
+                // of them fails first, as ICU would find; ICU says nothing
+                // of one that ends the text it is given before the end.
+                while (until > 0 && U16_IS_LEAD(text[until - 1])) {
+                    --until;
+                    left.units[0] = text[until];
+                    left.unitCount = 1;
+                    left.consumed = until + 1;
+                }
+                if (until == 0 && leadBefore != 0) {
+                    left.units[0] = leadBefore;
+                    left.unitCount = 1;
+                    left.consumed = 0;
+                }
+            }
+        }
+    }
+    const bool whole = until == text.size();
+    if (auto failure = ConvertAll(converter, AsciiAsIs(encoding), holding, text.substr(0, until), out, out.size(),
+                                  flush && whole)) {
+        return failure;
+    }
+    if (whole) {
+        return std::nullopt;
+    }
+    return left;
+}
+
 // The character that `units` begin with, as an error names it: a surrogate
 // pair is one code point, any other unit stands for itself.
 char32_t FirstCodePoint(std::u16string_view units) {
@@ -367,6 +450,55 @@ std::size_t ByteOffset(std::u16string_view text, std::size_t index, Encoding enc
     return markLength + (bytes ? bytes->size() : index);
 }
 
+// What a UTF-8 reading finds in bytes that are not valid UTF-8: the
+// well-formed characters of three or four bytes (every Chinese character
+// is one) and the ill-formed spots, each maximal run ICU would replace by
+// one U+FFFD. GBK text forms such a character only now and then by chance,
+// among many more ill-formed spots; UTF-8 text with a stray byte has few.
+struct Utf8Evidence {
+    std::size_t longCharacters = 0;
+    std::size_t illFormed = 0;
+};
+
+Utf8Evidence WeighAsUtf8(std::string_view bytes) {
+    Utf8Evidence evidence;
+    const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    for (std::int64_t at = 0; at < length;) {
+        const std::int64_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(units, at, length, c);
+        if (c < 0) {
+            ++evidence.illFormed;
+        } else if (at - start >= 3) {
+            ++evidence.longCharacters;
+        }
+    }
+    return evidence;
+}
+
+std::size_t CountAscii(std::u16string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }));
+}
+
+std::size_t CountAscii(std::string_view bytes) {
+    return static_cast<std::size_t>(
+        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+}
+
+// Whether bytes that are not valid UTF-8 but decode as GBK to `asGbk` are
+// more likely UTF-8 with a few stray bytes: they hold UTF-8 characters of
+// three or four bytes, and either those are at least as many as the
+// ill-formed spots, or the GBK reading takes an ASCII byte into a two-byte
+// character (ICU gives every other ASCII byte back as itself). That second
+// reading of a UTF-8 file would move the braces, letters and brackets that
+// hold its statements apart.
+bool LooksLikeBrokenUtf8(std::string_view bytes, std::u16string_view asGbk) {
+    const Utf8Evidence evidence = WeighAsUtf8(bytes);
+    return evidence.longCharacters > 0 &&
+           (evidence.longCharacters >= evidence.illFormed || CountAscii(asGbk) != CountAscii(bytes));
+}
+
 }  // namespace
 
 std::string_view EncodingName(Encoding encoding) { return NamesOf(encoding).shown; }
@@ -446,6 +578,11 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
     }
     auto asGbk = DecodeAs(Encoding::Gbk, bytes);
     if (auto* text = std::get_if<std::u16string>(&asGbk)) {
+        if (LooksLikeBrokenUtf8(bytes, *text)) {
+            return CodecError{NotValid(Encoding::Utf8, *firstOffset) +
+                              " but holds UTF-8 characters, so it is not taken for GBK; pass "
+                              "--encoding gbk if it is GBK"};
+        }
         return DecodedText{std::move(*text), Encoding::Gbk, false};
     }
     const std::optional<std::size_t> gbkOffset = std::get<std::optional<std::size_t>>(asGbk);
@@ -498,8 +635,9 @@ std::optional<CodecError> TextEncoder::Encode(std::u16string_view text, bool las
     if (!converter_) {
         return ConverterMissing(encoding_);
     }
-    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, text, out, out.size(), last);
+    const auto failure = EncodeAll(converter_.get(), encoding_, holding_, leadBefore_, text, out, last);
     if (!failure) {
+        leadBefore_ = !last && !text.empty() && U16_IS_LEAD(text.back()) ? text.back() : 0;
         return std::nullopt;
     }
     failed_ = true;
@@ -513,7 +651,7 @@ void TextDecoder::ConverterCloser::operator()(UConverter* converter) const {
 }
 
 TextDecoder::TextDecoder(Encoding encoding)
-    : converter_(OpenStrictConverter(encoding).release()), asciiAsIs_(AsciiAsIs(encoding)) {}
+    : converter_(OpenStrictConverter(encoding).release()), encoding_(encoding), asciiAsIs_(AsciiAsIs(encoding)) {}
 
 TextDecoder::~TextDecoder() = default;
 TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
@@ -523,14 +661,36 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view bytes, bool last
     if (failure_ || !converter_) {
         return failure_.value_or(0);
     }
+    UErrorCode status = U_ZERO_ERROR;
+    const std::size_t held =
+        holding_ ? static_cast<std::size_t>(std::max(0, ucnv_toUCountPending(converter_.get(), &status))) : 0;
     const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, bytes, out, out.size(), last);
     if (failure) {
-        // The bytes that do not decode may have begun in an earlier piece.
-        const std::size_t upTo = decoded_ + failure->consumed;
-        failure_ = upTo - std::min(upTo, failure->unitCount);
+        // Where a character that began in an earlier piece fails, ICU's
+        // count of what it took no longer adds up (UTF-16 drops a unit it
+        // read past); decoding the held bytes and this piece afresh in one
+        // call finds the first bad byte exactly.
+        std::string again(recent_.data() + recentSize_ - std::min(held, recentSize_), std::min(held, recentSize_));
+        again += bytes;
+        const Converter fresh = OpenStrictConverter(encoding_);
+        std::u16string ignored;
+        bool freshHolding = false;
+        const auto found = ConvertAll(fresh.get(), false, freshHolding, std::string_view(again), ignored, 0, last);
+        const std::size_t inPiece = found ? found->Offset() : again.size();
+        failure_ = decoded_ + inPiece - std::min(decoded_ + inPiece, again.size() - bytes.size());
         return failure_;
     }
+    for (const char byte : bytes.substr(bytes.size() - std::min(bytes.size(), recent_.size()))) {
+        if (recentSize_ == recent_.size()) {
+            std::copy(recent_.begin() + 1, recent_.end(), recent_.begin());
+            --recentSize_;
+        }
+        recent_[recentSize_++] = byte;
+    }
     decoded_ = last ? 0 : decoded_ + bytes.size();
+    if (last) {
+        recentSize_ = 0;
+    }
     return std::nullopt;
 }
 
@@ -542,7 +702,7 @@ std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encod
     }
     std::string out(byteOrderMark ? MarkBytes(encoding) : "");
     bool holding = false;
-    const auto failure = ConvertAll(converter.get(), AsciiAsIs(encoding), holding, text, out, out.size(), true);
+    const auto failure = EncodeAll(converter.get(), encoding, holding, 0, text, out, true);
     if (!failure) {
         return out;
     }

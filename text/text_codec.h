@@ -5,6 +5,7 @@
 // or character that does not convert, a NUL byte, a control character and
 // text that looks like UTF-16 without its mark are all reported.
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -37,7 +38,10 @@ struct CodecError {
 
 // Decodes `bytes` in the encoding its byte order mark names, else in the
 // `forced` one, else by detection: valid UTF-8 is UTF-8, anything else is
-// read as GBK. A mark that contradicts `forced` is an error.
+// read as GBK, unless it holds UTF-8 characters of three or four bytes and
+// either they are at least as many as its ill-formed UTF-8 spots or GBK
+// would take an ASCII byte into a character: such text is refused as
+// broken UTF-8, never guessed. A mark that contradicts `forced` is an error.
 std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                                                  std::optional<Encoding> forced);
 
@@ -76,6 +80,7 @@ private:
     Encoding encoding_;
     bool asciiAsIs_;  // ASCII is written as its own bytes, without ICU
     bool holding_ = false;  // ICU may hold part of a character
+    char16_t leadBefore_ = 0;  // a lead surrogate that ended the last piece
     bool markPending_;
     bool failed_ = false;
 };
@@ -103,9 +108,14 @@ private:
         void operator()(UConverter* converter) const;
     };
     std::unique_ptr<UConverter, ConverterCloser> converter_;
+    Encoding encoding_;
     bool asciiAsIs_;
     bool holding_ = false;
     std::size_t decoded_ = 0;  // bytes of the text in earlier pieces
+    // The last bytes of earlier pieces, enough for any part of a character
+    // ICU holds: a failure there is found again from them (Decode says why).
+    std::array<char, 4> recent_{};
+    std::size_t recentSize_ = 0;
     std::optional<std::size_t> failure_;
 };
 

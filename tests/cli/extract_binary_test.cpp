@@ -4,14 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <set>
@@ -268,6 +275,151 @@ TEST_F(ExtractBinary, StatusAndMessagesReachTheShell) {
     const Outcome version = Extract({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "quillon-extract " QUILLON_VERSION "\n");
+}
+
+// The program started with its standard output on a pipe that the test
+// reads, and how it is fed: a pipe held open by the test.
+class RunningExtract {
+public:
+    // With `feedOnStandardInput`, `feedRead` becomes the program's standard
+    // input; otherwise the program inherits what it names in `args`.
+    RunningExtract(std::vector<std::string> args, int feedRead, bool feedOnStandardInput) {
+        int out[2];
+        EXPECT_EQ(::pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        ::posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (feedOnStandardInput) {
+            ::posix_spawn_file_actions_adddup2(&actions, feedRead, STDIN_FILENO);
+        }
+        args.insert(args.begin(), QUILLON_EXTRACT_BINARY);
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(::posix_spawn(&pid_, QUILLON_EXTRACT_BINARY, &actions, nullptr, argv.data(), environ), 0);
+        ::posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        out_ = out[0];
+    }
+    ~RunningExtract() {
+        ::close(out_);
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    RunningExtract(const RunningExtract&) = delete;
+    RunningExtract& operator=(const RunningExtract&) = delete;
+
+    // The output up to its next line break, or what came before the
+    // deadline passed or the output ended.
+    std::string NextLine(std::chrono::seconds deadline) {
+        const auto until = std::chrono::steady_clock::now() + deadline;
+        while (pending_.find('\n') == std::string::npos) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd ready{out_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+                break;
+            }
+            char chunk[4096];
+            const ssize_t got = ::read(out_, chunk, sizeof chunk);
+            if (got <= 0) {
+                break;
+            }
+            pending_.append(chunk, static_cast<std::size_t>(got));
+        }
+        const std::size_t end = pending_.find('\n');
+        const std::string line = pending_.substr(0, end == std::string::npos ? pending_.size() : end + 1);
+        pending_.erase(0, line.size());
+        return line;
+    }
+
+    // The exit status, once the program ends.
+    int Wait() {
+        int raw = 0;
+        ::waitpid(pid_, &raw, 0);
+        pid_ = -1;
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string pending_;
+};
+
+TEST_F(ExtractBinary, BatchAnswersEachLineBeforeItsInputEnds) {
+    // Each way of handing over a batch that stays open: the first answer
+    // must come while the test still holds the input open.
+    enum class Feed { StandardInput, PipeByName, Fifo };
+    const struct {
+        const char* name;
+        Feed feed;
+    } cases[] = {
+        {"a pipe on standard input", Feed::StandardInput},
+        {"a pipe named as the batch file", Feed::PipeByName},
+        {"a FIFO named as the batch file", Feed::Fifo},
+    };
+    const std::string request = "{\"source\":\"A:=1;\",\"target\":\"R:A;\"}\n";
+    const std::string answer = "{\"result\":\"A:=1;\\nR:A;\"}\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int feed[2] = {-1, -1};
+        std::unique_ptr<RunningExtract> run;
+        if (c.feed == Feed::Fifo) {
+            const std::string fifo = (dir_ / "requests").string();
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            run = std::make_unique<RunningExtract>(std::vector<std::string>{"--batch", fifo}, -1, false);
+            feed[1] = ::open(fifo.c_str(), O_WRONLY);  // waits for the program to open it
+            ASSERT_GE(feed[1], 0);
+        } else {
+            ASSERT_EQ(::pipe(feed), 0);
+            std::vector<std::string> args{"--batch"};
+            if (c.feed == Feed::PipeByName) {
+                args.push_back("/dev/fd/" + std::to_string(feed[0]));
+            }
+            ::fcntl(feed[1], F_SETFD, FD_CLOEXEC);
+            run = std::make_unique<RunningExtract>(args, feed[0], c.feed == Feed::StandardInput);
+            ::close(feed[0]);
+        }
+        ASSERT_EQ(::write(feed[1], request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        EXPECT_EQ(run->NextLine(std::chrono::seconds(20)), answer) << "waited for the first answer";
+        ASSERT_EQ(::write(feed[1], request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        EXPECT_EQ(run->NextLine(std::chrono::seconds(20)), answer) << "waited for the second answer";
+        ::close(feed[1]);
+        EXPECT_EQ(run->NextLine(std::chrono::seconds(20)), "") << "waited for the output to end";
+        EXPECT_EQ(run->Wait(), 0);
+        fs::remove(dir_ / "requests");
+    }
+}
+
+TEST_F(ExtractBinary, ReadFailuresNameTheirInput) {
+    const std::string program = Quoted(QUILLON_EXTRACT_BINARY);
+    const struct {
+        const char* name;
+        std::string pipeline;
+        std::string err;
+    } cases[] = {
+        {"standard input closed", program + " --target 'R:A;' <&-",
+         "quillon-extract: cannot read standard input: Bad file descriptor\n"},
+        {"standard input closed in a batch", program + " --batch <&-",
+         "quillon-extract: cannot read standard input: Bad file descriptor\n"},
+        {"standard input a directory", program + " --target 'R:A;' </",
+         "quillon-extract: cannot read standard input: Is a directory\n"},
+        {"a directory as the batch file", program + " --batch /",
+         "quillon-extract: cannot read '/': Is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Shell(c.pipeline);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.err);
+    }
 }
 
 }  // namespace

@@ -173,6 +173,9 @@ TEST_F(ExtractCli, FailuresExplainAndWriteNothing) {
          "standard input is not valid GBK at byte offset 5"},
         {"undecodable either way", {"--target", kTarget}, "A\xFF\x81\x7F",
          "standard input is neither valid UTF-8 (byte offset 1) nor valid GBK (byte offset 2)"},
+        {"UTF-8 with a stray byte", {"--target", "R:C;"}, "A:=1; {注}\r\nB:=A+1;\r\nC:=B; // x\x80\r\n",
+         "standard input is not valid UTF-8 at byte offset 32 but holds UTF-8 characters, so it is not "
+         "taken for GBK; pass --encoding gbk if it is GBK"},
         {"target argument not UTF-8", {"--target", kJunXianGbk}, kSourceCrLf,
          "--target is not valid UTF-8; put the target in a file and use --target-file"},
         {"target outside GBK", {"--target", "A:=1;\nX:'😀';", gbkSource}, "",
@@ -214,7 +217,7 @@ TEST_F(ExtractCli, HelpAndVersionGoToStandardOutput) {
     const Outcome help = Extract({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillon-extract --output NAME")) << help.out;
-    for (const char* said : {"--batch", "UTF-16LE", "GBK", "64 MiB", "already be cut out of FILE",
+    for (const char* said : {"--batch", "UTF-16LE", "GBK", "64 MiB", "already be cut out of FILE", "broken UTF-8",
                              "--exact applies to every line", "--graph [--output NAME",
                              "samples/ma_cross_whole.txt | dot -Tsvg -o sig.svg"}) {
         EXPECT_NE(help.out.find(said), std::string::npos) << said;

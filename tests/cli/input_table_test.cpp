@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace quillon::cli {
@@ -83,6 +85,13 @@ TEST_F(InputTable, EachInputGivesItsResultOrAClearRefusal) {
          "is neither valid UTF-8 (byte offset 5) nor valid GBK (byte offset 5)"},
         {"a broken UTF-16 file", std::string("\xFF\xFE" "A\0\x00\xD8:\0", 8), "",
          "is not valid UTF-16LE at byte offset 4 (it starts with a UTF-16LE byte order mark)"},
+        // Read as GBK, the comment would take the brace and every statement
+        // after it.
+        {"UTF-8 with a stray byte", Utf8(kSourceLf).insert(0, "{注}") + "\x80", "",
+         "is not valid UTF-8 at byte offset " + std::to_string(Utf8(kSourceLf).size() + 5) +
+             " but holds UTF-8 characters, so it is not taken for GBK; pass --encoding gbk if it is GBK"},
+        {"GBK with a comment in Chinese", Encoded(std::u16string(u"{注释：均线与信号}\n") + kSourceLf, Encoding::Gbk),
+         Encoded(kResultLf, Encoding::Gbk), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,6 +110,34 @@ TEST_F(InputTable, EachInputGivesItsResultOrAClearRefusal) {
             EXPECT_EQ(out.str(), "");
             EXPECT_EQ(err.str(), "quillon-extract: '" + path.string() + "' " + c.message + "\n");
         }
+    }
+}
+
+// A standard input whose reading fails the way a closed one does: the C++
+// library's buffer throws, in words that do not name the stream.
+class ClosedInput : public std::streambuf {
+protected:
+    int_type underflow() override {
+        throw std::ios_base::failure("basic_filebuf::underflow error reading the file",
+                                     std::error_code(EBADF, std::generic_category()));
+    }
+};
+
+TEST_F(InputTable, StandardInputThatCannotBeReadIsNamed) {
+    const fs::path source = dir_ / "source.txt";
+    std::ofstream(source, std::ios::binary) << Utf8(kSourceLf);
+    const std::string named = "quillon-extract: cannot read standard input: " +
+                              std::error_code(EBADF, std::generic_category()).message() + "\n";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--target", kTarget}, {"--target-file", "-", source.string()}, {"--batch"}}) {
+        SCOPED_TRACE(::testing::PrintToString(args));
+        ClosedInput closed;
+        std::istream in(&closed);
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(RunExtract(args, in, out, err), 1);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(err.str(), named);
     }
 }
 

@@ -111,6 +111,53 @@ TEST(DecodeText, ReportsTheFirstByteThatDoesNotDecode) {
     }
 }
 
+// Text that is not valid UTF-8 is GBK only when nothing says it is UTF-8
+// with a few stray bytes: GBK text forms a UTF-8 character now and then by
+// chance, but UTF-8 read as GBK can join a brace or a letter to the byte
+// before it and so lose whole statements.
+TEST(DecodeText, TellsGbkFromUtf8WithStrayBytes) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::variant<std::u16string, std::string> expected;  // the text, or the refusal
+    } cases[] = {
+        {"GBK whose first character is also a UTF-8 one", "{\xD7\xA2\xCA\xCD\xA3\xBA\xBE\xF9\xCF\xDF}A:=1;",
+         u"{注释：均线}A:=1;"},
+        {"GBK that forms a three-byte UTF-8 character by chance", "{\xE4\xA1\xB0\xA1\xBE\xF9\xCF\xDF}",
+         u"{洹啊均线}"},
+        {"GBK with ASCII second bytes and no UTF-8 character", "\xD5" "f\xC3\xF7:=1;{\xDF@\x82\x80}",
+         u"說明:=1;{這個}"},
+        {"one stray byte after a Chinese comment", "A:=1; {注}\r\nB:=A+1;\r\nC:=B; // x\x80\r\n",
+         "is not valid UTF-8 at byte offset 32 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+        {"more stray bytes than Chinese characters, GBK joining a brace", "{注}A:=1;\x80" "B:=A;\x80",
+         "is not valid UTF-8 at byte offset 10 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+        {"a Latin-1 letter among Chinese", "{均线 caf\xE9}A:=1;",
+         "is not valid UTF-8 at byte offset 11 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+        {"a character cut short at the end", "均线:=1;{注}\xE9\x87",
+         "is not valid UTF-8 at byte offset 15 but holds UTF-8 characters, so it is not taken for GBK; "
+         "pass --encoding gbk if it is GBK"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto decoded = DecodeText(c.bytes, std::nullopt);
+        if (const auto* text = std::get_if<std::u16string>(&c.expected)) {
+            ASSERT_TRUE(std::holds_alternative<DecodedText>(decoded)) << std::get<CodecError>(decoded).message;
+            EXPECT_EQ(std::get<DecodedText>(decoded).text, *text);
+            EXPECT_EQ(std::get<DecodedText>(decoded).encoding, Encoding::Gbk);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<CodecError>(decoded));
+            EXPECT_EQ(std::get<CodecError>(decoded).message, std::get<std::string>(c.expected));
+            // Said to be GBK, the same bytes are read as GBK.
+            const auto forced = DecodeText(c.bytes, Encoding::Gbk);
+            ASSERT_TRUE(std::holds_alternative<DecodedText>(forced)) << std::get<CodecError>(forced).message;
+            EXPECT_EQ(std::get<DecodedText>(forced).encoding, Encoding::Gbk);
+        }
+    }
+}
+
 TEST(EncodeText, WritesBytesAndTheByteOrderMark) {
     EXPECT_EQ(std::get<std::string>(EncodeText(u"均线:=1;", Encoding::Gbk)),
               std::string(kJunXianGbk) + ":=1;");
@@ -143,6 +190,11 @@ TEST(EncodeText, NamesTheCharacterThatHasNoForm) {
         {u"A\r\nB😀", Encoding::Gbk, "U+1F600 on line 2 has no GBK form"},
         {u"한", Encoding::Gbk, "U+D55C on line 1 has no GBK form"},
         {u"A\r\n\r\nB\xD800", Encoding::Utf8, "U+D800 on line 3 has no UTF-8 form"},
+        // Characters ICU would leave out of GBK's bytes without a word.
+        {u"A\r\nB\u200BC", Encoding::Gbk, "U+200B on line 2 has no GBK form"},
+        {u"X:\u00AD\uFEFF", Encoding::Gbk, "U+00AD on line 1 has no GBK form"},
+        {u"X:\U000E0041;", Encoding::Gbk, "U+E0041 on line 1 has no GBK form"},
+        {u"X:\xD8BF\uFE00", Encoding::Gbk, "U+D8BF on line 1 has no GBK form"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -189,11 +241,31 @@ TEST(TextEncoder, EncodesPieceByPieceAsTheWholeText) {
                                       " has no UTF-8 form");
     }
 
-    TextEncoder gbk(Encoding::Gbk, false);
-    std::string bytes;
-    const auto error = gbk.Encode(u"A한", true, bytes);
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->message, "U+D55C has no GBK form");
+    const struct {
+        std::vector<std::u16string> pieces;
+        std::string message;
+    } gbkCases[] = {
+        {{u"A한"}, "U+D55C has no GBK form"},
+        {{u"均线", u"A\u200B"}, "U+200B has no GBK form"},
+        // A default-ignorable pair cut between two pieces.
+        {{u"A\xDB40", u"\xDC41;"}, "U+E0041 has no GBK form"},
+        // A lead surrogate without its pair before such a character fails first.
+        {{u"A\xD8BF\uFE00"}, "U+D8BF has no GBK form"},
+        {{u"A\xD8BF", u"\uFE00"}, "U+D8BF has no GBK form"},
+        {{u"A\xDA61\xD800\uFE00"}, "U+DA61 has no GBK form"},
+        {{u"A\xDA61", u"\xD800\uFE00"}, "U+DA61 has no GBK form"},
+    };
+    for (const auto& c : gbkCases) {
+        SCOPED_TRACE(c.message);
+        TextEncoder gbk(Encoding::Gbk, false);
+        std::string bytes;
+        std::optional<CodecError> error;
+        for (std::size_t i = 0; i < c.pieces.size() && !error; ++i) {
+            error = gbk.Encode(c.pieces[i], i + 1 == c.pieces.size(), bytes);
+        }
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->message, c.message);
+    }
 }
 
 TEST(ParseEncodingName, KnowsTheTwoEncodingsAndTheirAliases) {
@@ -411,9 +483,10 @@ TEST(Codecs, NameASurrogatePairAsOneCodePoint) {
         for (const char16_t trail : {u'\xDC00', static_cast<char16_t>(0xDC00 + (lead & 0x3FF)), u'\xDFFF'}) {
             const char32_t codePoint = U16_GET_SUPPLEMENTARY(lead, trail);
             const std::u16string text = kPadding + lead + trail;
-            if (icu.Encode(text)) {
-                // A few format characters, which ICU leaves out.
-                EXPECT_EQ(std::get<std::string>(EncodeText(text, Encoding::Gbk)), *icu.Encode(text));
+            // A few format characters ICU leaves out without a word: they
+            // fail as characters without a form, as the rest do.
+            if (const auto bytes = icu.Encode(text); bytes && bytes->size() > kPadding.size()) {
+                EXPECT_EQ(std::get<std::string>(EncodeText(text, Encoding::Gbk)), *bytes);
                 continue;
             }
             const auto encoded = EncodeText(text, Encoding::Gbk);
@@ -460,7 +533,7 @@ void ExpectDecodedAsIcu(const IcuConverter& icu, Encoding encoding, const std::s
 }
 
 TEST(Codecs, DecodeEveryShortByteSequenceAsIcuDoes) {
-    for (const CodecUnderTest& codec : {kCodecs[0], kCodecs[1]}) {
+    for (const CodecUnderTest& codec : kCodecs) {
         SCOPED_TRACE(codec.icuName);
         const IcuConverter icu(codec.icuName);
         for (unsigned first = 0; first < 0x100; ++first) {
@@ -470,6 +543,16 @@ TEST(Codecs, DecodeEveryShortByteSequenceAsIcuDoes) {
                     // The third and fourth bytes of longer UTF-8 forms:
                     // a trail byte at either end of its range, or none.
                     for (const char* rest : {"\x80", "\xBF", "A", "\x80\x80", "\xBF\xBF", "\x80" "A"}) {
+                        ExpectDecodedAsIcu(icu, codec.encoding, kBytePadding + sequence + rest + kBytePadding);
+                    }
+                }
+                const bool utf16 = codec.encoding == Encoding::Utf16Le || codec.encoding == Encoding::Utf16Be;
+                if (utf16) {
+                    // After a unit, a trail surrogate, a unit that is not
+                    // one, and half a unit.
+                    const std::string trail = codec.encoding == Encoding::Utf16Le ? std::string("\x00\xDC", 2)
+                                                                                   : std::string("\xDC\x00", 2);
+                    for (const std::string& rest : {trail, std::string("AB"), std::string("A")}) {
                         ExpectDecodedAsIcu(icu, codec.encoding, kBytePadding + sequence + rest + kBytePadding);
                     }
                 }
