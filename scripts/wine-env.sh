@@ -12,6 +12,14 @@ export WINEPREFIX=${QUILLON_WINEPREFIX:-$quillon_root/build-win/wineprefix}
 # QUILLON_WINEDEBUG lets a test keep some of Wine's messages.
 export WINEDEBUG=${QUILLON_WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
+# Every program through scripts/wine-bin/wine, where the system lets a
+# process turn address randomisation off (a container's seccomp rules may
+# not); elsewhere the system's wine as it is.
+if [[ :$PATH: != *":$quillon_root/scripts/wine-bin:"* ]] &&
+    setarch "$(uname -m)" --addr-no-randomize true 2>/dev/null; then
+    export QUILLON_SYSTEM_WINE=${QUILLON_SYSTEM_WINE:-$(command -v wine)}
+    export PATH=$quillon_root/scripts/wine-bin:$PATH
+fi
 # Wine turns arguments into UTF-16 by the locale: UTF-8 keeps every name.
 # QUILLON_WINE_LOCALE=zh_CN.UTF-8 makes Wine a Chinese Windows (ANSI code
 # page 936, as on the users' own machines); that locale is compiled into the
