@@ -20,10 +20,10 @@ version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' "$source_dir/CM
 work=$(mktemp -d)
 session=$source_dir/tests/windows/wine_session.sh
 trap 'bash "$session" stop; rm -rf "$work"' EXIT
-# One Wine session holds each phase, as it holds the CTest suite, so that no
-# program starts while Wine's services of a finished session end. Wine's own
-# error messages stay on: a Windows program that exits 1 in silence (seen
-# once in some thousand runs on a fresh prefix) then has its cause shown.
+# One Wine session holds each phase, as it holds the CTest suite: Wine's
+# services start once per phase, not with whichever program comes first.
+# Wine's own error messages stay on, so that a Windows program that exits
+# without a word of its own still has its cause shown.
 bash "$session" start
 failures=0
 checks=0
