@@ -57,9 +57,11 @@ QString ProcessReport(QProcess& process) {
 // One run of the helper, read line by line.
 class Helper {
 public:
-    explicit Helper(const QProcessEnvironment& environment) {
+    explicit Helper(const QProcessEnvironment& environment, const QString& program = QStringLiteral(INSTANCE_HELPER),
+                    const QStringList& arguments = {}) {
         process_.setProcessEnvironment(environment);
-        process_.setProgram(QStringLiteral(INSTANCE_HELPER));
+        process_.setProgram(program);
+        process_.setArguments(arguments);
     }
     ~Helper() {
         if (process_.state() != QProcess::NotRunning) {
@@ -457,10 +459,11 @@ private Q_SLOTS:
         };
         // One client of each kind first, which the instance serves and which
         // read their answers at once; then silent ones, which take every
-        // place it serves at once; then the flood, whose first comers find
-        // no place. Each client writes as soon as it is connected, as a real
-        // one does: the instance gives a client a second for its line, and
-        // under load hundreds of connections take longer than that.
+        // place it serves at once; then the flood, whose comers each drop
+        // the client that has waited longest. Each client writes as soon as
+        // it is connected, as a real one does: the instance gives a client
+        // half a second for its line, and under load hundreds of connections
+        // take longer than that.
         constexpr int kServed = int(std::size(garbage));
         constexpr int kSilent = CommandServer::kMaxClients;
         constexpr int kClients = 300;
@@ -497,7 +500,7 @@ private Q_SLOTS:
         QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0")), first->Waited());
 
         const QDeadlineTimer deadline(kWaitMs);
-        int turnedAway = 0;
+        int answered = 0;
         for (int i = 0; i < kClients; ++i) {
             QLocalSocket& client = *clients[static_cast<std::size_t>(i)];
             if (client.state() != QLocalSocket::UnconnectedState) {
@@ -516,14 +519,16 @@ private Q_SLOTS:
                                         .arg(i)
                                         .arg(QString::fromLatin1(answer))));
             }
-            turnedAway += sentALine && answer.isEmpty() ? 1 : 0;
+            answered += answer.isEmpty() ? 0 : 1;
         }
-        QVERIFY2(turnedAway > 0,
-                 qPrintable(QStringLiteral("every line of the flood was answered: its %1 clients took %2 ms "
-                                           "to connect, and the silent ones hold their places for %3 ms")
+        // The silent clients held every place when the flood came; lines
+        // got through all the same.
+        QVERIFY2(answered > kServed,
+                 qPrintable(QStringLiteral("only the first %1 lines were answered: the flood's %2 clients took %3 ms "
+                                           "to connect")
+                                .arg(answered)
                                 .arg(kClients)
-                                .arg(connectedMs)
-                                .arg(CommandServer::kClientTimeout.count())));
+                                .arg(connectedMs)));
         clients.clear();
 
         const SecondStart second = RunSecond();
@@ -553,6 +558,52 @@ private Q_SLOTS:
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.errors, QString());
         QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0")), first->Waited());
+    }
+
+    // Neighbours that hold connections open and open a new one whenever one
+    // is dropped: a second start still brings the window forward, every
+    // time. How long each second start took is printed.
+    void crowdedInstanceAnswersEverySecondStart_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("no neighbours") << 0 << QString();
+        for (const int count : {CommandServer::kMaxClients, 1000}) {
+            for (const char* kind : {"silent", "partial", "garbage"}) {
+                QTest::addRow("%d %s", count, kind) << count << QString::fromLatin1(kind);
+            }
+        }
+    }
+    void crowdedInstanceAnswersEverySecondStart() {
+        QFETCH(int, count);
+        QFETCH(QString, kind);
+        const auto first = StartFirst();
+        std::unique_ptr<Helper> crowd;
+        if (count > 0) {
+            crowd = std::make_unique<Helper>(environment_, QStringLiteral(IDLE_CLIENTS_HELPER),
+                                             QStringList{address_.socketPath, QString::number(count), kind});
+            crowd->Start();
+            QVERIFY2(crowd->Expect(QStringLiteral("holding"), QStringLiteral("holding")), crowd->Waited());
+        }
+        constexpr int kRounds = 3;
+        QStringList took;
+        for (int round = 0; round < kRounds; ++round) {
+            first->Send("minimise");
+            QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1")), first->Waited());
+            QElapsedTimer timer;
+            timer.start();
+            const SecondStart second = RunSecond();
+            took.append(QString::number(timer.elapsed()));
+            QCOMPARE(second.output, QStringLiteral("second sent"));
+            QCOMPARE(second.exitCode, 0);
+            QCOMPARE(second.errors, QString());
+            QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0 visible=1")),
+                     first->Waited());
+        }
+        if (crowd) {
+            crowd->Quit();
+            QVERIFY2(crowd->Process().state() == QProcess::NotRunning, "the neighbour did not end after quit");
+        }
+        qInfo("second starts took %s ms", qPrintable(took.join(QStringLiteral(", "))));
     }
 
     // A client that streams without ever ending a line is dropped after
