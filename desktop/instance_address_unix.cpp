@@ -52,8 +52,10 @@ InstanceAddress ResolveInstanceAddress(const QString& application, const QString
     // would send later starts elsewhere than the running instance. Our check
     // asks only that nobody else may enter it.
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime)) {
-        const QString problem = EnsurePrivateDirectory(runtime);
+    if (!runtime.isEmpty()) {
+        const QString problem = QDir::isAbsolutePath(runtime)
+                                    ? EnsurePrivateDirectory(runtime)
+                                    : QStringLiteral("%1 is not an absolute path").arg(runtime);
         if (problem.isEmpty()) {
             address.directory = runtime;
         } else {
@@ -64,6 +66,9 @@ InstanceAddress ResolveInstanceAddress(const QString& application, const QString
         address.directory = PerUserTempDirectory();
         address.ownsDirectory = true;
         address.error = EnsurePrivateDirectory(address.directory);
+        if (!address.notice.isEmpty()) {
+            address.notice += QStringLiteral(", and uses %1 instead").arg(address.directory);
+        }
     }
     const QString stem = address.directory + QLatin1Char('/') + application + QLatin1Char('-') + topic;
     address.lockPath = stem + QStringLiteral(".lock");

@@ -137,9 +137,10 @@ SingleInstance::LockState SingleInstance::JudgeLock(const QString& lockPath) con
             return LockState::InTheWay;
         }
         if (!*held) {
-            // Garbage nobody holds: whatever its age, no instance stands
-            // behind it.
-            return LockState::Stale;
+            // Nobody holds it, whatever its age says. Empty, it is what a
+            // start that died before writing its record leaves; anything
+            // else is not ours to delete.
+            return QFileInfo(lockPath).size() == 0 ? LockState::Stale : LockState::InTheWay;
         }
         if (writing.hasExpired()) {
             return LockState::InTheWay;
@@ -168,6 +169,13 @@ SingleInstance::TakeResult SingleInstance::TakeLock(const QString& lockPath) {
     // lock, something set aside, a folder another instance just removed).
     constexpr int kRounds = 4;
     for (int round = 0; round < kRounds; ++round) {
+        // Before QLockFile looks: it would read through a link, and hang on
+        // a FIFO.
+        if (!IsPlainFile(lockPath) && (QFileInfo::exists(lockPath) || QFileInfo(lockPath).isSymLink())) {
+            if (!MoveAside(lockPath, QStringLiteral("lock file"))) {
+                return TakeResult::Failed;
+            }
+        }
         lock_ = std::make_unique<QLockFile>(lockPath);
         // The lock lives as long as the program, so its age says nothing;
         // only its holder's record does.

@@ -6,6 +6,7 @@
 
 #include "desktop/command_server.h"
 #include "desktop/instance_address.h"
+#include "desktop/instance_platform.h"
 #include "desktop/single_instance.h"
 
 #include <QDeadlineTimer>
@@ -21,6 +22,8 @@
 
 #ifdef Q_OS_UNIX
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <memory>
@@ -131,6 +134,73 @@ struct SecondStart {
     QString errors;
 };
 
+// Whether anything stands at `path`, a dangling link included.
+bool Occupied(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Something that is not the instance's, put where its lock or socket goes.
+// A link points to `outside`, a file beyond the instance's folder.
+bool PutInTheWay(const QString& path, const QString& kind, const QString& outside) {
+    if (kind == QLatin1String("folder")) {
+        return QDir().mkdir(path) && WriteFile(path + QStringLiteral("/kept"), "kept\n");
+    }
+    if (kind == QLatin1String("plain file")) {
+        return WriteFile(path, "kept\n");
+    }
+    if (kind == QLatin1String("link")) {
+        return QFile::link(outside, path);
+    }
+    if (kind == QLatin1String("dangling link")) {
+        return QFile::link(outside + QStringLiteral(".missing"), path);
+    }
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("fifo")) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
+#endif
+    return false;
+}
+
+// Whether `aside` is what PutInTheWay() put there, whole.
+bool IsWhatWasPut(const QString& aside, const QString& kind, const QString& outside) {
+    const QFileInfo info(aside);
+    if (kind == QLatin1String("folder")) {
+        return info.isDir() && !info.isSymLink() && ReadFile(aside + QStringLiteral("/kept")) == "kept\n";
+    }
+    if (kind == QLatin1String("plain file")) {
+        return info.isFile() && !info.isSymLink() && ReadFile(aside) == "kept\n";
+    }
+    if (kind == QLatin1String("link")) {
+        return info.isSymLink() && info.symLinkTarget() == outside;
+    }
+    if (kind == QLatin1String("dangling link")) {
+        return info.isSymLink() && info.symLinkTarget() == outside + QStringLiteral(".missing");
+    }
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return ::lstat(QFile::encodeName(aside).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+#else
+    return false;
+#endif
+}
+
+// The lines on standard error that come from Quillon, not from Qt.
+QStringList QuillonLines(const QString& errors) {
+    return errors.split(QLatin1Char('\n')).filter(QStringLiteral("Quillon"));
+}
+
 int CountStartingWith(const QStringList& lines, const QString& prefix) {
     int count = 0;
     for (const QString& line : lines) {
@@ -162,10 +232,13 @@ private:
         second.setProcessEnvironment(environment_);
         second.start(QStringLiteral(INSTANCE_HELPER), {});
         SecondStart result;
+        // A second start that gets no answer gives up only after its own
+        // timeout; a start on a loaded machine takes seconds on top.
+        const int waitMs = int(SingleInstance::kAnswerTimeout.count()) + kWaitMs;
         // (waitForFinished() is false at once for a process that never ran.)
-        if (!second.waitForFinished(kWaitMs)) {
+        if (!second.waitForFinished(waitMs)) {
             result.output = QStringLiteral("(waited %1 s for the second start to end: %2)")
-                                .arg(kWaitMs / 1000)
+                                .arg(waitMs / 1000)
                                 .arg(ProcessReport(second));
             return result;
         }
@@ -177,6 +250,24 @@ private:
         result.output = QString::fromUtf8(second.readAllStandardOutput()).trimmed();
         result.errors = QString::fromUtf8(second.readAllStandardError()).trimmed();
         return result;
+    }
+
+    // Ends the running instance; what it wrote to standard error from
+    // Quillon. Then nothing it made for its lock may be left.
+    QStringList QuitAndCheckNothingLeft(Helper& first) {
+        first.Quit();
+        [&] {
+            QVERIFY2(first.Process().state() == QProcess::NotRunning, "the instance did not end after quit");
+            QCOMPARE(first.Process().exitCode(), 0);
+            QVERIFY2(!Occupied(address_.lockPath), "the lock file stayed behind");
+#ifdef Q_OS_UNIX
+            QVERIFY2(!Occupied(address_.socketPath), "the socket file stayed behind");
+#else
+            QVERIFY2(!Occupied(address_.directory),
+                     qPrintable(QStringLiteral("the folder %1 stayed behind").arg(address_.directory)));
+#endif
+        }();
+        return QuillonLines(QString::fromUtf8(first.Process().readAllStandardError()));
     }
 
     // A client of our own on the instance's socket.
@@ -226,8 +317,7 @@ private Q_SLOTS:
         // The next tray click hides it again.
         first->Send("toggle");
         QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0 minimised=0")), first->Waited());
-        first->Quit();
-        QCOMPARE(first->Process().exitCode(), 0);
+        QCOMPARE(QuitAndCheckNothingLeft(*first), QStringList());
     }
 
     void crashedInstanceLockIsTakenOver() {
@@ -302,34 +392,177 @@ private Q_SLOTS:
 #endif
     }
 
-    // Where the lock or the socket cannot be set up, the start says so in
-    // one line and runs its window all the same.
-    void blockedLockOrSocketStartsWithAWord_data() {
-        QTest::addColumn<bool>("lockBlocked");
-        QTest::addRow("folder where the lock goes") << true;
+    // Whatever stands where the lock or the socket goes is moved aside
+    // whole, never followed or deleted, and said in one line; the start
+    // opens its window and the next start finds it.
+    void pathsInTheWayAreMovedAside_data() {
+        QTest::addColumn<bool>("atLock");
+        QTest::addColumn<QString>("kind");
+        QStringList kinds{QStringLiteral("folder")};
 #ifdef Q_OS_UNIX
-        QTest::addRow("folder where the socket goes") << false;
+        kinds << QStringLiteral("link") << QStringLiteral("dangling link") << QStringLiteral("fifo");
+#endif
+        for (const QString& kind : kinds) {
+            QTest::addRow("%s where the lock goes", qPrintable(kind)) << true << kind;
+        }
+#ifdef Q_OS_UNIX
+        for (const QString& kind : kinds + QStringList{QStringLiteral("plain file")}) {
+            QTest::addRow("%s where the socket goes", qPrintable(kind)) << false << kind;
+        }
 #endif
     }
-    void blockedLockOrSocketStartsWithAWord() {
-        QFETCH(bool, lockBlocked);
-        QVERIFY(QDir().mkdir(lockBlocked ? address_.lockPath : address_.socketPath));
+    void pathsInTheWayAreMovedAside() {
+        QFETCH(bool, atLock);
+        QFETCH(QString, kind);
+        const QString path = atLock ? address_.lockPath : address_.socketPath;
+        QTemporaryDir elsewhere(startTemp_ + QStringLiteral("/quillon-elsewhere-XXXXXX"));
+        QVERIFY(elsewhere.isValid());
+        const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+        QVERIFY(WriteFile(outside, "outside\n"));
+        QVERIFY(PutInTheWay(path, kind, outside));
+
+        const auto first = StartFirst();
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.errors, QString());
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
+
+        const QString aside = path + QStringLiteral(".aside-1");
+        const QStringList lines = QuitAndCheckNothingLeft(*first);
+        QVERIFY2(lines.size() == 1 && lines.front().contains(path) && lines.front().contains(aside),
+                 qPrintable(QStringLiteral("one line naming %1 and %2 expected, got: %3")
+                                .arg(path, aside, lines.join(QStringLiteral(" | ")))));
+        QVERIFY2(IsWhatWasPut(aside, kind, outside), qPrintable(aside));
+        QCOMPARE(ReadFile(outside), QByteArray("outside\n"));
+    }
+
+    // A lock file in any state nobody answers for (garbage or an empty file,
+    // of any age, beside a crashed instance's socket, held by a process
+    // that never writes a record) never stops a start from opening its
+    // window. Garbage is moved aside with one line; an empty file, which is
+    // what a start that died before writing its record leaves, is replaced.
+    void lockInAnyStateNeverStopsAStart_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("afterCrash");
+        QTest::addColumn<bool>("keptLocked");
+        const QByteArray garbage("garbage\n");
+        QTest::addRow("garbage from the future") << garbage << -3600 << false << false;
+        QTest::addRow("garbage from the past") << garbage << 3600 << false << false;
+        QTest::addRow("fresh garbage beside a crashed instance's socket") << garbage << 0 << true << false;
+        QTest::addRow("empty file from the future") << QByteArray() << -3600 << false << false;
+        QTest::addRow("fresh empty file beside a crashed instance's socket") << QByteArray() << 0 << true << false;
+#ifdef Q_OS_UNIX
+        QTest::addRow("garbage kept locked by another process") << garbage << 0 << false << true;
+#endif
+    }
+    void lockInAnyStateNeverStopsAStart() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, afterCrash);
+        QFETCH(bool, keptLocked);
+        if (afterCrash) {
+            const auto crashed = StartFirst();
+            crashed->Process().kill();
+            QVERIFY2(crashed->Process().waitForFinished(kWaitMs), "waited 10 s for the killed instance to end");
+        }
+        QVERIFY(WriteFile(address_.lockPath, content));
+        {
+            QFile lock(address_.lockPath);
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        }
+        QProcess holder;
+        if (keptLocked) {
+            holder.start(QStringLiteral("flock"), {address_.lockPath, QStringLiteral("sleep"), QStringLiteral("60")});
+            const QDeadlineTimer locked(kWaitMs);
+            while (!quillon::desktop::NativeLockHeld(address_.lockPath).value_or(false) && !locked.hasExpired() &&
+                   holder.state() != QProcess::NotRunning) {
+                holder.waitForFinished(10);
+            }
+            QVERIFY2(quillon::desktop::NativeLockHeld(address_.lockPath).value_or(false),
+                     qPrintable(QStringLiteral("waited 10 s for flock to lock the file: %1").arg(ProcessReport(holder))));
+        }
+
+        const auto first = StartFirst();
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
+        const QStringList lines = QuitAndCheckNothingLeft(*first);
+        if (content.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            const QString aside = address_.lockPath + QStringLiteral(".aside-1");
+            QVERIFY2(lines.size() == 1 && lines.front().contains(aside), qPrintable(lines.join(QStringLiteral(" | "))));
+            QCOMPARE(ReadFile(aside), content);
+        }
+        holder.kill();
+        holder.waitForFinished(kWaitMs);
+    }
+
+#ifdef Q_OS_UNIX
+    // The runtime folder turned read-only under a running instance: a second
+    // start still looks for it there, not in a fallback of its own.
+    void runtimeFolderTurnedReadOnlyKeepsOneWindow() {
+        const auto first = StartFirst();
+        const QByteArray folder = QFile::encodeName(address_.directory);
+        QCOMPARE(::chmod(folder.constData(), 0500), 0);
+        const SecondStart second = RunSecond();
+        QCOMPARE(::chmod(folder.constData(), 0700), 0);
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        // (Qt's own warning about the folder's mode may stand there.)
+        QCOMPARE(QuillonLines(second.errors), QStringList());
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
+    }
+
+    // A runtime folder that fails the check is passed over for the per-user
+    // folder in the temporary directory, and every start says so in one
+    // line; the starts still meet, and the folder goes with the instance.
+    void runtimeFolderFailingTheCheckIsNamed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("link to a folder") << QStringLiteral("link");
+        QTest::addRow("plain file") << QStringLiteral("plain file");
+        QTest::addRow("relative path") << QStringLiteral("relative");
+    }
+    void runtimeFolderFailingTheCheckIsNamed() {
+        QFETCH(QString, kind);
+        const QString temp = runtime_->filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkdir(temp));
+        QString runtime = runtime_->filePath(QStringLiteral("run"));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().mkdir(runtime + QStringLiteral("-real")));
+            QVERIFY(QFile::link(runtime + QStringLiteral("-real"), runtime));
+        } else if (kind == QLatin1String("plain file")) {
+            QVERIFY(WriteFile(runtime, "not a folder\n"));
+        } else {
+            runtime = QStringLiteral("relative/run");
+        }
+        environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment_.insert(QStringLiteral("TMPDIR"), temp);
+        const QString fallback = temp + QStringLiteral("/quillon-%1").arg(::geteuid());
+
         Helper first(environment_);
-        first.Process().setReadChannel(QProcess::StandardOutput);
         first.Start();
         QVERIFY2(first.Expect(QStringLiteral("primary"), QStringLiteral("primary ready")), first.Waited());
-        // The two pipes keep no order between them: the message written
-        // before "primary ready" may still be on its way. Once the helper
-        // has ended, all it wrote has been read.
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        const QStringList secondLines = QuillonLines(second.errors);
+        QVERIFY2(secondLines.size() == 1 && secondLines.front().contains(runtime) &&
+                     secondLines.front().contains(fallback),
+                 qPrintable(second.errors));
+        QVERIFY2(first.Expect(QStringLiteral("activated"), QStringLiteral("activated")), first.Waited());
+
         first.Quit();
-        QVERIFY2(first.Process().state() == QProcess::NotRunning, "the helper did not end after quit");
         QCOMPARE(first.Process().exitCode(), 0);
-        // Qt's own warnings (the offscreen platform has no tray) aside.
-        const QString errors = QString::fromUtf8(first.Process().readAllStandardError());
-        const QStringList ours = errors.split(QLatin1Char('\n')).filter(QStringLiteral("Quillon"));
-        QVERIFY2(ours.size() == 1, qPrintable(QStringLiteral("one line from Quillon expected on standard error, got: ") + errors));
-        QVERIFY2(ours.front().contains(lockBlocked ? address_.lockPath : address_.socketPath), qPrintable(errors));
+        QCOMPARE(QuillonLines(QString::fromUtf8(first.Process().readAllStandardError())), secondLines);
+        QVERIFY2(!Occupied(fallback), qPrintable(QStringLiteral("%1 stayed behind").arg(fallback)));
     }
+#endif
 
     // A lock left by a crash whose PID another process has taken since, or
     // whose record is unusable, is taken over at once: it must not turn
