@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSysInfo>
@@ -240,6 +241,10 @@ CommandServer::ListenResult SingleInstance::Listen() {
             addressCheck_ = new QTimer(this);
             connect(addressCheck_, &QTimer::timeout, this, &SingleInstance::KeepListening);
             addressCheck_->start(kAddressCheckInterval);
+            // A change in the folder is looked at at once; the timer stays
+            // for what no watcher reports (a server that stopped listening).
+            auto* folderWatch = new QFileSystemWatcher({QFileInfo(socketPath_).path()}, this);
+            connect(folderWatch, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::KeepListening);
         }
     } else {
         listenError_ = server_->errorString();

@@ -38,8 +38,9 @@ public:
     // serves at once, even on a busy machine.
     static constexpr std::chrono::milliseconds kAnswerTimeout{5000};
     // How often the running instance looks whether its socket file is
-    // still its own; a second start waits long enough to outlast one round.
-    static constexpr std::chrono::milliseconds kAddressCheckInterval{500};
+    // still its own, beside watching the folder; a second start waits long
+    // enough to outlast one round.
+    static constexpr std::chrono::milliseconds kAddressCheckInterval{1000};
     // A lock file whose holder has not written a readable record within
     // this time is no lock of ours: QLockFile writes it right after locking.
     static constexpr std::chrono::milliseconds kLockWritingTime{500};

@@ -21,7 +21,9 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -227,6 +229,22 @@ private:
         return first;
     }
 
+    // StartFirst() and RunSecond() with the time each took printed: how
+    // long a start takes to open its window, and a second start to be
+    // answered, is measured here, not asserted.
+    std::unique_ptr<Helper> TimedStartFirst(QElapsedTimer& timer) {
+        timer.start();
+        return StartFirst();
+    }
+    SecondStart TimedRunSecond(const QElapsedTimer& sinceFirst) {
+        const qint64 firstMs = sinceFirst.elapsed();
+        QElapsedTimer timer;
+        timer.start();
+        SecondStart second = RunSecond();
+        qInfo("window ready %lld ms after the first start; the second start took %lld ms", firstMs, timer.elapsed());
+        return second;
+    }
+
     SecondStart RunSecond() {
         QProcess second;
         second.setProcessEnvironment(environment_);
@@ -375,20 +393,50 @@ private Q_SLOTS:
 #endif
     }
 
-    // A socket file deleted under the running instance (a cleaner of the
-    // runtime folder, say) is put back, and a second start finds it.
-    void deletedSocketIsListenedAgain() {
+    // A socket file deleted or replaced under the running instance (a
+    // cleaner of the runtime folder, say) is put back, what took its place
+    // is moved aside with one line, and a second start finds the instance.
+    void socketTakenFromTheInstanceIsPutBack_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("deleted") << QString();
+        QTest::addRow("replaced by a folder") << QStringLiteral("folder");
+        QTest::addRow("replaced by a plain file") << QStringLiteral("plain file");
+    }
+    void socketTakenFromTheInstanceIsPutBack() {
 #ifndef Q_OS_UNIX
         QSKIP("a named pipe has no file to delete");
 #else
+        QFETCH(QString, kind);
         const auto first = StartFirst();
-        QVERIFY(QFile::remove(address_.socketPath));
+        if (kind.isEmpty()) {
+            QVERIFY(QFile::remove(address_.socketPath));
+        } else {
+            // In one step: the instance may look between a delete and a put.
+            const QString staged = address_.socketPath + QStringLiteral(".staged");
+            QVERIFY(PutInTheWay(staged, kind, QString()));
+            QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(staged).constData(), AT_FDCWD,
+                                 QFile::encodeName(address_.socketPath).constData(), RENAME_EXCHANGE),
+                     0);
+            QVERIFY(QFile::remove(staged));
+        }
+        QElapsedTimer timer;
+        timer.start();
         const SecondStart second = RunSecond();
+        qInfo("the second start took %lld ms", timer.elapsed());
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.errors, QString());
         QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
-        QVERIFY(QFile::exists(address_.socketPath));
+        QCOMPARE(quillon::desktop::InspectAddress(address_.socketPath), quillon::desktop::AddressState::Socket);
+
+        const QString aside = address_.socketPath + QStringLiteral(".aside-1");
+        const QStringList lines = QuitAndCheckNothingLeft(*first);
+        if (kind.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            QVERIFY2(lines.size() == 1 && lines.front().contains(aside), qPrintable(lines.join(QStringLiteral(" | "))));
+            QVERIFY2(IsWhatWasPut(aside, kind, QString()), qPrintable(aside));
+        }
 #endif
     }
 
@@ -421,8 +469,9 @@ private Q_SLOTS:
         QVERIFY(WriteFile(outside, "outside\n"));
         QVERIFY(PutInTheWay(path, kind, outside));
 
-        const auto first = StartFirst();
-        const SecondStart second = RunSecond();
+        QElapsedTimer timer;
+        const auto first = TimedStartFirst(timer);
+        const SecondStart second = TimedRunSecond(timer);
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.errors, QString());
@@ -486,8 +535,9 @@ private Q_SLOTS:
                      qPrintable(QStringLiteral("waited 10 s for flock to lock the file: %1").arg(ProcessReport(holder))));
         }
 
-        const auto first = StartFirst();
-        const SecondStart second = RunSecond();
+        QElapsedTimer timer;
+        const auto first = TimedStartFirst(timer);
+        const SecondStart second = TimedRunSecond(timer);
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.exitCode, 0);
         QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
@@ -510,7 +560,10 @@ private Q_SLOTS:
         const auto first = StartFirst();
         const QByteArray folder = QFile::encodeName(address_.directory);
         QCOMPARE(::chmod(folder.constData(), 0500), 0);
+        QElapsedTimer timer;
+        timer.start();
         const SecondStart second = RunSecond();
+        qInfo("the second start took %lld ms", timer.elapsed());
         QCOMPARE(::chmod(folder.constData(), 0700), 0);
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.exitCode, 0);
