@@ -30,16 +30,19 @@ struct ClientLine {
 
 }  // namespace
 
-CommandServer::CommandServer(QObject* parent) : QObject(parent), server_(new QLocalServer(this)) {
+CommandServer::CommandServer(QObject* parent)
+    : QObject(parent), server_(new QLocalServer(this)), deadlines_(new QTimer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &CommandServer::AcceptClients);
+    deadlines_->setSingleShot(true);
+    connect(deadlines_, &QTimer::timeout, this, &CommandServer::DropLate);
 }
 
 CommandServer::~CommandServer() {
     // The clients go with the server; none of them may call back into a
     // server that is half gone.
-    for (QLocalSocket* client : waiting_) {
-        client->disconnect(this);
+    for (const Waiting& waiting : waiting_) {
+        waiting.client->disconnect(this);
     }
     server_->close();
     ReleaseAddress(address_);
@@ -88,10 +91,11 @@ bool CommandServer::StillListening() const { return StillListeningAt(*server_, a
 void CommandServer::AcceptClients() {
     while (QLocalSocket* client = server_->nextPendingConnection()) {
         if (int(waiting_.size()) >= kMaxClients) {
-            Drop(waiting_.front());
+            Drop(waiting_.front().client);
         }
         Serve(client);
     }
+    WatchDeadlines();
 }
 
 void CommandServer::Drop(QLocalSocket* client) {
@@ -100,23 +104,35 @@ void CommandServer::Drop(QLocalSocket* client) {
     client->deleteLater();
 }
 
-void CommandServer::Forget(QLocalSocket* client) { waiting_.remove(client); }
+void CommandServer::Forget(QLocalSocket* client) {
+    waiting_.remove_if([client](const Waiting& waiting) { return waiting.client == client; });
+}
+
+void CommandServer::DropLate() {
+    while (!waiting_.empty() && waiting_.front().deadline.hasExpired()) {
+        Drop(waiting_.front().client);
+    }
+    WatchDeadlines();
+}
+
+void CommandServer::WatchDeadlines() {
+    if (waiting_.empty()) {
+        deadlines_->stop();
+    } else if (!deadlines_->isActive()) {
+        deadlines_->start(std::chrono::milliseconds(waiting_.front().deadline.remainingTime()));
+    }
+}
 
 void CommandServer::Serve(QLocalSocket* client) {
-    waiting_.push_back(client);
+    waiting_.push_back({client, QDeadlineTimer(kClientTimeout)});
     connect(client, &QObject::destroyed, this, [this, client] { Forget(client); });
     connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
     // Qt stops taking bytes from the system once its buffer holds a line's
     // worth, so a client that floods us costs no memory.
     client->setReadBufferSize(kMaxLineBytes);
 
-    auto* deadline = new QTimer(client);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, this, [this, client] { Drop(client); });
-    deadline->start(kClientTimeout);
-
     auto line = std::make_shared<ClientLine>();
-    connect(client, &QLocalSocket::readyRead, this, [this, client, line, deadline] {
+    connect(client, &QLocalSocket::readyRead, this, [this, client, line] {
         if (line->answered) {
             client->read(client->bytesAvailable());
             return;
@@ -130,7 +146,6 @@ void CommandServer::Serve(QLocalSocket* client) {
             return;
         }
         line->answered = true;
-        deadline->stop();
         // Answered, it no longer takes a place: it only closes now.
         Forget(client);
         client->write(kAcceptedReply);

@@ -8,6 +8,7 @@
 #include "desktop/instance_platform.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
@@ -16,6 +17,7 @@
 
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace quillon::desktop {
 
@@ -61,15 +63,26 @@ Q_SIGNALS:
     void commandReceived(const QByteArray& command);
 
 private:
+    struct Waiting {
+        QLocalSocket* client;
+        QDeadlineTimer deadline;
+    };
+
     void AcceptClients();
     void Serve(QLocalSocket* client);
     void Drop(QLocalSocket* client);
     void Forget(QLocalSocket* client);
+    void DropLate();
+    void WatchDeadlines();
 
     QLocalServer* server_;
     ListeningAddress address_;
-    // Clients whose line has not come yet, longest waiting first.
-    std::list<QLocalSocket*> waiting_;
+    // Clients whose line has not come yet, longest waiting first; all wait
+    // the same time, so the first one's deadline is the next to pass, and
+    // one timer serves them all (a crowd reconnecting as fast as it can
+    // would otherwise make and unmake a timer for each of its connections).
+    std::list<Waiting> waiting_;
+    QTimer* deadlines_;
     QString error_;
     QString setAside_;
 };

@@ -281,7 +281,12 @@ private:
 #ifdef Q_OS_UNIX
             QVERIFY2(!Occupied(address_.socketPath), "the socket file stayed behind");
 #else
-            QVERIFY2(!Occupied(address_.directory),
+            // The folder goes with the instance, unless it holds what was
+            // moved aside for the lock.
+            const QStringList left = QDir(address_.directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            QVERIFY2(left.filter(QStringLiteral(".aside-")) == left,
+                     qPrintable(QStringLiteral("%1 still holds %2").arg(address_.directory, left.join(QStringLiteral(", ")))));
+            QVERIFY2(!left.isEmpty() || !Occupied(address_.directory),
                      qPrintable(QStringLiteral("the folder %1 stayed behind").arg(address_.directory)));
 #endif
         }();
