@@ -31,7 +31,9 @@ public:
     // client writes its line right after connecting, so this stays short.
     static constexpr std::chrono::milliseconds kClientTimeout{500};
     // At most this many clients wait for their line at once; a newcomer
-    // beyond them drops the one that has waited longest.
+    // beyond them drops the one that has waited longest. A line that has
+    // come is read on the next round of the event loop, long before as
+    // many newcomers have been taken in.
     static constexpr int kMaxClients = 16;
     // What every complete command line is answered with.
     static constexpr const char* kAcceptedReply = "accepted\n";

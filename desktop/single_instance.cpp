@@ -37,10 +37,15 @@ int RemainingMs(const QDeadlineTimer& deadline) {
     return static_cast<int>(deadline.remainingTime());
 }
 
+// A running instance answers a line it has read at once; one connection
+// that waits longer than this for its answer was dropped in a crowd, and
+// Wine's pipes need not tell, so the line is sent again on a new one.
+constexpr std::chrono::milliseconds kAttemptTimeout{1000};
+
 enum class ExchangeResult {
     Answered,
-    // Closed before a byte of answer came: the instance serves enough
-    // clients already.
+    // Closed, or left unanswered for kAttemptTimeout, before a byte of
+    // answer came: dropped in a crowd of other clients.
     TurnedAway,
     NoAnswer,
 };
@@ -49,8 +54,9 @@ enum class ExchangeResult {
 ExchangeResult Exchange(QLocalSocket& socket, const QByteArray& command, const QDeadlineTimer& deadline,
                         QByteArray& answer) {
     socket.write(command + '\n');
+    const QDeadlineTimer attempt = std::min(deadline, QDeadlineTimer(kAttemptTimeout));
     while (!answer.contains('\n') && answer.size() < CommandServer::kMaxLineBytes) {
-        if (!socket.bytesAvailable() && !socket.waitForReadyRead(RemainingMs(deadline))) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(RemainingMs(attempt))) {
             // A wait that ends early ended with the connection, whether the
             // socket has noticed the close yet or saw it as a reset.
             return answer.isEmpty() && !deadline.hasExpired() ? ExchangeResult::TurnedAway
