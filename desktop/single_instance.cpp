@@ -33,6 +33,12 @@ InstanceAddress Address() {
                                   QLatin1String(SingleInstance::kTopic));
 }
 
+// Whether anything stands at `path`, a dangling link included.
+bool Occupied(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 int RemainingMs(const QDeadlineTimer& deadline) {
     return static_cast<int>(deadline.remainingTime());
 }
@@ -106,8 +112,7 @@ bool SingleInstance::Claim() {
         return true;
     }
     socketPath_ = address.socketPath;
-    const CommandServer::ListenResult listened = Listen();
-    switch (listened) {
+    switch (Listen()) {
     case CommandServer::ListenResult::Listening:
         return true;
     case CommandServer::ListenResult::AddressServed:
@@ -123,7 +128,7 @@ bool SingleInstance::Claim() {
 }
 
 SingleInstance::LockState SingleInstance::JudgeLock(const QString& lockPath) const {
-    if (!QFileInfo::exists(lockPath) && !QFileInfo(lockPath).isSymLink()) {
+    if (!Occupied(lockPath)) {
         return LockState::Gone;
     }
     // Never read through a link, nor anything but a plain file.
@@ -178,7 +183,7 @@ SingleInstance::TakeResult SingleInstance::TakeLock(const QString& lockPath) {
     for (int round = 0; round < kRounds; ++round) {
         // Before QLockFile looks: it would read through a link, and hang on
         // a FIFO.
-        if (!IsPlainFile(lockPath) && (QFileInfo::exists(lockPath) || QFileInfo(lockPath).isSymLink())) {
+        if (Occupied(lockPath) && !IsPlainFile(lockPath)) {
             if (!MoveAside(lockPath, QStringLiteral("lock file"))) {
                 return TakeResult::Failed;
             }
