@@ -385,8 +385,13 @@ private Q_SLOTS:
         const auto first = StartFirst();
         const auto pid = first->Process().processId();
         QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QElapsedTimer timer;
+        timer.start();
         const SecondStart second = RunSecond();
         ::kill(pid, SIGCONT);
+        // Its own timeout and its start and end: on a loaded machine under
+        // the sanitizers the two take seconds.
+        qInfo("the second start ended after %lld ms", timer.elapsed());
         QCOMPARE(second.exitCode, 1);
         QCOMPARE(second.output, QStringLiteral("second unreached"));
         QVERIFY(!second.errors.isEmpty());
