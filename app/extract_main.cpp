@@ -3,8 +3,12 @@
 
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(const std::vector<std::string>& arguments) {
     using namespace quillon::cli;
     UseBinaryStandardStreams();
     std::ios::sync_with_stdio(false);
@@ -19,7 +23,7 @@ int main(int argc, char** argv) {
                                                                : OutputKind::FileOrPipe;
     int status = 1;
     try {
-        status = RunExtract(CommandLineArguments(argc, argv), std::cin, out, err, outputKind);
+        status = RunExtract(arguments, std::cin, out, err, outputKind);
     } catch (const std::exception& error) {
         // Only running out of memory gets here; say so rather than abort.
         err << "quillon-extract: " << error.what() << '\n';
@@ -27,3 +31,13 @@ int main(int argc, char** argv) {
     out.flush();
     return status;
 }
+
+}  // namespace
+
+// Windows gives the arguments as characters only to wmain (built with
+// -municode); main's argv holds them in the ANSI code page.
+#ifdef _WIN32
+int wmain(int argc, wchar_t** argv) { return Run(quillon::cli::CommandLineArguments(argc, argv)); }
+#else
+int main(int argc, char** argv) { return Run(quillon::cli::CommandLineArguments(argc, argv)); }
+#endif

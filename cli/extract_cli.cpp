@@ -3,6 +3,7 @@
 #include "cli/batch.h"
 #include "cli/extraction_case.h"
 #include "cli/extract_options.h"
+#include "cli/graph_case.h"
 #include "cli/input_reading.h"
 #include "cli/output_writing.h"
 #include "text/text_bridge.h"
@@ -22,7 +23,9 @@ constexpr std::string_view kSynopsis =
     "Usage: quillon-extract --output NAME [--encoding ENC] [--exact] [--explain] [FILE]\n"
     "       quillon-extract --target TEXT [--encoding ENC] [--exact] [--explain] [FILE]\n"
     "       quillon-extract --target-file TARGET [--encoding ENC] [--exact] [--explain] [FILE]\n"
-    "       quillon-extract --batch [--exact] [--explain] [FILE]\n";
+    "       quillon-extract --batch [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --graph [--output NAME | --target TEXT | --target-file TARGET]\n"
+    "                       [--encoding ENC] [--exact] [FILE]\n";
 
 constexpr std::string_view kDescription =
     "\n"
@@ -46,6 +49,15 @@ constexpr std::string_view kDescription =
     "  --batch               read JSON Lines {\"source\": ..., \"target\": ...} or\n"
     "                        {\"source\": ..., \"output\": NAME} and write one\n"
     "                        {\"result\": ...} or {\"error\": ...} line for each at once\n"
+    "  --graph               write the formula's dependency graph in Graphviz's DOT\n"
+    "                        language instead (UTF-8, LF line breaks, whatever FILE's\n"
+    "                        encoding): a node per statement, named by its name or\n"
+    "                        its text; an edge A -> B when B uses what A defines; a\n"
+    "                        cluster per IF, ELSE or FOR block. With a target, what\n"
+    "                        it keeps is filled and the target has a double border;\n"
+    "                        without one, the whole formula. From the source tree:\n"
+    "                          quillon-extract --graph --output SIG \\\n"
+    "                            samples/ma_cross_whole.txt | dot -Tsvg -o sig.svg\n"
     "  -h, --help            show this text\n"
     "  --version             show the version\n"
     "\n"
@@ -187,6 +199,31 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
     return 0;
 }
 
+// --graph: the target is optional, and the DOT text is UTF-8 whatever the
+// source's encoding.
+int RunGraphMode(const ExtractOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::optional<TargetChoice> choice;
+    if (options.targetText || options.targetFile || options.outputName) {
+        auto target = LoadTarget(options, in);
+        if (auto* message = std::get_if<std::string>(&target)) {
+            Complain(err, *message);
+            return kFailure;
+        }
+        choice = std::move(std::get<TargetChoice>(target));
+    }
+    auto loaded = LoadText(options.sourceFile, in, options.encoding, "");
+    if (auto* message = std::get_if<std::string>(&loaded)) {
+        Complain(err, *message);
+        return kFailure;
+    }
+    auto graph = GraphCaseDot(std::move(std::get<DecodedText>(loaded).text), choice, options.exact);
+    if (auto* message = std::get_if<std::string>(&graph)) {
+        Complain(err, InputName(options.sourceFile) + ": " + *message);
+        return kFailure;
+    }
+    return Emit(out, err, std::get<GraphDot>(graph).bytes);
+}
+
 int RunBatchMode(const ExtractOptions& options, std::istream& in, std::ostream& out,
                  std::ostream& err) {
     auto opened = Input::Open(options.sourceFile, in);
@@ -217,6 +254,9 @@ int RunExtract(const std::vector<std::string>& args, std::istream& in, std::ostr
             return RunBatchMode(options, in, out, err);
         case Action::Extract:
             break;
+    }
+    if (options.graph) {
+        return RunGraphMode(options, in, out, err);
     }
     return RunSingle(options, in, out, err, outputKind);
 }

@@ -23,7 +23,7 @@ Error SetOnce(std::optional<std::string>& slot, std::string_view name, const std
     return std::nullopt;
 }
 
-constexpr std::array<OptionRow, 10> kOptions{{
+constexpr std::array<OptionRow, 11> kOptions{{
     {"--target", true,
      [](ExtractOptions& o, const std::string& v) { return SetOnce(o.targetText, "--target", v); }},
     {"--target-file", true,
@@ -51,6 +51,11 @@ constexpr std::array<OptionRow, 10> kOptions{{
     {"--explain", false,
      [](ExtractOptions& o, const std::string&) -> Error {
          o.explain = true;
+         return std::nullopt;
+     }},
+    {"--graph", false,
+     [](ExtractOptions& o, const std::string&) -> Error {
+         o.graph = true;
          return std::nullopt;
      }},
     {"--batch", false,
@@ -89,6 +94,14 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
     if (sourceFiles > 1) {
         return std::string("more than one source file given");
     }
+    if (options.graph) {
+        for (const auto& [given, name] :
+             {std::pair{options.action == Action::Batch, "--batch"}, std::pair{options.explain, "--explain"}}) {
+            if (given) {
+                return std::string(name) + " does not apply to --graph";
+            }
+        }
+    }
     if (options.action == Action::Batch) {
         // Each JSON line brings its own texts, and JSON is always UTF-8: only
         // what says how texts are treated applies.
@@ -108,7 +121,7 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
     if (targets > 1) {
         return std::string("give the target once: --target, --target-file or --output");
     }
-    if (targets == 0) {
+    if (targets == 0 && !options.graph) {
         return std::string("no target given: use --output NAME, --target TEXT or --target-file FILE");
     }
     if (options.targetFile == "-" && options.sourceFile == "-") {

@@ -21,6 +21,7 @@ struct ExtractOptions {
     std::optional<Encoding> encoding;       // --encoding; detection when absent
     bool exact = false;                     // --exact
     bool explain = false;                   // --explain
+    bool graph = false;                     // --graph: the formula's graph in DOT; the target is optional
 };
 
 struct UsageError {

@@ -11,8 +11,13 @@
 
 namespace quillon::cli {
 
-// The program's arguments after its name, each as UTF-8.
+// The program's arguments after its name, each as UTF-8. On Windows they
+// come from wmain's wide argv: the narrow one holds the ANSI code page.
+#ifdef _WIN32
+std::vector<std::string> CommandLineArguments(int argc, wchar_t** argv);
+#else
 std::vector<std::string> CommandLineArguments(int argc, char** argv);
+#endif
 
 // Puts standard input and output into binary mode where the C runtime
 // would otherwise translate line breaks.

@@ -1,14 +1,13 @@
 // On Windows argv holds the arguments in the ANSI code page, which loses
 // every character outside it, and the C runtime turns "\n" into CR LF on
-// text-mode streams; so arguments come from the wide command line and the
-// standard streams are switched to binary.
+// text-mode streams; so arguments come from wmain's wide argv and the
+// standard streams are switched to binary. Nothing here needs shell32 (and
+// with it user32 and a desktop): the program runs where no desktop starts.
 #include "cli/platform_io.h"
 
 #include "cli/console_text.h"
 
 #include <windows.h>
-// After windows.h, which it builds on.
-#include <shellapi.h>
 
 #include <fcntl.h>
 #include <io.h>
@@ -43,18 +42,12 @@ std::wstring ToWide(const std::string& utf8) {
     return wide;
 }
 
-struct LocalFreer {
-    void operator()(wchar_t** arguments) const { ::LocalFree(arguments); }
-};
-
 }  // namespace
 
-std::vector<std::string> CommandLineArguments(int, char**) {
-    int count = 0;
-    const std::unique_ptr<wchar_t*, LocalFreer> wide(::CommandLineToArgvW(::GetCommandLineW(), &count));
+std::vector<std::string> CommandLineArguments(int argc, wchar_t** argv) {
     std::vector<std::string> arguments;
-    for (int i = 1; wide && i < count; ++i) {
-        arguments.push_back(ToUtf8(wide.get()[i]));
+    for (int i = 1; i < argc; ++i) {
+        arguments.push_back(ToUtf8(argv[i]));
     }
     return arguments;
 }

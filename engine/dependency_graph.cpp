@@ -5,6 +5,7 @@
 #include "engine/text_utils.h"
 #include "engine/word_search.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace quillon {
@@ -94,6 +95,15 @@ void DependencyGraph::FillSeveralRunHolders(const StatementList& list, Key key, 
             return true;
         });
     severalRunHolders_[key - runs_.KeyCount()] = std::move(found);
+}
+
+std::vector<std::size_t> DependencyGraph::LaterHolders(std::size_t line) const {
+    if (roles_[line] != Role::Named) {
+        return {};
+    }
+    const std::span<const LineNumber> holders = Holders(nameOf_[line]);
+    const auto later = std::upper_bound(holders.begin(), holders.end(), line);
+    return std::vector<std::size_t>(later, holders.end());
 }
 
 void DependencyGraph::Remove(std::size_t line) {

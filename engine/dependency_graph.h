@@ -58,6 +58,11 @@ public:
     const std::vector<std::size_t>& Removed() const { return removed_; }
     void ClearRemoved() { removed_.clear(); }
 
+    // The later lines holding the name of statement `line`, ascending: the
+    // uses that keep it, whether they stand or not. None for a line the
+    // slice never takes, nor for one whose name nothing holds.
+    std::vector<std::size_t> LaterHolders(std::size_t line) const;
+
     // How many names were searched for with FindWord: those of several runs
     // (or with characters outside them), whose holders the index cannot
     // tell alone.

@@ -21,19 +21,6 @@ constexpr std::uint32_t kNone = kNoLine;
 
 std::uint32_t U32(std::size_t value) { return static_cast<std::uint32_t>(value); }
 
-// The names a VARIABLE declaration sets: the text before ':' of each
-// comma-separated piece after the first ':', trimmed, cut before '['.
-std::vector<std::u16string_view> VariableNames(std::u16string_view declaration) {
-    std::vector<std::u16string_view> names;
-    const std::size_t colon = declaration.find(u':');
-    for (const std::u16string_view piece : SplitAt(declaration.substr(colon + 1), u',')) {
-        if (const std::optional<std::u16string_view> name = StatementName(piece); name && !name->empty()) {
-            names.push_back(*name);
-        }
-    }
-    return names;
-}
-
 // The result cut at every CR LF, a CR LF at the very end opening no line,
 // from where each kept line was written: every one but the last writes one
 // line, the last (normally the target, which may hold line breaks) the rest.
@@ -401,6 +388,7 @@ private:
             DroppedStatement dropped;
             dropped.text = TextSpan{U32(removedBegin + removal.textBegin), removal.textLength};
             dropped.statement = removedAt;
+            dropped.lastStatement = StatementOf(elements_ - trace_.lineEnds[*removed]);
             dropped.other = removal.with;
             place_[*removed] = U32(out_.dropped.size());
             out_.dropped.push_back(dropped);
@@ -419,6 +407,7 @@ private:
     void AddPassed(const ExtractionTrace::PassedStatement& passed, std::uint32_t statement, std::uint32_t begin) {
         DroppedStatement dropped;
         dropped.statement = statement;
+        dropped.lastStatement = statement;
         dropped.text = TextSpan{begin, passed.length};
         const std::u16string_view text = out_.InTexts(dropped.text);
         switch (static_cast<CollectionDrop>(passed.why)) {

@@ -169,6 +169,9 @@ struct DroppedStatement {
     // Its place among the source's statements, counted from 0 as the
     // collection cuts them (the first of a joined line's statements).
     std::uint32_t statement = 0;
+    // The last statement of the source it holds: of a joined line, that of
+    // its last piece (the statements between, if any, are dropped too).
+    std::uint32_t lastStatement = 0;
     std::uint32_t other = kNoLine;  // a dropped statement it points at
 };
 

@@ -179,4 +179,18 @@ bool IsDeclarationName(std::u16string_view name) {
     return EqualsUpper(name, u"INPUT") || EqualsUpper(name, u"VARIABLE");
 }
 
+std::vector<std::u16string_view> VariableNames(std::u16string_view declaration) {
+    std::vector<std::u16string_view> names;
+    const std::size_t colon = declaration.find(u':');
+    if (colon == std::u16string_view::npos) {
+        return names;
+    }
+    for (const std::u16string_view piece : SplitAt(declaration.substr(colon + 1), u',')) {
+        if (const std::optional<std::u16string_view> name = StatementName(piece); name && !name->empty()) {
+            names.push_back(*name);
+        }
+    }
+    return names;
+}
+
 }  // namespace quillon

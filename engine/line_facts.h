@@ -48,4 +48,8 @@ std::optional<std::u16string_view> StatementName(std::u16string_view line);
 // INPUT and VARIABLE declarations, which the slices always keep.
 bool IsDeclarationName(std::u16string_view name);
 
+// The names a VARIABLE declaration sets: the text before ':' of each
+// comma-separated piece after the first ':', trimmed, cut before '['.
+std::vector<std::u16string_view> VariableNames(std::u16string_view declaration);
+
 }  // namespace quillon

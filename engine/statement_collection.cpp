@@ -280,4 +280,18 @@ StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16stri
                              [&](auto&& visit) { pieces.ForEachBackwards(visit); });
 }
 
+StatementList EveryWrappedStatement(std::u16string_view wrapped) {
+    TogglePieces pieces(wrapped);
+    StatementList list;
+    list.reserve(pieces.MostPieces());
+    std::u16string storage;
+    pieces.ForEachBackwards([&](std::u16string_view part, std::size_t endKeyword) {
+        const std::u16string_view statement = TrimSpaces(StatementText(part, endKeyword, storage));
+        if (!statement.empty()) {
+            list.emplace_back(statement);
+        }
+    });
+    return list;
+}
+
 }  // namespace quillon

@@ -26,6 +26,13 @@ StatementList CollectStatements(std::u16string_view text, std::u16string_view ta
 StatementList CollectWrappedStatements(std::u16string_view wrapped, std::u16string_view target, RunIndex& runs,
                                       ExtractionTrace* trace = nullptr, bool* holdsBegin = nullptr);
 
+// Every statement the collection walks over in `wrapped` (the text before
+// ToggleKeywordSemicolons), each as CollectWrappedStatements would take it,
+// from the last to the first: the pieces, the empty ones left out, that it
+// counts and that the trace's positions and an explanation's statement
+// numbers count.
+StatementList EveryWrappedStatement(std::u16string_view wrapped);
+
 // Whether a part whose last word is `lastWord` is taken as a control line:
 // the word occurs anywhere in the block-keyword text, letter case aside.
 bool IsControlLineWord(std::u16string_view lastWord);

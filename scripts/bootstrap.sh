@@ -18,11 +18,13 @@ run_packages=(
     fonts-wqy-microhei
 )
 # The real-window tests run an X server with a window manager and a tray;
-# the packaging tests check the install, the package and its entries.
+# the packaging tests check the install, the package and its entries;
+# Graphviz checks the formula graphs quillon-extract --graph writes.
 test_packages=(
     xvfb openbox trayer xdotool x11-utils
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file groff-base man-db lintian
+    graphviz
 )
 bench_packages=(time)
 # scripts/repeat-tests.sh --load keeps every core busy with it.

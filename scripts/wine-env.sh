@@ -9,7 +9,8 @@ quillon_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 quillon_deps=${QUILLON_WINDOWS_DEPS:-$("$quillon_root/scripts/windows-deps.sh" --print)}
 quillon_gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 export WINEPREFIX=${QUILLON_WINEPREFIX:-$quillon_root/build-win/wineprefix}
-export WINEDEBUG=-all
+# QUILLON_WINEDEBUG lets a test keep some of Wine's messages.
+export WINEDEBUG=${QUILLON_WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine turns arguments into UTF-16 by the locale: UTF-8 keeps every name.
 # QUILLON_WINE_LOCALE=zh_CN.UTF-8 makes Wine a Chinese Windows (ANSI code

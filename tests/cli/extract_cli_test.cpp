@@ -215,7 +215,8 @@ TEST_F(ExtractCli, HelpAndVersionGoToStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: quillon-extract --output NAME")) << help.out;
     for (const char* said : {"--batch", "UTF-16LE", "GBK", "64 MiB", "already be cut out of FILE",
-                             "--exact applies to every line"}) {
+                             "--exact applies to every line", "--graph [--output NAME",
+                             "samples/ma_cross_whole.txt | dot -Tsvg -o sig.svg"}) {
         EXPECT_NE(help.out.find(said), std::string::npos) << said;
     }
     EXPECT_NE(help.out.find(kPlatformLineBreak == LineBreak::Lf ? "system's (LF)" : "system's (CR LF)"),
@@ -318,6 +319,84 @@ TEST_F(ExtractCli, FailedWriteIsAFailure) {
     out.setstate(std::ios::badbit);
     EXPECT_EQ(RunExtract({"--target", kTarget}, in, out, err), 1);
     EXPECT_EQ(err.str(), "quillon-extract: cannot write to standard output\n");
+}
+
+TEST_F(ExtractCli, GraphIsUtf8DotWithLfWhateverTheSource) {
+    const std::string gbk = kJunXianGbk;
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string source;
+        std::vector<std::string> lines;  // each must be in the output
+        std::vector<std::string> absent;
+    } cases[] = {
+        {"the whole formula, CR LF source",
+         {"--graph"},
+         kSourceCrLf,
+         {"  s0 [label=\"MA5\", tooltip=\"MA5:=MA(CLOSE,5)\"];",
+          "  s4 [label=\"DRAWTEXT(CROSS(MA5,MA10),LOW,'X')\", tooltip=\"DRAWTEXT(CROSS(MA5,MA10),LOW,'X')\", "
+          "style=\"rounded\"];",
+          "  s0 -> s2;", "  s1 -> s4;"},
+         {"filled", "\r"}},
+        {"an output marks what it keeps; an LF source",
+         {"--graph", "--output", "DIFF"},
+         kSourceLf,
+         {"  s0 [label=\"MA5\", tooltip=\"MA5:=MA(CLOSE,5)\", style=\"filled,bold\", fillcolor=\"#cfe3ff\"];",
+          "  s2 [label=\"VOL5\", tooltip=\"VOL5:=MA(VOL,5)\"];",
+          "  s4 [label=\"DIFF\", tooltip=\"DIFF:=MA5-MA10;\", style=\"filled,bold\", fillcolor=\"#cfe3ff\", "
+          "peripheries=2];"},
+         {"\r"}},
+        {"a target given as text, a CR source",
+         {"--graph", "--target", kTarget},
+         kSourceCr,
+         {"  s5 [label=\"SIG\", tooltip=\"SIG:IF(DIFF>0,1,0);\", style=\"filled,bold\", fillcolor=\"#cfe3ff\", "
+          "peripheries=2];",
+          "  s2 -> s5;"},
+         {"\r"}},
+        {"a GBK source: names in Chinese come out in UTF-8",
+         {"--graph", "--output", "X"},
+         gbk + ":=MA(CLOSE,5);\r\nVOL5:=MA(VOL,5);\r\nX:" + gbk + ";\r\n",
+         {"  s0 [label=\"均线\", tooltip=\"均线:=MA(CLOSE,5)\", style=\"filled,bold\", fillcolor=\"#cfe3ff\"];",
+          "  s0 -> s2;"},
+         {gbk, "\r"}},
+        {"a UTF-8 source's byte order mark stays out",
+         {"--graph"},
+         kBom + std::string(kSourceLf),
+         {"digraph formula {"},
+         {kBom}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = c.args;
+        args.push_back(File("graph.txt", c.source));
+        const Outcome run = Extract(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(run.out.starts_with("// ")) << run.out;
+        EXPECT_TRUE(run.out.ends_with("}\n")) << run.out;
+        for (const std::string& line : c.lines) {
+            EXPECT_NE(run.out.find("\n" + line + "\n"), std::string::npos) << line << "\nin\n" << run.out;
+        }
+        for (const std::string& text : c.absent) {
+            EXPECT_EQ(run.out.find(text), std::string::npos) << text << "\nin\n" << run.out;
+        }
+    }
+}
+
+TEST_F(ExtractCli, GraphFailsLikeAnExtraction) {
+    const Outcome unknown = Extract({"--graph", "--output", "NOPE"}, kSourceCrLf);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.out, "");
+    EXPECT_EQ(unknown.err, "quillon-extract: standard input: no statement defines output 'NOPE'\n");
+
+    const Outcome missing = Extract({"--graph", Missing("none.txt")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+
+    const Outcome batch = Extract({"--graph", "--batch"});
+    EXPECT_EQ(batch.status, 2);
+    EXPECT_EQ(batch.out, "");
 }
 
 }  // namespace

@@ -40,6 +40,12 @@ TEST(ParseExtractOptions, ReadsTargetsSourcesAndSwitches) {
     // The target from standard input needs a source file.
     EXPECT_EQ(Parsed({"--target-file", "-", "f.txt"}).targetFile, "-");
 
+    // --graph needs no target; it takes one to mark what it keeps.
+    EXPECT_TRUE(Parsed({"--graph"}).graph);
+    EXPECT_FALSE(Parsed({"--target", "X"}).graph);
+    EXPECT_EQ(Parsed({"--graph", "f.txt"}).sourceFile, "f.txt");
+    EXPECT_EQ(Parsed({"--graph", "--output", "SIG", "--exact"}).outputName, "SIG");
+
     EXPECT_EQ(Parsed({"--batch"}).action, Action::Batch);
     EXPECT_EQ(Parsed({"--batch", "--exact", "lines.jsonl"}).sourceFile, "lines.jsonl");
 }
@@ -84,6 +90,12 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
          "--output does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
         {{"--batch", "--encoding", "gbk"},
          "--encoding does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
+        {{"--graph", "--batch"}, "--batch does not apply to --graph"},
+        {{"--batch", "--graph"}, "--batch does not apply to --graph"},
+        {{"--graph", "--output", "SIG", "--explain"}, "--explain does not apply to --graph"},
+        {{"--graph", "--output", "SIG", "--target", "X"},
+         "give the target once: --target, --target-file or --output"},
+        {{"--graph=yes"}, "--graph takes no value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

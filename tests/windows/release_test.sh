@@ -14,10 +14,17 @@ set -euo pipefail
 build=$1
 linux_extract=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+export QUILLON_WINEDEBUG=-all,err+all
 source "$source_dir/scripts/wine-env.sh"
 version=$(sed -n 's/^project(Quillon VERSION \([0-9.]*\).*/\1/p' "$source_dir/CMakeLists.txt")
 work=$(mktemp -d)
-trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+session=$source_dir/tests/windows/wine_session.sh
+trap 'bash "$session" stop; rm -rf "$work"' EXIT
+# One Wine session holds each phase, as it holds the CTest suite, so that no
+# program starts while Wine's services of a finished session end. Wine's own
+# error messages stay on: a Windows program that exits 1 in silence (seen
+# once in some thousand runs on a fresh prefix) then has its cause shown.
+bash "$session" start
 failures=0
 checks=0
 
@@ -52,6 +59,14 @@ takes_platform_breaks() {
         # x for CR LF, c for a lone CR, l for a lone LF.
         breaks=$(LC_ALL=C tr -dc '\r\n' <"$file" | LC_ALL=C sed -z 's/\r\n/x/g' | LC_ALL=C tr '\r\n' 'cl')
         [[ $breaks =~ ^(x+|c+|l+)$ ]] && return 1
+    done
+    return 0
+}
+# What each program said on standard error, for a failure's report.
+say_errors() {
+    local file
+    for file in "$@"; do
+        [ -s "$file" ] && { echo "  $(basename "$file" .err) said:"; head -c 2000 "$file" | sed 's/^/    /'; }
     done
     return 0
 }
@@ -126,6 +141,7 @@ compare_with_linux() {
             >"$actual" 2>"$work/windows.err" || windows_status=$?
         if [ "$linux_status" != "$windows_status" ]; then
             fail "$(basename "$stem"): exit $windows_status on Windows, $linux_status on Linux"
+            say_errors "$work/windows.err" "$work/linux.err"
         elif cmp -s "$expected" "$actual"; then
             pass
         elif takes_platform_breaks "$src" "$target_file" && cmp -s <(crlf_of "$expected") "$actual"; then
@@ -133,6 +149,7 @@ compare_with_linux() {
         else
             fail "$(basename "$stem"): the Windows bytes differ from the Linux bytes"
             cmp "$expected" "$actual" | head -1 || true
+            say_errors "$work/windows.err" "$work/linux.err"
         fi
         if [[ $stem != *-gbk ]]; then
             printf '{"source": %s, "target": %s}\n' \
@@ -166,29 +183,35 @@ compare_with_linux() {
     windows_extract --output SIG "$(windows_path "$source_dir/samples/ma_cross_whole.txt")" >"$work/output.out" &&
         cmp -s "$work/output.out" "$source_dir/samples/ma_cross_sig.txt" &&
         pass || fail "--output SIG on samples/ma_cross_whole.txt"
+    # The graph of an output named in Chinese: the same UTF-8 with LF.
+    local five=$source_dir/tests/cli/graph/five_outputs.txt
+    windows_extract --graph --output 连涨 "$(windows_path "$five")" >"$work/graph.out" &&
+        "$linux_extract" --graph --output 连涨 "$five" >"$work/graph-linux.out" &&
+        cmp -s "$work/graph.out" "$work/graph-linux.out" &&
+        pass || fail "--graph --output 连涨: the Windows graph differs from the Linux graph"
     # An argument outside the ANSI code page: a target with a comment.
     local target='SIG:IF(DIFF>0,1,0); // 信号 ünï'
     windows_extract --target "$target" "$(windows_path "$cases/sample.src")" >"$work/argument.out" &&
         "$linux_extract" --target "$target" "$cases/sample.src" >"$work/argument-linux.out" &&
         cmp -s "$work/argument.out" "$work/argument-linux.out" &&
         pass || fail "a target argument with characters outside the ANSI code page"
-    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them and two names"
+    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them, two names and a graph"
 }
 compare_with_linux
 
 # Again as on a Chinese Windows, where the ANSI code page is 936: a program
 # that took its arguments or file names in that code page would lose ü and ï.
 echo "== portable zip on a Chinese Windows (zh_CN.UTF-8)"
-wineserver -k 2>/dev/null || true
-QUILLON_WINE_LOCALE=zh_CN.UTF-8 source "$source_dir/scripts/wine-env.sh"
-start_wine_server
+export QUILLON_WINE_LOCALE=zh_CN.UTF-8
+source "$source_dir/scripts/wine-env.sh"
+bash "$session" start
 code_page=$(wine reg query 'HKLM\System\CurrentControlSet\Control\Nls\CodePage' /v ACP 2>/dev/null |
     sed -n 's/.*REG_SZ *//p' | tr -d '\r')
 [ "$code_page" = 936 ] && pass || fail "the Chinese Wine session has ANSI code page '$code_page', not 936"
 compare_with_linux
-wineserver -k 2>/dev/null || true
+unset QUILLON_WINE_LOCALE
 source "$source_dir/scripts/wine-env.sh"
-start_wine_server
+bash "$session" start
 
 echo "== installer"
 key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quillon'

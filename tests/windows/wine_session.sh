@@ -15,6 +15,7 @@ source "$(dirname "$0")/../../scripts/wine-env.sh"
 case "${1:-}" in
     start)
         wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
         start_wine_server
         keeper=$WINEPREFIX/session.fifo
         rm -f "$keeper" && mkfifo "$keeper"
