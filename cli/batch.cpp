@@ -62,6 +62,27 @@ std::variant<std::u16string, std::string> StringMember(const json& object, std::
     return std::move(*text);
 }
 
+// "output" as a list of names: each a string as StringMember wants it, and
+// not blank.
+std::variant<std::vector<std::u16string>, std::string> OutputList(const json& list) {
+    if (list.empty()) {
+        return std::string("\"output\" is an empty list");
+    }
+    std::vector<std::u16string> names;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const std::string item = "output[" + std::to_string(i) + "]";
+        auto name = StringMember(json{{item, list[i]}}, item);
+        if (auto* error = std::get_if<std::string>(&name)) {
+            return std::move(*error);
+        }
+        if (IsBlankTarget(std::get<std::u16string>(name))) {
+            return Quoted(item) + " is empty or only spaces";
+        }
+        names.push_back(std::move(std::get<std::u16string>(name)));
+    }
+    return names;
+}
+
 // The keys of the top-level object that are doubled or unknown, in order.
 struct KeyCheck {
     std::vector<std::string> seen;
@@ -77,6 +98,8 @@ std::string KeyList(const std::vector<std::string>& keys) {
     return list;
 }
 
+}  // namespace
+
 void WriteErrorLine(std::ostream& out, std::ostream& err, std::size_t lineNumber,
                     const std::string& message) {
     const std::string error = "line " + std::to_string(lineNumber) + ": " + message;
@@ -84,8 +107,6 @@ void WriteErrorLine(std::ostream& out, std::ostream& err, std::size_t lineNumber
     out.flush();
     err << "quillon-extract: " << error << '\n';
 }
-
-}  // namespace
 
 std::optional<BatchRequest> ParsePlainBatchLine(std::string_view line) {
     std::optional<std::vector<TextMember>> members = ReadStringObject(line);
@@ -109,7 +130,7 @@ std::optional<BatchRequest> ParsePlainBatchLine(std::string_view line) {
         return std::nullopt;
     }
     TargetChoice choice = target ? TargetChoice(TargetText{std::move(chosen)})
-                                 : TargetChoice(OutputName{std::move(chosen)});
+                                 : TargetChoice(OutputNames{{std::move(chosen)}});
     return BatchRequest{std::move(*source), std::move(choice)};
 }
 
@@ -163,6 +184,14 @@ std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
     if (auto* error = std::get_if<std::string>(&source)) {
         return std::move(*error);
     }
+    if (!hasTarget && value["output"].is_array()) {
+        auto names = OutputList(value["output"]);
+        if (auto* error = std::get_if<std::string>(&names)) {
+            return std::move(*error);
+        }
+        return BatchRequest{std::move(std::get<std::u16string>(source)),
+                            OutputNames{std::move(std::get<std::vector<std::u16string>>(names))}};
+    }
     auto target = StringMember(value, hasTarget ? "target" : "output");
     if (auto* error = std::get_if<std::string>(&target)) {
         return std::move(*error);
@@ -173,7 +202,7 @@ std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {
                                      : "\"output\" is empty or only spaces");
     }
     TargetChoice choice = hasTarget ? TargetChoice(TargetText{std::move(text)})
-                                    : TargetChoice(OutputName{std::move(text)});
+                                    : TargetChoice(OutputNames{{std::move(text)}});
     return BatchRequest{std::move(std::get<std::u16string>(source)), std::move(choice)};
 }
 
@@ -181,7 +210,7 @@ bool IsBlankBatchLine(std::string_view line) {
     return line.find_first_not_of(" \t\r") == std::string_view::npos;
 }
 
-int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ostream& err) {
+int AnswerBatchLines(Input& input, std::ostream& out, std::ostream& err, const BatchAnswer& answer) {
     LineReader reader(input);
     bool allDone = true;
     std::size_t lineNumber = 0;
@@ -208,29 +237,41 @@ int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ost
         if (IsBlankBatchLine(line)) {
             continue;
         }
+        switch (answer(lineNumber, line)) {
+            case LineAnswer::Answered:
+                break;
+            case LineAnswer::Failed:
+                allDone = false;
+                break;
+            case LineAnswer::CannotWrite:
+                err << "quillon-extract: cannot write to standard output\n";
+                return 1;
+        }
+    }
+    return allDone ? 0 : 1;
+}
+
+int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ostream& err) {
+    return AnswerBatchLines(input, out, err, [&](std::size_t lineNumber, std::string_view line) {
         auto request = ParseBatchLine(line);
         if (auto* error = std::get_if<std::string>(&request)) {
             WriteErrorLine(out, err, lineNumber, *error);
-            allDone = false;
-            continue;
+            return LineAnswer::Failed;
         }
         BatchRequest& texts = std::get<BatchRequest>(request);
         auto prepared = PrepareCase(std::move(texts.source), texts.choice, exact);
         if (auto* error = std::get_if<std::string>(&prepared)) {
             WriteErrorLine(out, err, lineNumber, *error);
-            allDone = false;
-            continue;
+            return LineAnswer::Failed;
         }
         if (explain) {
             const std::optional<std::string> explained = ExplainedCaseJson(std::get<PreparedCase>(prepared));
             if (!explained) {
                 WriteErrorLine(out, err, lineNumber, "the result is not valid Unicode text");
-                allDone = false;
-            } else if (!WriteOutput(out, *explained + "\n") || !out.flush()) {
-                err << "quillon-extract: cannot write to standard output\n";
-                return 1;
+                return LineAnswer::Failed;
             }
-            continue;
+            return WriteOutput(out, *explained + "\n") && out.flush() ? LineAnswer::Answered
+                                                                      : LineAnswer::CannotWrite;
         }
         // The texts came as valid Unicode, so the result encodes as UTF-8.
         TextEncoder encoder(Encoding::Utf8, false);
@@ -238,12 +279,8 @@ int RunBatch(Input& input, bool exact, bool explain, std::ostream& out, std::ost
                              !WriteResult(out, std::get<PreparedCase>(prepared), encoder,
                                           TextForm::JsonString, false) &&
                              !FinishText(out, encoder) && WriteOutput(out, "\"}\n") && out.flush();
-        if (!written) {
-            err << "quillon-extract: cannot write to standard output\n";
-            return 1;
-        }
-    }
-    return allDone ? 0 : 1;
+        return written ? LineAnswer::Answered : LineAnswer::CannotWrite;
+    });
 }
 
 }  // namespace quillon::cli

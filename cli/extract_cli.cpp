@@ -1,10 +1,12 @@
 #include "cli/extract_cli.h"
 
 #include "cli/batch.h"
+#include "cli/each_output.h"
 #include "cli/extraction_case.h"
 #include "cli/extract_options.h"
 #include "cli/graph_case.h"
 #include "cli/input_reading.h"
+#include "cli/output_listing.h"
 #include "cli/output_writing.h"
 #include "text/text_bridge.h"
 #include "text/text_codec.h"
@@ -20,12 +22,16 @@ constexpr int kFailure = 1;
 constexpr int kUsageFailure = 2;
 
 constexpr std::string_view kSynopsis =
-    "Usage: quillon-extract --output NAME [--encoding ENC] [--exact] [--explain] [FILE]\n"
+    "Usage: quillon-extract --output NAME [--output NAME ...] [--encoding ENC] [--exact] [--explain] [FILE]\n"
     "       quillon-extract --target TEXT [--encoding ENC] [--exact] [--explain] [FILE]\n"
     "       quillon-extract --target-file TARGET [--encoding ENC] [--exact] [--explain] [FILE]\n"
+    "       quillon-extract --list-outputs [--encoding ENC] [FILE]\n"
+    "       quillon-extract --each-output DIR [--force] [--encoding ENC] [--exact] [FILE]\n"
     "       quillon-extract --batch [--exact] [--explain] [FILE]\n"
-    "       quillon-extract --graph [--output NAME | --target TEXT | --target-file TARGET]\n"
-    "                       [--encoding ENC] [--exact] [FILE]\n";
+    "       quillon-extract --batch --list-outputs [FILE]\n"
+    "       quillon-extract --graph [--output NAME ... | --target TEXT | --target-file TARGET]\n"
+    "                       [--encoding ENC] [--exact] [FILE]\n"
+    "       quillon-extract --help | --version\n";
 
 constexpr std::string_view kDescription =
     "\n"
@@ -33,7 +39,13 @@ constexpr std::string_view kDescription =
     "or \"-\") to the statements one output needs and writes it to standard output.\n"
     "\n"
     "  --output NAME         the output wanted: the last statement named NAME (letter\n"
-    "                        case ignored) is cut out of FILE and becomes the target\n"
+    "                        case ignored) is cut out of FILE and becomes the target;\n"
+    "                        inside a block (IF, a loop, BEGIN ... END) the whole\n"
+    "                        outermost block does, and a line on standard error\n"
+    "                        says so. Given again, each statement is cut out and\n"
+    "                        the target holds them in source order, as dragging\n"
+    "                        them one after another into the window's target box\n"
+    "                        does\n"
     "  --target TEXT         the target statement or statements (UTF-8); TEXT must\n"
     "                        already be cut out of FILE, or it comes out twice\n"
     "  --target-file TARGET  read the target from a file (\"-\": standard input, then\n"
@@ -46,9 +58,28 @@ constexpr std::string_view kDescription =
     "                        \"N: reason\" line per result line, then \"--- dropped ---\" and\n"
     "                        each dropped statement with its reason; with --batch, each\n"
     "                        output object also holds \"lines\" and \"dropped\" arrays\n"
+    "  --list-outputs        list the output statements (NAME:..., not NAME:=...) in\n"
+    "                        source order, one \"LINE<TAB>NAME\" line each (UTF-8),\n"
+    "                        with \"<TAB>inside an IF block\" (a loop, a BEGIN block)\n"
+    "                        for those inside a block; with --batch, read JSON Lines\n"
+    "                        {\"source\": ...} and answer {\"outputs\": [{\"line\": N,\n"
+    "                        \"name\": ...}, ...]}, with \"block\": \"IF\", \"loop\" or\n"
+    "                        \"BEGIN\" for those inside a block\n"
+    "  --each-output DIR     write one reduced formula per output name into DIR (made\n"
+    "                        when missing), as --output NAME gives it, named NAME and\n"
+    "                        FILE's extension (.txt for standard input), in FILE's\n"
+    "                        encoding and line breaks; prints \"NAME<TAB>PATH\" for\n"
+    "                        each. Names are made safe for Windows and Linux:\n"
+    "                        <>:\"/\\|?* and controls become _, a name is cut to 60\n"
+    "                        characters, trailing dots and spaces go, CON, NUL, COM1\n"
+    "                        and the like get a _, and a name that meets an earlier\n"
+    "                        one with letter case ignored gets ~2, ~3 ...\n"
+    "  --force               let --each-output overwrite files; without it nothing is\n"
+    "                        written when any of the files exists\n"
     "  --batch               read JSON Lines {\"source\": ..., \"target\": ...} or\n"
-    "                        {\"source\": ..., \"output\": NAME} and write one\n"
-    "                        {\"result\": ...} or {\"error\": ...} line for each at once\n"
+    "                        {\"source\": ..., \"output\": NAME} (or [NAME, ...]) and\n"
+    "                        write one {\"result\": ...} or {\"error\": ...} line for\n"
+    "                        each at once\n"
     "  --graph               write the formula's dependency graph in Graphviz's DOT\n"
     "                        language instead (UTF-8, LF line breaks, whatever FILE's\n"
     "                        encoding): a node per statement, named by its name or\n"
@@ -117,30 +148,43 @@ std::variant<DecodedText, std::string> LoadText(const std::string& path, std::is
     return std::move(std::get<DecodedText>(decoded));
 }
 
-// Where the target comes from. An argument is UTF-8 whatever --encoding
-// says, since it comes from the command line; a file is decoded like the
-// source.
+// An argument is UTF-8 whatever --encoding says, since it comes from the
+// command line.
+std::variant<std::u16string, std::string> ArgumentText(const std::string& argument, bool outputName) {
+    const std::string_view option = outputName ? "--output" : "--target";
+    std::optional<std::u16string> text = Utf8ToUtf16(argument);
+    if (!text) {
+        return std::string(option) + " is not valid UTF-8" +
+               (outputName ? "" : "; put the target in a file and use --target-file");
+    }
+    if (const std::optional<std::size_t> control = FirstControlCharacter(*text)) {
+        return std::string(option) + " holds the control character " + CodePointText((*text)[*control]);
+    }
+    if (IsBlankTarget(*text)) {
+        return std::string(outputName ? "the output name" : "the target") + " is empty or only spaces";
+    }
+    return std::move(*text);
+}
+
+// Where the target comes from. A file is decoded like the source.
 std::variant<TargetChoice, std::string> LoadTarget(const ExtractOptions& options, std::istream& in) {
-    const std::optional<std::string>& argument = options.outputName ? options.outputName : options.targetText;
-    if (argument) {
-        const std::string_view option = options.outputName ? "--output" : "--target";
-        std::optional<std::u16string> text = Utf8ToUtf16(*argument);
-        if (!text) {
-            return std::string(option) + " is not valid UTF-8" +
-                   (options.outputName ? "" : "; put the target in a file and use --target-file");
+    if (!options.outputNames.empty()) {
+        OutputNames names;
+        for (const std::string& argument : options.outputNames) {
+            auto text = ArgumentText(argument, true);
+            if (auto* message = std::get_if<std::string>(&text)) {
+                return std::move(*message);
+            }
+            names.names.push_back(std::move(std::get<std::u16string>(text)));
         }
-        if (const std::optional<std::size_t> control = FirstControlCharacter(*text)) {
-            return std::string(option) + " holds the control character " +
-                   CodePointText((*text)[*control]);
+        return TargetChoice(std::move(names));
+    }
+    if (options.targetText) {
+        auto text = ArgumentText(*options.targetText, false);
+        if (auto* message = std::get_if<std::string>(&text)) {
+            return std::move(*message);
         }
-        if (IsBlankTarget(*text)) {
-            return std::string(options.outputName ? "the output name" : "the target") +
-                   " is empty or only spaces";
-        }
-        if (options.outputName) {
-            return TargetChoice(OutputName{std::move(*text)});
-        }
-        return TargetChoice(TargetText{std::move(*text)});
+        return TargetChoice(TargetText{std::move(std::get<std::u16string>(text))});
     }
     auto loaded = LoadText(*options.targetFile, in, options.encoding, "the target file ");
     if (auto* message = std::get_if<std::string>(&loaded)) {
@@ -151,6 +195,20 @@ std::variant<TargetChoice, std::string> LoadTarget(const ExtractOptions& options
         return std::string("the target is empty or only spaces");
     }
     return TargetChoice(TargetText{std::move(text)});
+}
+
+// --list-outputs and --each-output: the source alone.
+int RunOverOutputs(const ExtractOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
+    auto loaded = LoadText(options.sourceFile, in, options.encoding, "");
+    if (auto* message = std::get_if<std::string>(&loaded)) {
+        Complain(err, *message);
+        return kFailure;
+    }
+    DecodedText& source = std::get<DecodedText>(loaded);
+    if (options.eachOutputDir) {
+        return RunEachOutput(options, std::move(source), out, err);
+    }
+    return Emit(out, err, OutputListText(OutputStatements(ToEngineText(source.text))));
 }
 
 int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out, std::ostream& err,
@@ -185,6 +243,9 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
         Complain(err, InputName(options.sourceFile) + ": " + *message);
         return kFailure;
     }
+    for (const std::string& note : std::get<PreparedCase>(prepared).notes) {
+        Complain(err, note);
+    }
     const bool console = outputKind == OutputKind::Console;
     TextEncoder encoder(console ? Encoding::Utf8 : source.encoding, !console && source.byteOrderMark);
     auto error = WriteResult(out, std::get<PreparedCase>(prepared), encoder, TextForm::Plain,
@@ -203,7 +264,7 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
 // source's encoding.
 int RunGraphMode(const ExtractOptions& options, std::istream& in, std::ostream& out, std::ostream& err) {
     std::optional<TargetChoice> choice;
-    if (options.targetText || options.targetFile || options.outputName) {
+    if (options.targetText || options.targetFile || !options.outputNames.empty()) {
         auto target = LoadTarget(options, in);
         if (auto* message = std::get_if<std::string>(&target)) {
             Complain(err, *message);
@@ -231,6 +292,9 @@ int RunBatchMode(const ExtractOptions& options, std::istream& in, std::ostream& 
         Complain(err, failure->message);
         return kFailure;
     }
+    if (options.listOutputs) {
+        return RunListBatch(std::get<Input>(opened), out, err);
+    }
     return RunBatch(std::get<Input>(opened), options.exact, options.explain, out, err);
 }
 
@@ -254,6 +318,9 @@ int RunExtract(const std::vector<std::string>& args, std::istream& in, std::ostr
             return RunBatchMode(options, in, out, err);
         case Action::Extract:
             break;
+    }
+    if (options.listOutputs || options.eachOutputDir) {
+        return RunOverOutputs(options, in, out, err);
     }
     if (options.graph) {
         return RunGraphMode(options, in, out, err);

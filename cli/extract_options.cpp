@@ -23,7 +23,15 @@ Error SetOnce(std::optional<std::string>& slot, std::string_view name, const std
     return std::nullopt;
 }
 
-constexpr std::array<OptionRow, 11> kOptions{{
+Error SetFlag(bool& flag, std::string_view name) {
+    if (flag) {
+        return std::string(name) + " given twice";
+    }
+    flag = true;
+    return std::nullopt;
+}
+
+constexpr std::array<OptionRow, 14> kOptions{{
     {"--target", true,
      [](ExtractOptions& o, const std::string& v) { return SetOnce(o.targetText, "--target", v); }},
     {"--target-file", true,
@@ -31,7 +39,17 @@ constexpr std::array<OptionRow, 11> kOptions{{
          return SetOnce(o.targetFile, "--target-file", v);
      }},
     {"--output", true,
-     [](ExtractOptions& o, const std::string& v) { return SetOnce(o.outputName, "--output", v); }},
+     [](ExtractOptions& o, const std::string& v) -> Error {
+         o.outputNames.push_back(v);
+         return std::nullopt;
+     }},
+    {"--list-outputs", false,
+     [](ExtractOptions& o, const std::string&) { return SetFlag(o.listOutputs, "--list-outputs"); }},
+    {"--each-output", true,
+     [](ExtractOptions& o, const std::string& v) {
+         return SetOnce(o.eachOutputDir, "--each-output", v);
+     }},
+    {"--force", false, [](ExtractOptions& o, const std::string&) { return SetFlag(o.force, "--force"); }},
     {"--encoding", true,
      [](ExtractOptions& o, const std::string& v) -> Error {
          if (o.encoding) {
@@ -94,6 +112,31 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
     if (sourceFiles > 1) {
         return std::string("more than one source file given");
     }
+    if (options.force && !options.eachOutputDir) {
+        return std::string("--force applies to --each-output only");
+    }
+    const bool outputsGiven = !options.outputNames.empty();
+    if (options.listOutputs || options.eachOutputDir) {
+        // Every output is looked at: there is no target to give.
+        const char* const mode = options.listOutputs ? "--list-outputs" : "--each-output";
+        for (const auto& [given, name] : {std::pair{options.targetText.has_value(), "--target"},
+                                          std::pair{options.targetFile.has_value(), "--target-file"},
+                                          std::pair{outputsGiven, "--output"},
+                                          std::pair{options.explain, "--explain"},
+                                          std::pair{options.listOutputs && options.eachOutputDir.has_value(),
+                                                    "--each-output"},
+                                          std::pair{options.listOutputs && options.exact, "--exact"},
+                                          std::pair{options.graph, "--graph"},
+                                          std::pair{options.eachOutputDir && options.action == Action::Batch,
+                                                    "--batch"}}) {
+            if (given) {
+                return std::string(name) + " does not apply to " + mode;
+            }
+        }
+        if (options.action != Action::Batch) {
+            return std::nullopt;
+        }
+    }
     if (options.graph) {
         for (const auto& [given, name] :
              {std::pair{options.action == Action::Batch, "--batch"}, std::pair{options.explain, "--explain"}}) {
@@ -107,7 +150,7 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
         // what says how texts are treated applies.
         for (const auto& [given, name] : {std::pair{options.targetText.has_value(), "--target"},
                                           std::pair{options.targetFile.has_value(), "--target-file"},
-                                          std::pair{options.outputName.has_value(), "--output"},
+                                          std::pair{outputsGiven, "--output"},
                                           std::pair{options.encoding.has_value(), "--encoding"}}) {
             if (given) {
                 return std::string(name) +
@@ -117,12 +160,14 @@ Error CheckCombination(const ExtractOptions& options, std::size_t sourceFiles) {
         return std::nullopt;
     }
     const int targets = int{options.targetText.has_value()} + int{options.targetFile.has_value()} +
-                        int{options.outputName.has_value()};
+                        int{outputsGiven};
     if (targets > 1) {
-        return std::string("give the target once: --target, --target-file or --output");
+        return std::string("give the target one way: --target, --target-file or --output (as often as needed)");
     }
     if (targets == 0 && !options.graph) {
-        return std::string("no target given: use --output NAME, --target TEXT or --target-file FILE");
+        return std::string(
+            "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs, "
+            "--each-output DIR or --graph");
     }
     if (options.targetFile == "-" && options.sourceFile == "-") {
         return std::string("standard input cannot hold both the source and the target");

@@ -16,7 +16,10 @@ struct ExtractOptions {
     Action action = Action::Extract;
     std::optional<std::string> targetText;  // --target, UTF-8 from the command line
     std::optional<std::string> targetFile;  // --target-file; "-" is standard input
-    std::optional<std::string> outputName;  // --output, UTF-8 from the command line
+    std::vector<std::string> outputNames;   // --output, each UTF-8 from the command line
+    bool listOutputs = false;               // --list-outputs
+    std::optional<std::string> eachOutputDir;  // --each-output, UTF-8
+    bool force = false;                     // --force: --each-output may overwrite
     std::string sourceFile = "-";           // "-" is standard input
     std::optional<Encoding> encoding;       // --encoding; detection when absent
     bool exact = false;                     // --exact

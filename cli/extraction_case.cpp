@@ -7,14 +7,6 @@
 #include "engine/extractor.h"
 
 namespace quillon::cli {
-namespace {
-
-std::string Quoted(std::u16string_view name) {
-    return "'" + Utf16ToUtf8(name).value_or("?") + "'";
-}
-
-}  // namespace
-
 std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const TargetChoice& choice,
                                                     bool exact) {
     PreparedCase prepared;
@@ -30,18 +22,19 @@ std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const
         }
         return prepared;
     }
-    const std::u16string& name = std::get<OutputName>(choice).name;
     if (!exact) {
         const LineBreakSurvey survey = SurveyLineBreaks(source);
         prepared.style = ResultLineBreak(survey, u"");
         source = MoveToEngineText(std::move(source), survey);
     }
-    std::optional<CutStatement> cut = CutOutputStatement(source, name);
-    if (!cut) {
-        return "no statement defines output " + Quoted(name);
+    auto cut = CutOutputStatements(source, std::get<OutputNames>(choice).names);
+    if (auto* error = std::get_if<std::string>(&cut)) {
+        return std::move(*error);
     }
-    prepared.source = std::move(cut->source);
-    prepared.target = std::move(cut->target);
+    OutputCut& chosen = std::get<OutputCut>(cut);
+    prepared.source = std::move(chosen.cut.source);
+    prepared.target = std::move(chosen.cut.target);
+    prepared.notes = std::move(chosen.notes);
     return prepared;
 }
 

@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace quillon::cli {
 
@@ -19,17 +20,18 @@ struct PreparedCase {
     std::u16string source;            // as the engine takes it
     std::u16string target;
     std::optional<LineBreak> style;   // the result's line breaks; none: exact
+    std::vector<std::string> notes;   // what choosing outputs by name took whole
 };
 
-// Where the target comes from: its text, or the name of the output whose
-// statement is cut out of the source.
+// Where the target comes from: its text, or the names of the outputs whose
+// statements are cut out of the source.
 struct TargetText {
     std::u16string text;
 };
-struct OutputName {
-    std::u16string name;
+struct OutputNames {
+    std::vector<std::u16string> names;
 };
-using TargetChoice = std::variant<TargetText, OutputName>;
+using TargetChoice = std::variant<TargetText, OutputNames>;
 
 // The source is taken over, so that it does not stay beside its engine
 // form. The error says what is wrong ("no statement defines output 'X'").

@@ -1,94 +1,36 @@
 #include "cli/output_statement.h"
 
-#include "engine/line_facts.h"
-#include "engine/text_utils.h"
-
-#include <algorithm>
-#include <vector>
+#include "engine/output_statements.h"
+#include "text/text_codec.h"
 
 namespace quillon::cli {
-namespace {
 
-// Which characters belong to a comment, as the reduction strips them:
-// braces first (unclosed, or holding another '{', to the end of the text),
-// then "//" up to the next CR LF.
-std::vector<bool> CommentMask(std::u16string_view text) {
-    std::vector<bool> inComment(text.size(), false);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'{') {
-            continue;
-        }
-        std::size_t close = text.find(u'}', i);
-        const std::size_t nextOpen = text.find(u'{', i + 1);
-        if (close == std::u16string_view::npos || nextOpen < close) {
-            close = text.size() - 1;
-        }
-        std::fill(inComment.begin() + static_cast<std::ptrdiff_t>(i),
-                  inComment.begin() + static_cast<std::ptrdiff_t>(close) + 1, true);
-        i = close;
-    }
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (inComment[i] || text[i] != u'/' || text[i + 1] != u'/') {
-            continue;
-        }
-        std::size_t end = text.find(u"\r\n", i);
-        if (end == std::u16string_view::npos) {
-            end = text.size();
-        }
-        for (; i < end; ++i) {
-            inComment[i] = true;
-        }
-    }
-    return inComment;
+std::string QuotedName(std::u16string_view name) {
+    return "'" + Utf16ToUtf8(name).value_or("?") + "'";
 }
 
-bool IsLayout(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-}  // namespace
-
-std::optional<CutStatement> CutOutputStatement(std::u16string_view source, std::u16string_view name) {
-    const std::u16string wanted = ToUpper(TrimSpaces(name));
-    if (wanted.empty()) {
-        return std::nullopt;
-    }
-    const std::vector<bool> inComment = CommentMask(source);
-    std::optional<std::pair<std::size_t, std::size_t>> found;  // [begin, end)
-    std::size_t begin = 0;
-    while (begin < source.size()) {
-        std::size_t end = begin;
-        while (end < source.size() && (inComment[end] || source[end] != u';')) {
-            ++end;
+std::variant<OutputCut, std::string> CutOutputStatements(std::u16string_view source,
+                                                         const std::vector<std::u16string>& names) {
+    const std::vector<NamedStatement> statements = NamedStatements(source);
+    const NameChoice choice = ChooseByNames(statements, names);
+    if (!choice.missing.empty()) {
+        std::string list;
+        for (const std::u16string& name : choice.missing) {
+            list += (list.empty() ? "" : ", ") + QuotedName(name);
         }
-        // The statement as the reduction sees it: no comments, tabs or CR LF.
-        std::u16string code;
-        std::size_t first = std::u16string_view::npos;
-        for (std::size_t i = begin; i < end; ++i) {
-            if (inComment[i] || source[i] == u'\t') {
-                continue;
-            }
-            if (first == std::u16string_view::npos && !IsLayout(source[i])) {
-                first = i;
-            }
-            code += source[i];
-        }
-        const std::u16string joined = RemoveCrLf(code);
-        const std::optional<std::u16string_view> head = StatementName(joined);
-        if (first != std::u16string_view::npos && head && !IsDeclarationName(*head) &&
-            EqualsUpper(TrimSpaces(*head), wanted)) {
-            std::size_t last = end < source.size() ? end + 1 : end;
-            while (end == source.size() && last > first && IsLayout(source[last - 1])) {
-                --last;
-            }
-            found = {first, last};
-        }
-        begin = end + 1;
+        return (choice.missing.size() == 1 ? "no statement defines output " : "no statement defines outputs ") +
+               list;
     }
-    if (!found) {
-        return std::nullopt;
+    OutputCut result{MoveIntoTarget(source, u"", choice.cuts), {}};
+    for (const std::size_t index : choice.chosen) {
+        const NamedStatement& chosen = statements[index];
+        if (chosen.block != BlockKind::None) {
+            result.notes.push_back(QuotedName(chosen.name) + " is defined inside " +
+                                   Utf16ToUtf8(BlockKindText(chosen.block)).value_or("") + " (line " +
+                                   std::to_string(chosen.line) + "): the whole block is the target");
+        }
     }
-    const auto [from, to] = *found;
-    return CutStatement{std::u16string(source.substr(0, from)) + std::u16string(source.substr(to)),
-                        std::u16string(source.substr(from, to - from))};
+    return result;
 }
 
 }  // namespace quillon::cli

@@ -34,9 +34,11 @@ bool SameAsParser(std::string_view line, const quillon::cli::BatchRequest& plain
         return quillon::cli::Utf8ToUtf16(value[key].get<std::string>());
     };
     const auto* target = std::get_if<quillon::cli::TargetText>(&plain.choice);
-    const auto* output = std::get_if<quillon::cli::OutputName>(&plain.choice);
+    // The fast reading takes one name as a string; a list goes to the parser.
+    const auto* output = std::get_if<quillon::cli::OutputNames>(&plain.choice);
     return value.is_object() && value.size() == 2 && text("source") == plain.source &&
-           (target ? text("target") == target->text : text("output") == output->name);
+           (target ? text("target") == target->text
+                   : output->names.size() == 1 && text("output") == output->names.front());
 }
 
 }  // namespace

@@ -1,33 +1,35 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time
-# from its committed corpus (copied, so the run never changes the repo).
-# Fails on any finding; the input that found it is left in build-fuzz/findings.
+# Builds the libFuzzer targets in the sanitizer build (clang, build-asan/)
+# and runs each for a bounded time from its committed corpus (copied, so the
+# run never changes the repo). Fails on any finding; the input that found it
+# is left in build-asan/fuzz-runs/findings.
 #   scripts/fuzz.sh [seconds per target, default 20]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 source scripts/steps.sh
 
-step "configuring and building build-fuzz/ (cmake --preset fuzz)"
-cmake --preset fuzz >/dev/null
-build build-fuzz
-step "each fuzz target for $seconds s, as many at once as there are cores"
-
-# fuzz_one NAME: one target from a copy of its corpus; its log in
-# build-fuzz/NAME.log, its findings in build-fuzz/findings/NAME.
-fuzz_one() {
-    local name=$1 work=build-fuzz/corpus/$1 findings=build-fuzz/findings/$1
-    rm -rf "$work" && mkdir -p "$work" "$findings"
-    cp fuzz/corpus/"$name"/* "$work"/
-    build-fuzz/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
-        -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=0 \
-        -artifact_prefix="$findings"/ >build-fuzz/"$name".log 2>&1
-}
-
+runs=build-asan/fuzz-runs
 names=()
 for corpus in fuzz/corpus/*/; do
     names+=("$(basename "$corpus")")
 done
+step "configuring build-asan/ and building its fuzz targets (cmake --preset asan)"
+cmake --preset asan >/dev/null
+build build-asan --log fuzz-build.log --target "${names[@]}"
+step "each fuzz target for $seconds s, as many at once as there are cores"
+
+# fuzz_one NAME: one target from a copy of its corpus; its log in
+# $runs/NAME.log, its findings in $runs/findings/NAME.
+fuzz_one() {
+    local name=$1 work=$runs/corpus/$1 findings=$runs/findings/$1
+    rm -rf "$work" && mkdir -p "$work" "$findings"
+    cp fuzz/corpus/"$name"/* "$work"/
+    build-asan/fuzz/"$name" "$work" -dict=fuzz/formula.dict -max_total_time="$seconds" \
+        -timeout=10 -rss_limit_mb=2048 -max_len=8192 -print_final_stats=0 \
+        -artifact_prefix="$findings"/ >"$runs/$name.log" 2>&1
+}
+
 declare -A running=()
 status=0
 # report PID STATUS: says how that run ended.
@@ -35,10 +37,10 @@ report() {
     local name=${running[$1]}
     unset "running[$1]"
     if [ "$2" = 0 ]; then
-        echo "fuzz $name: $(grep -o 'DONE.*' build-fuzz/"$name".log | head -1 || true) no findings"
+        echo "fuzz $name: $(grep -o 'DONE.*' "$runs/$name.log" | head -1 || true) no findings"
     else
-        echo "fuzz $name: FINDING, see build-fuzz/$name.log and build-fuzz/findings/$name"
-        tail -30 build-fuzz/"$name".log
+        echo "fuzz $name: FINDING, see $runs/$name.log and $runs/findings/$name"
+        tail -30 "$runs/$name.log"
         status=1
     fi
 }

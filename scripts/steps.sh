@@ -27,18 +27,23 @@ build_progress() {
         }'
 }
 
-# build DIR [cmake --build options…]: builds with every core, the output
-# kept in DIR/build.log, the progress shown, and the errors on failure.
+# build DIR [--log NAME] [cmake --build options…]: builds with every core,
+# the output kept in DIR/build.log (or DIR/NAME), the progress shown, and
+# the errors on failure.
 build() {
-    local - dir=$1
+    local - dir=$1 log=$1/build.log
     shift
+    if [ "${1:-}" = --log ]; then
+        log=$dir/$2
+        shift 2
+    fi
     set -o pipefail
     mkdir -p "$dir"
-    if cmake --build "$dir" -j "$(nproc)" "$@" 2>&1 | tee "$dir/build.log" |
+    if cmake --build "$dir" -j "$(nproc)" "$@" 2>&1 | tee "$log" |
         build_progress "$(basename "$dir")"; then
         return 0
     fi
-    echo "The build in $dir failed ($dir/build.log):" >&2
-    grep -m 30 -A 6 -E 'error|Error' "$dir/build.log" >&2 || tail -30 "$dir/build.log" >&2
+    echo "The build in $dir failed ($log):" >&2
+    grep -m 30 -A 6 -E 'error|Error' "$log" >&2 || tail -30 "$log" >&2
     return 1
 }

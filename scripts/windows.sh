@@ -73,7 +73,7 @@ package() {
         sort -u | xargs -r cp -t "$stage/"
     # Symbols stay in the build; the release carries code only.
     find "$stage" \( -name '*.exe' -o -name '*.dll' \) -exec $triplet-strip --strip-unneeded {} +
-    cp samples/ma_cross.txt samples/ma_cross.target samples/ma_cross_whole.txt "$stage/"
+    cp samples/ma_cross.txt samples/ma_cross.target samples/ma_cross_whole.txt samples/signals.txt "$stage/"
     # The licences of what the release carries: Quillon's, and Debian's
     # copyright records of the very packages its DLLs were built from.
     mkdir -p "$stage/licenses"
@@ -95,10 +95,14 @@ package() {
         find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|.*|    RMDir "$INSTDIR\\&"|') \
         >"$build/stage/uninstall-files.nsh"
     rm -f "$build/$name.zip"
-    (cd "$build/stage" && cmake -E tar cf "$build/$name.zip" --format=zip "$name")
+    # The zip is written while makensis compresses the installer.
+    (cd "$build/stage" && cmake -E tar cf "$build/$name.zip" --format=zip "$name") &
+    local zipping=$! made=0
     makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$stage" \
         -DOUTFILE="$build/quillon-$version-setup.exe" -DICON="$root/packaging/windows/quillon.ico" \
-        packaging/windows/quillon.nsi
+        packaging/windows/quillon.nsi || made=$?
+    wait "$zipping" || made=$?
+    [ "$made" = 0 ] || return "$made"
     echo "$build/$name.zip"
     echo "$build/quillon-$version-setup.exe"
 }
@@ -108,14 +112,29 @@ case "$action" in
     build) configure_and_build ;;
     test)
         configure_and_build
+        # The installer's LZMA compression keeps one core busy for most of a
+        # minute; it runs beside the suites, which wait on Wine as much as
+        # they compute. A failed suite still waits for it, leaving nothing behind.
+        step "the zip and the installer, beside the Windows suites ($build/package.log)"
+        package >"$build/package.log" 2>&1 &
+        packaging=$!
+        suites=0
         step "Windows test suite under Wine (ctest --preset windows)"
-        ctest --preset windows -j "$(nproc)" --timeout 300
-        step "Windows tests that meet the platform, as on a Chinese Windows (zh_CN.UTF-8, ANSI code page 936)"
-        QUILLON_WINE_LOCALE=zh_CN.UTF-8 ctest --preset windows -L platform -j "$(nproc)" --timeout 300
-        step "the zip and the installer"
-        package >/dev/null
+        ctest --preset windows -j "$(nproc)" --timeout 300 || suites=$?
+        if [ "$suites" = 0 ]; then
+            step "Windows tests that meet the platform, as on a Chinese Windows (zh_CN.UTF-8, ANSI code page 936)"
+            QUILLON_WINE_LOCALE=zh_CN.UTF-8 ctest --preset windows -L platform -j "$(nproc)" --timeout 300 ||
+                suites=$?
+        fi
+        step "waiting for the zip and the installer"
+        if ! wait "$packaging"; then
+            echo "The zip or the installer failed ($build/package.log):" >&2
+            tail -30 "$build/package.log" >&2
+            exit 1
+        fi
+        [ "$suites" = 0 ] || exit "$suites"
         step "the Windows release under Wine (tests/windows/release_test.sh)"
-        QUILLON_WINDOWS_STAGE=$build/stage bash tests/windows/release_test.sh \
+        bash tests/windows/release_test.sh \
             "$build" "$root/build/app/quillon-extract"
         ;;
     package) configure_and_build && package ;;

@@ -301,7 +301,10 @@ void Form1::DropSelectionIntoTarget() {
     const QString selection = Text2->SelectedText();
     const bool confirmed = !DropNeedsConfirmation(selection) || confirmDrop_();
     const QString before = Text1->text();
-    const DropOutcome outcome = TargetAfterDrop(before, selection, confirmed);
+    const QTextCursor cursor = Text2->textCursor();
+    const CutRange selected{static_cast<std::size_t>(cursor.selectionStart()),
+                             static_cast<std::size_t>(cursor.selectionEnd())};
+    const DropOutcome outcome = TargetAfterDrop(Text2->Text(), selected, before, confirmed);
     Text1->setText(outcome.target);
     if (outcome.cutSelection) {
         // Undone, the statement goes back from the target into the editor.

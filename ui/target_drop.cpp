@@ -9,11 +9,14 @@ bool ExtractEnabled(QStringView target) { return !IsBlankTarget(View(target)); }
 
 bool DropNeedsConfirmation(QStringView selection) { return !selection.contains(u';'); }
 
-DropOutcome TargetAfterDrop(QStringView target, QStringView selection, bool confirmed) {
-    if (DropNeedsConfirmation(selection) && !confirmed) {
-        return {QString(), false};
+DropOutcome TargetAfterDrop(QStringView editor, CutRange selection, QStringView target, bool confirmed) {
+    const QStringView selected = editor.mid(static_cast<qsizetype>(selection.begin),
+                                            static_cast<qsizetype>(selection.end - selection.begin));
+    if (DropNeedsConfirmation(selected) && !confirmed) {
+        return {QString(), editor.toString(), false};
     }
-    return {target.toString() + selection.toString(), true};
+    const TargetCut cut = MoveIntoTarget(View(editor), View(target), std::span(&selection, 1));
+    return {QString::fromStdU16String(cut.target), QString::fromStdU16String(cut.source), true};
 }
 
 }  // namespace quillon::ui

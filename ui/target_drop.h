@@ -2,6 +2,8 @@
 // The target box: when Extract is offered, and what a drop of the editor's
 // selection does to the target text and the editor.
 
+#include "engine/target_cut.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -20,12 +22,15 @@ bool DropNeedsConfirmation(QStringView selection);
 
 struct DropOutcome {
     QString target;
+    QString editor;  // the editor's text once the selection is cut
     bool cutSelection = false;
 };
 
-// `confirmed` is the user's answer, when asked: a refused drop empties the
-// target and leaves the editor alone; otherwise the selection is appended
-// to the target and cut from the editor.
-DropOutcome TargetAfterDrop(QStringView target, QStringView selection, bool confirmed);
+// `selection` is the part of `editor` selected; `confirmed` is the user's
+// answer, when asked: a refused drop empties the target and leaves the
+// editor alone; otherwise the selection is moved from the editor to the
+// end of the target, as the command line moves a statement it is given by
+// name (engine/target_cut.h).
+DropOutcome TargetAfterDrop(QStringView editor, CutRange selection, QStringView target, bool confirmed);
 
 }  // namespace quillon::ui

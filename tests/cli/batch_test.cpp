@@ -76,7 +76,13 @@ TEST(ParseBatchLine, ReadsSourceAndTargetOrOutput) {
 
     const auto byName = ParseBatchLine(R"({"output": "SIG", "source": "SIG:1;"})");
     ASSERT_TRUE(std::holds_alternative<BatchRequest>(byName));
-    EXPECT_EQ(std::get<OutputName>(std::get<BatchRequest>(byName).choice).name, u"SIG");
+    EXPECT_EQ(std::get<OutputNames>(std::get<BatchRequest>(byName).choice).names,
+              std::vector<std::u16string>{u"SIG"});
+
+    const auto byNames = ParseBatchLine(R"({"output": ["SIG", "\u4FE1\u53F7"], "source": "SIG:1;"})");
+    ASSERT_TRUE(std::holds_alternative<BatchRequest>(byNames)) << std::get<std::string>(byNames);
+    EXPECT_EQ(std::get<OutputNames>(std::get<BatchRequest>(byNames).choice).names,
+              (std::vector<std::u16string>{u"SIG", u"信号"}));
 }
 
 TEST(ParseBatchLine, SaysWhatIsWrong) {
@@ -114,6 +120,12 @@ TEST(ParseBatchLine, SaysWhatIsWrong) {
         {R"({"source": "A", "target": ""})", "\"target\" is empty or only spaces"},
         {R"({"source": "A", "target": "   "})", "\"target\" is empty or only spaces"},
         {R"({"source": "A", "output": " "})", "\"output\" is empty or only spaces"},
+        {R"({"source": "A", "output": []})", "\"output\" is an empty list"},
+        {R"({"source": "A", "output": ["X", 1]})", "\"output[1]\" is not a string"},
+        {R"({"source": "A", "output": ["X", "  "]})", "\"output[1]\" is empty or only spaces"},
+        {R"({"source": "A", "output": ["\u0007"]})",
+         "\"output[0]\" holds the control character U+0007 at character 0"},
+        {R"({"source": "A", "output": {"name": "X"}})", "\"output\" is not a string"},
         {R"({"source": "A:=1;\u0000B:=A;", "target": "X:B;"})",
          "\"source\" holds the control character U+0000 at character 5"},
         {R"({"source": "A", "target": "X:\u001bB;"})",
@@ -140,7 +152,11 @@ bool SameRequest(const std::variant<BatchRequest, std::string>& a, const std::op
             if constexpr (std::is_same_v<std::decay_t<decltype(given)>, TargetText>) {
                 return {true, given.text};
             } else {
-                return {false, given.name};
+                std::u16string joined;
+                for (const std::u16string& name : given.names) {
+                    joined += name + u'\n';
+                }
+                return {false, joined};
             }
         }, choice);
     };

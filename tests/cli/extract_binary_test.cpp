@@ -10,7 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <optional>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +146,112 @@ TEST_F(ExtractBinary, OutputNameWorksOnTheWholeSample) {
     // The window's way, with the target already cut out, gives the same.
     const Outcome cut = Extract({"--target-file", samples + "/ma_cross.target", samples + "/ma_cross.txt"});
     EXPECT_EQ(cut.out, "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);");
+}
+
+// The README's examples as a reader pastes them from the source folder: each
+// block with one quillon-extract command is run there (with the samples as
+// they are, and a scratch folder for what it writes) and must print the next
+// plain block.
+TEST_F(ExtractBinary, ReadmeExamplesPrintWhatTheReadmeShows) {
+    const fs::path sourceDir = fs::path(QUILLON_SAMPLES_DIR).parent_path();
+    std::istringstream readme(ReadBytes(sourceDir / "README.md"));
+    const std::string program = "build/app/quillon-extract ";
+    fs::create_directories(dir_ / "cwd");
+    fs::create_directory_symlink(QUILLON_SAMPLES_DIR, dir_ / "cwd" / "samples");
+    std::vector<std::pair<std::string, std::string>> examples;  // command, what it prints
+    std::string line;
+    std::optional<std::string> command;
+    while (std::getline(readme, line)) {
+        if (line == "```sh") {
+            std::string body;
+            std::getline(readme, body);
+            std::string end;
+            std::getline(readme, end);
+            command.reset();
+            if (end == "```" && body.starts_with(program) && body.find_first_of("|<>;&$`") == std::string::npos) {
+                command = body;
+            }
+        } else if (line == "```" && command) {
+            std::string shown;
+            while (std::getline(readme, line) && line != "```") {
+                shown += line + "\n";
+            }
+            examples.emplace_back(*command, shown);
+            command.reset();
+        }
+    }
+    ASSERT_GE(examples.size(), 4u) << "the README's command-line examples were not found";
+    for (const auto& [example, shown] : examples) {
+        SCOPED_TRACE(example);
+        const Outcome run = Shell("cd " + Quoted((dir_ / "cwd").string()) + " && " + Quoted(QUILLON_EXTRACT_BINARY) +
+                                  example.substr(program.size() - 1));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.ends_with('\n') ? run.out : run.out + "\n", shown);
+    }
+}
+
+// The manual page's examples, run in a folder that holds the samples (as
+// files of their own name) and a requests.jsonl: each must succeed.
+TEST_F(ExtractBinary, ManualPageExamplesRun) {
+    std::istringstream manual(
+        ReadBytes(fs::path(QUILLON_SAMPLES_DIR).parent_path() / "packaging" / "quillon-extract.1.in"));
+    const fs::path cwd = dir_ / "cwd";
+    fs::create_directories(cwd);
+    for (const auto& sample : fs::directory_iterator(QUILLON_SAMPLES_DIR)) {
+        fs::create_symlink(sample.path(), cwd / sample.path().filename());
+    }
+    fs::create_directory_symlink(QUILLON_SAMPLES_DIR, cwd / "samples");  // as in the source tree
+    std::ofstream(cwd / "requests.jsonl") << "{\"source\": \"A:=1;\", \"target\": \"X:A;\"}\n";
+    std::vector<std::string> examples;
+    std::string line;
+    bool inExample = false;
+    while (std::getline(manual, line)) {
+        if (line == ".EX" || line == ".EE") {
+            inExample = line == ".EX";
+        } else if (inExample) {
+            for (const auto& [escape, plain] : {std::pair{"\\-", "-"}, std::pair{"\\(aq", "'"}}) {
+                for (std::size_t at = line.find(escape); at != std::string::npos; at = line.find(escape, at)) {
+                    line.replace(at, std::string_view(escape).size(), plain);
+                }
+            }
+            examples.push_back(line);
+        }
+    }
+    ASSERT_GE(examples.size(), 5u) << "the manual page's examples were not found";
+    for (const std::string& example : examples) {
+        SCOPED_TRACE(example);
+        ASSERT_TRUE(example.starts_with("quillon-extract "));
+        if (example.find("| dot ") != std::string::npos && std::system("command -v dot >/dev/null 2>&1") != 0) {
+            std::cout << "not run, Graphviz's dot is not installed: " << example << '\n';
+            continue;
+        }
+        const Outcome run = Shell("cd " + Quoted(cwd.string()) + " && " + Quoted(QUILLON_EXTRACT_BINARY) +
+                                  example.substr(std::string_view("quillon-extract").size()));
+        EXPECT_EQ(run.status, 0) << run.err;
+    }
+}
+
+// --help and the manual page name the same options, in the synopsis and in
+// the list of options alike.
+TEST_F(ExtractBinary, HelpAndManualPageNameTheSameOptions) {
+    const auto optionsIn = [](const std::string& text) {
+        std::set<std::string> names;
+        const std::regex option("--[a-z][a-z-]*[a-z]");
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+            names.insert(it->str());
+        }
+        return names;
+    };
+    const Outcome help = Extract({"--help"});
+    ASSERT_EQ(help.status, 0);
+    std::string manual = ReadBytes(fs::path(QUILLON_SAMPLES_DIR).parent_path() / "packaging" / "quillon-extract.1.in");
+    // man(7) writes a hyphen as "\-".
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at)) {
+        manual.erase(at, 1);
+    }
+    const std::string synopsis = manual.substr(manual.find(".SH SYNOPSIS"), manual.find(".SH DESCRIPTION") - manual.find(".SH SYNOPSIS"));
+    EXPECT_EQ(optionsIn(help.out), optionsIn(manual));
+    EXPECT_EQ(optionsIn(help.out.substr(0, help.out.find("\n\n"))), optionsIn(synopsis));
 }
 
 TEST_F(ExtractBinary, StatusAndMessagesReachTheShell) {

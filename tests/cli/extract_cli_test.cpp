@@ -255,6 +255,58 @@ TEST_F(ExtractCli, OutputNameCutsTheStatementOutOfTheSource) {
     EXPECT_NE(Extract({"--target", kTarget}, std::string(kSourceLf) + "\n" + kTarget).out, kResultLf);
 }
 
+TEST_F(ExtractCli, SeveralOutputsJoinTheTargetInSourceOrder) {
+    const std::string whole = std::string(kSourceLf) + "\nSIG:IF(DIFF>0,1,0);\nVOLSIG:VOL>VOL5;\nIF SIG THEN T:MA5;";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"two outputs, named out of order", {"--output", "VOLSIG", "--output", "SIG"},
+         "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nVOL5:=MA(VOL,5);\n"
+         "SIG:IF(DIFF>0,1,0);VOLSIG:VOL>VOL5;",
+         ""},
+        {"an output inside an IF takes the IF", {"--output=T"},
+         "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nSIG:IF(DIFF>0,1,0);\nIF SIG THEN T:MA5;",
+         "quillon-extract: 'T' is defined inside an IF block (line 8): the whole block is the target\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome run = Extract(c.args, whole);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, c.err);
+    }
+    const Outcome missing = Extract({"--output", "SIG", "--output", "NOPE", "--output", "信号"}, whole);
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(missing.err, "quillon-extract: standard input: no statement defines outputs 'NOPE', '信号'\n");
+}
+
+TEST_F(ExtractCli, ListOutputsAloneAndInBatch) {
+    const std::string gbk = std::string(kJunXianGbk) + ":=MA(CLOSE,5);\r\nSIG:" + kJunXianGbk + ";\r\n" +
+                            "\xD0\xC5\xBA\xC5:SIG;\r\nIF SIG THEN T:1;";  // the third is named 信号
+    const Outcome listed = Extract({"--list-outputs", File("f.txt", gbk)});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "2\tSIG\n3\t信号\n4\tT\tinside an IF block\n");
+
+    const Outcome none = Extract({"--list-outputs"}, "A:=1;");
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
+
+    const Outcome batch = Extract({"--batch", "--list-outputs"}, "{\"source\": \"A:1;\\rB:=A;\\rC:B;\"}\n");
+    EXPECT_EQ(batch.status, 0) << batch.err;
+    EXPECT_EQ(batch.out, "{\"outputs\":[{\"line\":1,\"name\":\"A\"},{\"line\":3,\"name\":\"C\"}]}\n");
+
+    const Outcome answers = Extract(
+        {"--batch"}, "{\"source\": \"A:1;\\nB:2;\\nC:A+B;\", \"output\": [\"C\", \"A\"]}\n"
+                     "{\"source\": \"A:1;\", \"output\": [\"A\", \"Z\"]}\n");
+    EXPECT_EQ(answers.status, 1);
+    EXPECT_EQ(answers.out, "{\"result\":\"B:2;\\nA:1;C:A+B;\"}\n"
+                           "{\"error\":\"line 2: no statement defines output 'Z'\"}\n");
+}
+
 TEST_F(ExtractCli, TerminalGetsALineBreakAfterTheResult) {
     EXPECT_EQ(Extract({"--target", kTarget}, kSourceLf, OutputKind::Terminal).out,
               std::string(kResultLf) + "\n");

@@ -44,9 +44,21 @@ TEST(ParseExtractOptions, ReadsTargetsSourcesAndSwitches) {
     EXPECT_TRUE(Parsed({"--graph"}).graph);
     EXPECT_FALSE(Parsed({"--target", "X"}).graph);
     EXPECT_EQ(Parsed({"--graph", "f.txt"}).sourceFile, "f.txt");
-    EXPECT_EQ(Parsed({"--graph", "--output", "SIG", "--exact"}).outputName, "SIG");
+    EXPECT_EQ(Parsed({"--graph", "--output", "SIG", "--exact"}).outputNames, std::vector<std::string>{"SIG"});
 
     EXPECT_EQ(Parsed({"--batch"}).action, Action::Batch);
+    EXPECT_TRUE(Parsed({"--batch", "--list-outputs"}).listOutputs);
+
+    // --output gathers its names in the order given.
+    EXPECT_EQ(Parsed({"--output", "SIG", "--output=信号", "--output", "SIG"}).outputNames,
+              (std::vector<std::string>{"SIG", "信号", "SIG"}));
+    const ExtractOptions listing = Parsed({"--list-outputs", "--encoding", "gbk", "f.txt"});
+    EXPECT_TRUE(listing.listOutputs);
+    EXPECT_EQ(listing.sourceFile, "f.txt");
+    const ExtractOptions split = Parsed({"--each-output", "out", "--force", "--exact", "f.txt"});
+    EXPECT_EQ(split.eachOutputDir, "out");
+    EXPECT_TRUE(split.force);
+    EXPECT_TRUE(split.exact);
     EXPECT_EQ(Parsed({"--batch", "--exact", "lines.jsonl"}).sourceFile, "lines.jsonl");
 }
 
@@ -63,8 +75,8 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
         Args args;
         std::string message;
     } cases[] = {
-        {{}, "no target given: use --output NAME, --target TEXT or --target-file FILE"},
-        {{"f.txt"}, "no target given: use --output NAME, --target TEXT or --target-file FILE"},
+        {{}, "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs, --each-output DIR or --graph"},
+        {{"f.txt"}, "no target given: use --output NAME, --target TEXT, --target-file FILE, --list-outputs, --each-output DIR or --graph"},
         {{"--frobnicate"}, "unknown option '--frobnicate'"},
         {{"--target=X", "-x"}, "unknown option '-x'"},
         {{"--target"}, "--target needs a value"},
@@ -73,10 +85,24 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
         {{"--target", "X", "--encoding=gbk", "--encoding=gbk"}, "--encoding given twice"},
         {{"--target", "X", "--target", "Y"}, "--target given twice"},
         {{"--target", "X", "--target-file", "t"},
-         "give the target once: --target, --target-file or --output"},
+         "give the target one way: --target, --target-file or --output (as often as needed)"},
         {{"--output", "SIG", "--target", "X"},
-         "give the target once: --target, --target-file or --output"},
-        {{"--output", "SIG", "--output", "X"}, "--output given twice"},
+         "give the target one way: --target, --target-file or --output (as often as needed)"},
+        // Listing and splitting look at every output: nothing to choose.
+        {{"--list-outputs", "--output", "SIG"}, "--output does not apply to --list-outputs"},
+        {{"--list-outputs", "--target", "X"}, "--target does not apply to --list-outputs"},
+        {{"--list-outputs", "--explain"}, "--explain does not apply to --list-outputs"},
+        {{"--list-outputs", "--exact"}, "--exact does not apply to --list-outputs"},
+        {{"--list-outputs", "--list-outputs"}, "--list-outputs given twice"},
+        {{"--list-outputs", "--each-output", "d"}, "--each-output does not apply to --list-outputs"},
+        {{"--each-output", "d", "--target-file", "t"}, "--target-file does not apply to --each-output"},
+        {{"--each-output", "d", "--explain"}, "--explain does not apply to --each-output"},
+        {{"--each-output", "d", "--batch"}, "--batch does not apply to --each-output"},
+        {{"--each-output", "d", "--each-output", "e"}, "--each-output given twice"},
+        {{"--each-output"}, "--each-output needs a value"},
+        {{"--force", "--output", "SIG"}, "--force applies to --each-output only"},
+        {{"--batch", "--list-outputs", "--encoding", "gbk"},
+         "--encoding does not apply to --batch: each JSON line holds its own texts, in UTF-8"},
         {{"--target", "X", "--exact=yes"}, "--exact takes no value"},
         {{"--target", "X", "a.txt", "b.txt"}, "more than one source file given"},
         {{"--target-file", "-"}, "standard input cannot hold both the source and the target"},
@@ -94,8 +120,10 @@ TEST(ParseExtractOptions, RejectsWhatCannotBeRun) {
         {{"--batch", "--graph"}, "--batch does not apply to --graph"},
         {{"--graph", "--output", "SIG", "--explain"}, "--explain does not apply to --graph"},
         {{"--graph", "--output", "SIG", "--target", "X"},
-         "give the target once: --target, --target-file or --output"},
+         "give the target one way: --target, --target-file or --output (as often as needed)"},
         {{"--graph=yes"}, "--graph takes no value"},
+        {{"--graph", "--list-outputs"}, "--graph does not apply to --list-outputs"},
+        {{"--each-output", "d", "--graph"}, "--graph does not apply to --each-output"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

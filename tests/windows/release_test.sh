@@ -195,7 +195,27 @@ compare_with_linux() {
         "$linux_extract" --target "$target" "$cases/sample.src" >"$work/argument-linux.out" &&
         cmp -s "$work/argument.out" "$work/argument-linux.out" &&
         pass || fail "a target argument with characters outside the ANSI code page"
-    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them, two names and a graph"
+    # Every output of the six-output sample: listed, two kept together by
+    # their Chinese and Latin names, and one file each, with the same names
+    # and bytes as on Linux.
+    local signals=$source_dir/samples/signals.txt
+    windows_extract --list-outputs "$(windows_path "$signals")" >"$work/list.out" &&
+        "$linux_extract" --list-outputs "$signals" >"$work/list-linux.out" &&
+        cmp -s "$work/list.out" "$work/list-linux.out" &&
+        pass || fail "--list-outputs on samples/signals.txt"
+    windows_extract --output 快线 --output CROSSUP "$(windows_path "$signals")" >"$work/outputs.out" &&
+        "$linux_extract" --output 快线 --output CROSSUP "$signals" >"$work/outputs-linux.out" &&
+        cmp -s "$work/outputs.out" "$work/outputs-linux.out" &&
+        pass || fail "--output 快线 --output CROSSUP on samples/signals.txt"
+    rm -rf "$work/each" "$work/each-linux"
+    if windows_extract --each-output "$(windows_path "$work/each")" "$(windows_path "$signals")" \
+        >/dev/null 2>&1 && "$linux_extract" --each-output "$work/each-linux" "$signals" >/dev/null 2>&1 &&
+        diff -r "$work/each" "$work/each-linux" >/dev/null; then
+        pass
+    else
+        fail "--each-output on samples/signals.txt: other files than on Linux"
+    fi
+    echo "compared $(ls "$cases"/*.src | wc -l) formulas, one batch of them, two names, a graph and every output of a sample"
 }
 compare_with_linux
 

@@ -34,30 +34,43 @@ void TargetLogicTest::extractEnabled() {
 }
 
 void TargetLogicTest::drop_data() {
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("selection");
     QTest::addColumn<bool>("confirmed");
     QTest::addColumn<bool>("asks");
     QTest::addColumn<QString>("newTarget");
+    QTest::addColumn<QString>("newEditor");
     QTest::addColumn<bool>("cut");
+    const QString formula = QStringLiteral("A:=1;\nSIG:IF(A>0,1,0);\nB:=2;");
     QTest::addRow("statement: appended without asking")
-        << QStringLiteral("A:1;") << QStringLiteral("\nSIG:IF(DIFF>0,1,0);") << false << false
-        << QStringLiteral("A:1;\nSIG:IF(DIFF>0,1,0);") << true;
-    QTest::addRow("no ';', confirmed") << QStringLiteral("A:1;") << QStringLiteral("SIG:1") << true << true
-                                       << QStringLiteral("A:1;SIG:1") << true;
+        << formula << 5 << 22 << QStringLiteral("A:1;") << false << false
+        << QStringLiteral("A:1;\nSIG:IF(A>0,1,0);") << QStringLiteral("A:=1;\nB:=2;") << true;
+    QTest::addRow("into an empty target") << formula << 0 << 5 << QString() << false << false
+                                          << QStringLiteral("A:=1;") << QStringLiteral("\nSIG:IF(A>0,1,0);\nB:=2;")
+                                          << true;
+    QTest::addRow("no ';', confirmed") << QStringLiteral("X;SIG:1") << 2 << 7 << QStringLiteral("A:1;") << true
+                                       << true << QStringLiteral("A:1;SIG:1") << QStringLiteral("X;") << true;
     QTest::addRow("no ';', refused: target emptied")
-        << QStringLiteral("A:1;") << QStringLiteral("SIG:1") << false << true << QString() << false;
-    QTest::addRow("full-width semicolon does not count")
-        << QString() << QStringLiteral("SIG:1；") << false << true << QString() << false;
+        << QStringLiteral("X;SIG:1") << 2 << 7 << QStringLiteral("A:1;") << false << true << QString()
+        << QStringLiteral("X;SIG:1") << false;
+    QTest::addRow("full-width semicolon does not count") << QStringLiteral("SIG:1；") << 0 << 6 << QString()
+                                                         << false << true << QString()
+                                                         << QStringLiteral("SIG:1；") << false;
 }
 
 void TargetLogicTest::drop() {
+    QFETCH(QString, editor);
+    QFETCH(int, from);
+    QFETCH(int, to);
     QFETCH(QString, target);
-    QFETCH(QString, selection);
     QFETCH(bool, confirmed);
-    QTEST(DropNeedsConfirmation(selection), "asks");
-    const DropOutcome outcome = TargetAfterDrop(target, selection, confirmed);
+    const quillon::CutRange selection{static_cast<std::size_t>(from), static_cast<std::size_t>(to)};
+    QTEST(DropNeedsConfirmation(editor.mid(from, to - from)), "asks");
+    const DropOutcome outcome = TargetAfterDrop(editor, selection, target, confirmed);
     QTEST(outcome.target, "newTarget");
+    QTEST(outcome.editor, "newEditor");
     QTEST(outcome.cutSelection, "cut");
 }
 
