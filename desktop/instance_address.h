@@ -12,13 +12,21 @@ struct InstanceAddress {
     QString socketPath;
     // Empty when the paths can be used; otherwise why they cannot.
     QString error;
+    // A line for the user when the usual folder had to be passed over.
+    QString notice;
+    // True when the folder is the program's own (not the session's runtime
+    // folder), so that an instance that leaves it empty removes it.
+    bool ownsDirectory = false;
 
     bool IsValid() const { return error.isEmpty(); }
 };
 
 // The lock and socket paths for the link named by `application` and
-// `topic`, in the user's runtime directory, or where there is none in a
-// per-user directory under the temporary directory.
+// `topic`. Every start of the same user in the same session must come to
+// the same folder, so it follows one rule and no library's fallbacks: the
+// session's runtime folder (XDG_RUNTIME_DIR) when it is set and passes the
+// check, otherwise a per-user folder under the temporary directory. On
+// Windows a folder under the user's temporary directory.
 InstanceAddress ResolveInstanceAddress(const QString& application, const QString& topic);
 
 // Makes sure `path` is a directory (created when missing) that belongs to

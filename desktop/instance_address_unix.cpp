@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,10 +47,28 @@ QString EnsurePrivateDirectory(const QString& path) {
 
 InstanceAddress ResolveInstanceAddress(const QString& application, const QString& topic) {
     InstanceAddress address;
-    address.directory = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (address.directory.isEmpty() || !EnsurePrivateDirectory(address.directory).isEmpty()) {
+    // Not QStandardPaths: it passes over a runtime folder whose mode is not
+    // exactly 0700 to a folder of its own, so a folder turned read-only
+    // would send later starts elsewhere than the running instance. Our check
+    // asks only that nobody else may enter it.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        const QString problem = QDir::isAbsolutePath(runtime)
+                                    ? EnsurePrivateDirectory(runtime)
+                                    : QStringLiteral("%1 is not an absolute path").arg(runtime);
+        if (problem.isEmpty()) {
+            address.directory = runtime;
+        } else {
+            address.notice = QStringLiteral("Quillon passes over the runtime folder: %1").arg(problem);
+        }
+    }
+    if (address.directory.isEmpty()) {
         address.directory = PerUserTempDirectory();
+        address.ownsDirectory = true;
         address.error = EnsurePrivateDirectory(address.directory);
+        if (!address.notice.isEmpty()) {
+            address.notice += QStringLiteral(", and uses %1 instead").arg(address.directory);
+        }
     }
     const QString stem = address.directory + QLatin1Char('/') + application + QLatin1Char('-') + topic;
     address.lockPath = stem + QStringLiteral(".lock");

@@ -49,6 +49,7 @@ QString EnsurePrivateDirectory(const QString& path) {
 InstanceAddress ResolveInstanceAddress(const QString& application, const QString& topic) {
     InstanceAddress address;
     address.directory = QDir::tempPath() + QLatin1Char('/') + application;
+    address.ownsDirectory = true;
     address.error = EnsurePrivateDirectory(address.directory);
     const QString session = SessionId();
     address.lockPath = address.directory + QLatin1Char('/') + application + QLatin1Char('-') + topic +

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QSysInfo>
@@ -31,14 +33,25 @@ InstanceAddress Address() {
                                   QLatin1String(SingleInstance::kTopic));
 }
 
+// Whether anything stands at `path`, a dangling link included.
+bool Occupied(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 int RemainingMs(const QDeadlineTimer& deadline) {
     return static_cast<int>(deadline.remainingTime());
 }
 
+// A running instance answers a line it has read at once; one connection
+// that waits longer than this for its answer was dropped in a crowd, and
+// Wine's pipes need not tell, so the line is sent again on a new one.
+constexpr std::chrono::milliseconds kAttemptTimeout{1000};
+
 enum class ExchangeResult {
     Answered,
-    // Closed before a byte of answer came: the instance serves enough
-    // clients already.
+    // Closed, or left unanswered for kAttemptTimeout, before a byte of
+    // answer came: dropped in a crowd of other clients.
     TurnedAway,
     NoAnswer,
 };
@@ -47,8 +60,9 @@ enum class ExchangeResult {
 ExchangeResult Exchange(QLocalSocket& socket, const QByteArray& command, const QDeadlineTimer& deadline,
                         QByteArray& answer) {
     socket.write(command + '\n');
+    const QDeadlineTimer attempt = std::min(deadline, QDeadlineTimer(kAttemptTimeout));
     while (!answer.contains('\n') && answer.size() < CommandServer::kMaxLineBytes) {
-        if (!socket.bytesAvailable() && !socket.waitForReadyRead(RemainingMs(deadline))) {
+        if (!socket.bytesAvailable() && !socket.waitForReadyRead(RemainingMs(attempt))) {
             // A wait that ends early ended with the connection, whether the
             // socket has noticed the close yet or saw it as a reset.
             return answer.isEmpty() && !deadline.hasExpired() ? ExchangeResult::TurnedAway
@@ -63,21 +77,39 @@ ExchangeResult Exchange(QLocalSocket& socket, const QByteArray& command, const Q
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance() {
+    // The socket first, then the lock (see the members), then the folder
+    // they stood in when it is ours and nothing else is left in it.
+    const bool wasRunning = lock_ && lock_->isLocked();
+    server_.reset();
+    lock_.reset();
+    if (wasRunning && !ownFolder_.isEmpty()) {
+        QDir().rmdir(ownFolder_);
+    }
+}
 
 bool SingleInstance::Claim() {
     if (lock_ && lock_->isLocked()) {
         return true;
     }
     error_.clear();
+    notices_.clear();
     const InstanceAddress address = Address();
+    if (!address.notice.isEmpty()) {
+        notices_.append(address.notice);
+    }
     if (!address.IsValid()) {
         error_ = QStringLiteral("Quillon cannot check for a running instance: %1").arg(address.error);
         return true;
     }
-    if (!TakeLock(address.lockPath)) {
-        // Without an error, another instance holds the lock.
-        return !error_.isEmpty();
+    ownFolder_ = address.ownsDirectory ? address.directory : QString();
+    switch (TakeLock(address.lockPath)) {
+    case TakeResult::Taken:
+        break;
+    case TakeResult::HeldElsewhere:
+        return false;
+    case TakeResult::Failed:
+        return true;
     }
     socketPath_ = address.socketPath;
     switch (Listen()) {
@@ -96,60 +128,134 @@ bool SingleInstance::Claim() {
 }
 
 SingleInstance::LockState SingleInstance::JudgeLock(const QString& lockPath) const {
-    const QFileInfo file(lockPath);
-    if (!file.isFile() || !file.isReadable()) {
+    if (!Occupied(lockPath)) {
+        return LockState::Gone;
+    }
+    // Never read through a link, nor anything but a plain file.
+    if (!IsPlainFile(lockPath)) {
         return LockState::InTheWay;
     }
     LockRecord record;
-    record.written = file.lastModified();
-    if (!lock_->getLockInfo(&record.pid, &record.hostname, &record.appname)) {
-        // Being written this moment by another start, or garbage left behind.
-        const qint64 age = record.written.msecsTo(QDateTime::currentDateTime());
-        return age > kLockWritingTime.count() ? LockState::Stale : LockState::Held;
+    // A holder has its native lock on the file before it writes the
+    // record: while somebody holds the file, wait a moment for the record.
+    const QDeadlineTimer writing(kLockWritingTime);
+    for (;;) {
+        if (lock_->getLockInfo(&record.pid, &record.hostname, &record.appname)) {
+            break;
+        }
+        const std::optional<bool> held = NativeLockHeld(lockPath);
+        if (!held) {
+            // Not even ours to open: not a lock file of ours either.
+            return LockState::InTheWay;
+        }
+        if (!*held) {
+            // Nobody holds it, whatever its age says. Empty, it is what a
+            // start that died before writing its record leaves; anything
+            // else is not ours to delete.
+            return QFileInfo(lockPath).size() == 0 ? LockState::Stale : LockState::InTheWay;
+        }
+        if (writing.hasExpired()) {
+            return LockState::InTheWay;
+        }
+        QThread::msleep(kRetryPauseMs / 5);
     }
+    record.written = QFileInfo(lockPath).lastModified();
     const LocalFacts local{QCoreApplication::applicationPid(), QSysInfo::machineHostName()};
     return IsStaleLock(record, DescribeProcess(record.pid), local) ? LockState::Stale : LockState::Held;
 }
 
-bool SingleInstance::TakeLock(const QString& lockPath) {
-    lock_ = std::make_unique<QLockFile>(lockPath);
-    // The lock lives as long as the program, so its age says nothing; only
-    // its holder's record does.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) {
-        return true;
+bool SingleInstance::MoveAside(const QString& path, const QString& what) {
+    QString why;
+    const QString aside = SetAside(path, why);
+    if (aside.isEmpty()) {
+        error_ = QStringLiteral("Quillon cannot move %1 out of the way of its %2: %3").arg(path, what, why);
+        return false;
     }
-    if (lock_->error() == QLockFile::LockFailedError) {
+    notices_.append(QStringLiteral("Quillon moved %1, which stood in the way of its %2, to %3").arg(path, what, aside));
+    return true;
+}
+
+SingleInstance::TakeResult SingleInstance::TakeLock(const QString& lockPath) {
+    const QString folder = QFileInfo(lockPath).path();
+    // A few rounds: each clears one thing from the path (a crashed holder's
+    // lock, something set aside, a folder another instance just removed).
+    constexpr int kRounds = 4;
+    for (int round = 0; round < kRounds; ++round) {
+        // Before QLockFile looks: it would read through a link, and hang on
+        // a FIFO.
+        if (Occupied(lockPath) && !IsPlainFile(lockPath)) {
+            if (!MoveAside(lockPath, QStringLiteral("lock file"))) {
+                return TakeResult::Failed;
+            }
+        }
+        lock_ = std::make_unique<QLockFile>(lockPath);
+        // The lock lives as long as the program, so its age says nothing;
+        // only its holder's record does.
+        lock_->setStaleLockTime(0);
+        if (lock_->tryLock(0)) {
+            return TakeResult::Taken;
+        }
         switch (JudgeLock(lockPath)) {
+        case LockState::Gone:
+            // Removed meanwhile, or never made: the folder may have gone
+            // with an instance that ended and left it empty.
+            if (!ownFolder_.isEmpty() && !QFileInfo(folder).isDir()) {
+                EnsurePrivateDirectory(folder);
+                continue;
+            }
+            if (lock_->error() != QLockFile::LockFailedError) {
+                error_ = QStringLiteral("Quillon cannot create its lock file %1").arg(lockPath);
+                lock_.reset();
+                return TakeResult::Failed;
+            }
+            continue;
         case LockState::Held:
-            break;
+            lock_.reset();
+            return TakeResult::HeldElsewhere;
         case LockState::Stale:
             // Qt removes it only when no live holder keeps its own lock on
             // the file, so a wrong verdict cannot take a live instance's.
-            if (lock_->removeStaleLockFile() && lock_->tryLock(0)) {
-                return true;
+            if (lock_->removeStaleLockFile()) {
+                continue;
             }
-            break;
+            // A process that keeps its lock on the file is alive, whatever
+            // the record says; one that cannot be removed is set aside.
+            if (NativeLockHeld(lockPath).value_or(false)) {
+                lock_.reset();
+                return TakeResult::HeldElsewhere;
+            }
+            [[fallthrough]];
         case LockState::InTheWay:
-            error_ = QStringLiteral("Quillon cannot use its lock file %1: it is not a readable file").arg(lockPath);
-            break;
+            if (!MoveAside(lockPath, QStringLiteral("lock file"))) {
+                lock_.reset();
+                return TakeResult::Failed;
+            }
+            continue;
         }
-    } else {
-        error_ = QStringLiteral("Quillon cannot create its lock file %1").arg(lockPath);
     }
+    error_ = QStringLiteral("Quillon cannot take its lock file %1: it is taken again each time it is freed")
+                 .arg(lockPath);
     lock_.reset();
-    return false;
+    return TakeResult::Failed;
 }
 
 CommandServer::ListenResult SingleInstance::Listen() {
     server_ = std::make_unique<CommandServer>();
     connect(server_.get(), &CommandServer::commandReceived, this, &SingleInstance::OnCommand);
     const CommandServer::ListenResult result = server_->Listen(socketPath_);
+    if (!server_->setAside().isEmpty()) {
+        notices_.append(QStringLiteral("Quillon moved %1, which stood in the way of its socket, to %2")
+                            .arg(socketPath_, server_->setAside()));
+    }
     if (result == CommandServer::ListenResult::Listening) {
         if (addressCheck_ == nullptr) {
             addressCheck_ = new QTimer(this);
             connect(addressCheck_, &QTimer::timeout, this, &SingleInstance::KeepListening);
             addressCheck_->start(kAddressCheckInterval);
+            // A change in the folder is looked at at once; the timer stays
+            // for what no watcher reports (a server that stopped listening).
+            auto* folderWatch = new QFileSystemWatcher({QFileInfo(socketPath_).path()}, this);
+            connect(folderWatch, &QFileSystemWatcher::directoryChanged, this, &SingleInstance::KeepListening);
         }
     } else {
         listenError_ = server_->errorString();
@@ -162,13 +268,18 @@ bool SingleInstance::KeepListening() {
     if (!lock_ || !lock_->isLocked() || socketPath_.isEmpty()) {
         return false;
     }
-    if (server_ && ListeningAddressPresent(socketPath_)) {
+    if (server_ && server_->StillListening()) {
         return true;
     }
-    // Closing first: the old server would delete whatever stands at the
-    // path when it goes. A failure is tried again on the next round.
+    // The old server leaves alone whatever stands at the path now. A
+    // failure is tried again on the next round.
     server_.reset();
-    return Listen() == CommandServer::ListenResult::Listening;
+    const qsizetype noticed = notices_.size();
+    const bool listening = Listen() == CommandServer::ListenResult::Listening;
+    for (qsizetype i = noticed; i < notices_.size(); ++i) {
+        qWarning("%s", qUtf8Printable(notices_[i]));
+    }
+    return listening;
 }
 
 bool SingleInstance::SendActivation() { return SendCommand(kActivationCommand); }
@@ -222,17 +333,22 @@ bool SingleInstance::SendCommand(const QByteArray& command) {
 
 StartOutcome ClaimOrHandOver(SingleInstance& instance) {
     StartOutcome outcome;
+    QStringList parts;
     if (instance.Claim()) {
+        parts.append(instance.noticeString());
         if (!instance.errorString().isEmpty()) {
-            outcome.message = instance.errorString() + QStringLiteral("; starting without the single-instance check");
+            parts.append(instance.errorString() + QStringLiteral("; starting without the single-instance check"));
         }
-        return outcome;
+    } else {
+        outcome.runsWindow = false;
+        parts.append(instance.noticeString());
+        if (!instance.SendActivation()) {
+            outcome.exitStatus = 1;
+            parts.append(instance.errorString());
+        }
     }
-    outcome.runsWindow = false;
-    if (!instance.SendActivation()) {
-        outcome.exitStatus = 1;
-        outcome.message = instance.errorString();
-    }
+    parts.removeAll(QString());
+    outcome.message = parts.join(QStringLiteral("; "));
     return outcome;
 }
 

@@ -5,14 +5,17 @@
 // The running instance holds a per-user lock file (a crashed instance's lock
 // is recognised by its record, see stale_lock.h, and taken over) and listens
 // on a local socket in a directory only the user may enter, listening again
-// should the socket file be deleted. The command travels as one line; every
-// complete line is answered as accepted.
+// should the socket file be deleted or replaced. Whatever else stands where
+// the lock or the socket goes is moved aside, never deleted, and said in one
+// line. The command travels as one line; every complete line is answered as
+// accepted.
 
 #include "desktop/command_server.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -35,11 +38,12 @@ public:
     // serves at once, even on a busy machine.
     static constexpr std::chrono::milliseconds kAnswerTimeout{5000};
     // How often the running instance looks whether its socket file is
-    // still there; a second start waits long enough to outlast one round.
-    static constexpr std::chrono::milliseconds kAddressCheckInterval{2000};
-    // A lock file whose record cannot be read is being written by a start
-    // at this moment, unless it is older than this.
-    static constexpr std::chrono::milliseconds kLockWritingTime{2000};
+    // still its own, beside watching the folder; a second start waits long
+    // enough to outlast one round.
+    static constexpr std::chrono::milliseconds kAddressCheckInterval{1000};
+    // A lock file whose holder has not written a readable record within
+    // this time is no lock of ours: QLockFile writes it right after locking.
+    static constexpr std::chrono::milliseconds kLockWritingTime{500};
 
     explicit SingleInstance(QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -59,9 +63,12 @@ public:
     bool SendCommand(const QByteArray& command);
 
     QString errorString() const { return error_; }
+    // What Claim() had to do on the way that the user should hear about
+    // (a path set aside, a folder passed over), as one line, or empty.
+    QString noticeString() const { return notices_.join(QStringLiteral("; ")); }
 
-    // Listens again when the socket file has gone (see kAddressCheckInterval);
-    // true when the instance listens at its address now.
+    // Listens again when the socket file has gone or was replaced (see
+    // kAddressCheckInterval); true when the instance listens at its address now.
     bool KeepListening();
 
 Q_SIGNALS:
@@ -69,9 +76,11 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    enum class LockState { Held, Stale, InTheWay };
+    enum class LockState { Gone, Held, Stale, InTheWay };
     LockState JudgeLock(const QString& lockPath) const;
-    bool TakeLock(const QString& lockPath);
+    enum class TakeResult { Taken, HeldElsewhere, Failed };
+    TakeResult TakeLock(const QString& lockPath);
+    bool MoveAside(const QString& path, const QString& what);
     CommandServer::ListenResult Listen();
     void OnCommand(const QByteArray& command);
 
@@ -79,7 +88,11 @@ private:
     // file) before the lock goes: a start in between then finds neither.
     std::unique_ptr<QLockFile> lock_;
     std::unique_ptr<CommandServer> server_;
+    // The folder, when it is the program's own: it goes when the instance
+    // ends and leaves it empty.
+    QString ownFolder_;
     QString socketPath_;
+    QStringList notices_;
     QString listenError_;
     QTimer* addressCheck_ = nullptr;
     QString error_;

@@ -95,5 +95,10 @@ Section "Uninstall"
     !include "${STAGE}\..\uninstall-files.nsh"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
+    ; The program's lock folder in the user's temporary folder: a lock that a
+    ; crash left (a running instance keeps its own open), then the folder if
+    ; nothing else is in it.
+    Delete "$TEMP\Quillon\Quillon-ABCD-*.lock"
+    RMDir "$TEMP\Quillon"
     DeleteRegKey SHCTX "${APP_KEY}"
 SectionEnd

@@ -43,6 +43,62 @@ private Q_SLOTS:
         QCOMPARE(address.socketPath, runtime.path() + QStringLiteral("/Quillon-ABCD.socket"));
     }
 
+    // One rule for every start: the runtime folder when it is set and
+    // nobody else may enter it (read-only or not), otherwise the per-user
+    // folder under the temporary directory, named in a notice when the
+    // runtime folder was set but failed the check.
+    void choosesTheFolderByOneRule_data() {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<bool>("usesRuntime");
+        QTest::addColumn<bool>("noticed");
+        QTest::addRow("private folder") << QStringLiteral("folder:0700") << true << false;
+        QTest::addRow("read-only private folder") << QStringLiteral("folder:0500") << true << false;
+        QTest::addRow("unset") << QString() << false << false;
+        QTest::addRow("link to a folder") << QStringLiteral("link") << false << true;
+        QTest::addRow("plain file") << QStringLiteral("file") << false << true;
+        QTest::addRow("relative path") << QStringLiteral("relative") << false << true;
+    }
+    void choosesTheFolderByOneRule() {
+        QFETCH(QString, runtime);
+        QFETCH(bool, usesRuntime);
+        QFETCH(bool, noticed);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString temp = root.filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkdir(temp));
+        QString value = root.filePath(QStringLiteral("run"));
+        if (runtime.startsWith(QLatin1String("folder:"))) {
+            QVERIFY(QDir().mkdir(value));
+            QCOMPARE(::chmod(QFile::encodeName(value).constData(), mode_t(runtime.mid(7).toInt(nullptr, 8))), 0);
+        } else if (runtime == QLatin1String("link")) {
+            QVERIFY(QDir().mkdir(value + QStringLiteral("-real")));
+            QVERIFY(QFile::link(value + QStringLiteral("-real"), value));
+        } else if (runtime == QLatin1String("file")) {
+            QFile file(value);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else if (runtime == QLatin1String("relative")) {
+            value = QStringLiteral("relative/run");
+        } else {
+            value.clear();
+        }
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(value));
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const auto address = ResolveInstanceAddress(QStringLiteral("Quillon"), QStringLiteral("ABCD"));
+        ::chmod(QFile::encodeName(value).constData(), 0700);
+        qunsetenv("TMPDIR");
+
+        QVERIFY2(address.IsValid(), qPrintable(address.error));
+        const QString fallback = temp + QStringLiteral("/quillon-%1").arg(::geteuid());
+        QCOMPARE(address.directory, usesRuntime ? value : fallback);
+        QCOMPARE(address.ownsDirectory, !usesRuntime);
+        QCOMPARE(address.lockPath, address.directory + QStringLiteral("/Quillon-ABCD.lock"));
+        if (noticed) {
+            QVERIFY2(address.notice.contains(value) && address.notice.contains(fallback), qPrintable(address.notice));
+        } else {
+            QCOMPARE(address.notice, QString());
+        }
+    }
+
     void createsAMissingDirectoryForTheUserOnly() {
         const QString path = scratch_.filePath(QStringLiteral("fresh"));
         QCOMPARE(EnsurePrivateDirectory(path), QString());

@@ -6,6 +6,7 @@
 
 #include "desktop/command_server.h"
 #include "desktop/instance_address.h"
+#include "desktop/instance_platform.h"
 #include "desktop/single_instance.h"
 
 #include <QDeadlineTimer>
@@ -20,7 +21,11 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include <memory>
@@ -57,9 +62,11 @@ QString ProcessReport(QProcess& process) {
 // One run of the helper, read line by line.
 class Helper {
 public:
-    explicit Helper(const QProcessEnvironment& environment) {
+    explicit Helper(const QProcessEnvironment& environment, const QString& program = QStringLiteral(INSTANCE_HELPER),
+                    const QStringList& arguments = {}) {
         process_.setProcessEnvironment(environment);
-        process_.setProgram(QStringLiteral(INSTANCE_HELPER));
+        process_.setProgram(program);
+        process_.setArguments(arguments);
     }
     ~Helper() {
         if (process_.state() != QProcess::NotRunning) {
@@ -129,6 +136,73 @@ struct SecondStart {
     QString errors;
 };
 
+// Whether anything stands at `path`, a dangling link included.
+bool Occupied(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+bool WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() && file.flush();
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// Something that is not the instance's, put where its lock or socket goes.
+// A link points to `outside`, a file beyond the instance's folder.
+bool PutInTheWay(const QString& path, const QString& kind, const QString& outside) {
+    if (kind == QLatin1String("folder")) {
+        return QDir().mkdir(path) && WriteFile(path + QStringLiteral("/kept"), "kept\n");
+    }
+    if (kind == QLatin1String("plain file")) {
+        return WriteFile(path, "kept\n");
+    }
+    if (kind == QLatin1String("link")) {
+        return QFile::link(outside, path);
+    }
+    if (kind == QLatin1String("dangling link")) {
+        return QFile::link(outside + QStringLiteral(".missing"), path);
+    }
+#ifdef Q_OS_UNIX
+    if (kind == QLatin1String("fifo")) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    }
+#endif
+    return false;
+}
+
+// Whether `aside` is what PutInTheWay() put there, whole.
+bool IsWhatWasPut(const QString& aside, const QString& kind, const QString& outside) {
+    const QFileInfo info(aside);
+    if (kind == QLatin1String("folder")) {
+        return info.isDir() && !info.isSymLink() && ReadFile(aside + QStringLiteral("/kept")) == "kept\n";
+    }
+    if (kind == QLatin1String("plain file")) {
+        return info.isFile() && !info.isSymLink() && ReadFile(aside) == "kept\n";
+    }
+    if (kind == QLatin1String("link")) {
+        return info.isSymLink() && info.symLinkTarget() == outside;
+    }
+    if (kind == QLatin1String("dangling link")) {
+        return info.isSymLink() && info.symLinkTarget() == outside + QStringLiteral(".missing");
+    }
+#ifdef Q_OS_UNIX
+    struct stat status {};
+    return ::lstat(QFile::encodeName(aside).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+#else
+    return false;
+#endif
+}
+
+// The lines on standard error that come from Quillon, not from Qt.
+QStringList QuillonLines(const QString& errors) {
+    return errors.split(QLatin1Char('\n')).filter(QStringLiteral("Quillon"));
+}
+
 int CountStartingWith(const QStringList& lines, const QString& prefix) {
     int count = 0;
     for (const QString& line : lines) {
@@ -155,15 +229,34 @@ private:
         return first;
     }
 
+    // StartFirst() and RunSecond() with the time each took printed: how
+    // long a start takes to open its window, and a second start to be
+    // answered, is measured here, not asserted.
+    std::unique_ptr<Helper> TimedStartFirst(QElapsedTimer& timer) {
+        timer.start();
+        return StartFirst();
+    }
+    SecondStart TimedRunSecond(const QElapsedTimer& sinceFirst) {
+        const qint64 firstMs = sinceFirst.elapsed();
+        QElapsedTimer timer;
+        timer.start();
+        SecondStart second = RunSecond();
+        qInfo("window ready %lld ms after the first start; the second start took %lld ms", firstMs, timer.elapsed());
+        return second;
+    }
+
     SecondStart RunSecond() {
         QProcess second;
         second.setProcessEnvironment(environment_);
         second.start(QStringLiteral(INSTANCE_HELPER), {});
         SecondStart result;
+        // A second start that gets no answer gives up only after its own
+        // timeout; a start on a loaded machine takes seconds on top.
+        const int waitMs = int(SingleInstance::kAnswerTimeout.count()) + kWaitMs;
         // (waitForFinished() is false at once for a process that never ran.)
-        if (!second.waitForFinished(kWaitMs)) {
+        if (!second.waitForFinished(waitMs)) {
             result.output = QStringLiteral("(waited %1 s for the second start to end: %2)")
-                                .arg(kWaitMs / 1000)
+                                .arg(waitMs / 1000)
                                 .arg(ProcessReport(second));
             return result;
         }
@@ -175,6 +268,29 @@ private:
         result.output = QString::fromUtf8(second.readAllStandardOutput()).trimmed();
         result.errors = QString::fromUtf8(second.readAllStandardError()).trimmed();
         return result;
+    }
+
+    // Ends the running instance; what it wrote to standard error from
+    // Quillon. Then nothing it made for its lock may be left.
+    QStringList QuitAndCheckNothingLeft(Helper& first) {
+        first.Quit();
+        [&] {
+            QVERIFY2(first.Process().state() == QProcess::NotRunning, "the instance did not end after quit");
+            QCOMPARE(first.Process().exitCode(), 0);
+            QVERIFY2(!Occupied(address_.lockPath), "the lock file stayed behind");
+#ifdef Q_OS_UNIX
+            QVERIFY2(!Occupied(address_.socketPath), "the socket file stayed behind");
+#else
+            // The folder goes with the instance, unless it holds what was
+            // moved aside for the lock.
+            const QStringList left = QDir(address_.directory).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+            QVERIFY2(left.filter(QStringLiteral(".aside-")) == left,
+                     qPrintable(QStringLiteral("%1 still holds %2").arg(address_.directory, left.join(QStringLiteral(", ")))));
+            QVERIFY2(!left.isEmpty() || !Occupied(address_.directory),
+                     qPrintable(QStringLiteral("the folder %1 stayed behind").arg(address_.directory)));
+#endif
+        }();
+        return QuillonLines(QString::fromUtf8(first.Process().readAllStandardError()));
     }
 
     // A client of our own on the instance's socket.
@@ -224,8 +340,7 @@ private Q_SLOTS:
         // The next tray click hides it again.
         first->Send("toggle");
         QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0 minimised=0")), first->Waited());
-        first->Quit();
-        QCOMPARE(first->Process().exitCode(), 0);
+        QCOMPARE(QuitAndCheckNothingLeft(*first), QStringList());
     }
 
     void crashedInstanceLockIsTakenOver() {
@@ -270,8 +385,13 @@ private Q_SLOTS:
         const auto first = StartFirst();
         const auto pid = first->Process().processId();
         QCOMPARE(::kill(pid, SIGSTOP), 0);
+        QElapsedTimer timer;
+        timer.start();
         const SecondStart second = RunSecond();
         ::kill(pid, SIGCONT);
+        // Its own timeout and its start and end: on a loaded machine under
+        // the sanitizers the two take seconds.
+        qInfo("the second start ended after %lld ms", timer.elapsed());
         QCOMPARE(second.exitCode, 1);
         QCOMPARE(second.output, QStringLiteral("second unreached"));
         QVERIFY(!second.errors.isEmpty());
@@ -283,51 +403,229 @@ private Q_SLOTS:
 #endif
     }
 
-    // A socket file deleted under the running instance (a cleaner of the
-    // runtime folder, say) is put back, and a second start finds it.
-    void deletedSocketIsListenedAgain() {
+    // A socket file deleted or replaced under the running instance (a
+    // cleaner of the runtime folder, say) is put back, what took its place
+    // is moved aside with one line, and a second start finds the instance.
+    void socketTakenFromTheInstanceIsPutBack_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("deleted") << QString();
+        QTest::addRow("replaced by a folder") << QStringLiteral("folder");
+        QTest::addRow("replaced by a plain file") << QStringLiteral("plain file");
+    }
+    void socketTakenFromTheInstanceIsPutBack() {
 #ifndef Q_OS_UNIX
         QSKIP("a named pipe has no file to delete");
 #else
+        QFETCH(QString, kind);
         const auto first = StartFirst();
-        QVERIFY(QFile::remove(address_.socketPath));
+        if (kind.isEmpty()) {
+            QVERIFY(QFile::remove(address_.socketPath));
+        } else {
+            // In one step: the instance may look between a delete and a put.
+            const QString staged = address_.socketPath + QStringLiteral(".staged");
+            QVERIFY(PutInTheWay(staged, kind, QString()));
+            QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(staged).constData(), AT_FDCWD,
+                                 QFile::encodeName(address_.socketPath).constData(), RENAME_EXCHANGE),
+                     0);
+            QVERIFY(QFile::remove(staged));
+        }
+        QElapsedTimer timer;
+        timer.start();
         const SecondStart second = RunSecond();
+        qInfo("the second start took %lld ms", timer.elapsed());
         QCOMPARE(second.exitCode, 0);
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.errors, QString());
         QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
-        QVERIFY(QFile::exists(address_.socketPath));
+        QCOMPARE(quillon::desktop::InspectAddress(address_.socketPath), quillon::desktop::AddressState::Socket);
+
+        const QString aside = address_.socketPath + QStringLiteral(".aside-1");
+        const QStringList lines = QuitAndCheckNothingLeft(*first);
+        if (kind.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            QVERIFY2(lines.size() == 1 && lines.front().contains(aside), qPrintable(lines.join(QStringLiteral(" | "))));
+            QVERIFY2(IsWhatWasPut(aside, kind, QString()), qPrintable(aside));
+        }
 #endif
     }
 
-    // Where the lock or the socket cannot be set up, the start says so in
-    // one line and runs its window all the same.
-    void blockedLockOrSocketStartsWithAWord_data() {
-        QTest::addColumn<bool>("lockBlocked");
-        QTest::addRow("folder where the lock goes") << true;
+    // Whatever stands where the lock or the socket goes is moved aside
+    // whole, never followed or deleted, and said in one line; the start
+    // opens its window and the next start finds it.
+    void pathsInTheWayAreMovedAside_data() {
+        QTest::addColumn<bool>("atLock");
+        QTest::addColumn<QString>("kind");
+        QStringList kinds{QStringLiteral("folder")};
 #ifdef Q_OS_UNIX
-        QTest::addRow("folder where the socket goes") << false;
+        kinds << QStringLiteral("link") << QStringLiteral("dangling link") << QStringLiteral("fifo");
+#endif
+        for (const QString& kind : kinds) {
+            QTest::addRow("%s where the lock goes", qPrintable(kind)) << true << kind;
+        }
+#ifdef Q_OS_UNIX
+        for (const QString& kind : kinds + QStringList{QStringLiteral("plain file")}) {
+            QTest::addRow("%s where the socket goes", qPrintable(kind)) << false << kind;
+        }
 #endif
     }
-    void blockedLockOrSocketStartsWithAWord() {
-        QFETCH(bool, lockBlocked);
-        QVERIFY(QDir().mkdir(lockBlocked ? address_.lockPath : address_.socketPath));
+    void pathsInTheWayAreMovedAside() {
+        QFETCH(bool, atLock);
+        QFETCH(QString, kind);
+        const QString path = atLock ? address_.lockPath : address_.socketPath;
+        QTemporaryDir elsewhere(startTemp_ + QStringLiteral("/quillon-elsewhere-XXXXXX"));
+        QVERIFY(elsewhere.isValid());
+        const QString outside = elsewhere.filePath(QStringLiteral("outside"));
+        QVERIFY(WriteFile(outside, "outside\n"));
+        QVERIFY(PutInTheWay(path, kind, outside));
+
+        QElapsedTimer timer;
+        const auto first = TimedStartFirst(timer);
+        const SecondStart second = TimedRunSecond(timer);
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        QCOMPARE(second.errors, QString());
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
+
+        const QString aside = path + QStringLiteral(".aside-1");
+        const QStringList lines = QuitAndCheckNothingLeft(*first);
+        QVERIFY2(lines.size() == 1 && lines.front().contains(path) && lines.front().contains(aside),
+                 qPrintable(QStringLiteral("one line naming %1 and %2 expected, got: %3")
+                                .arg(path, aside, lines.join(QStringLiteral(" | ")))));
+        QVERIFY2(IsWhatWasPut(aside, kind, outside), qPrintable(aside));
+        QCOMPARE(ReadFile(outside), QByteArray("outside\n"));
+    }
+
+    // A lock file in any state nobody answers for (garbage or an empty file,
+    // of any age, beside a crashed instance's socket, held by a process
+    // that never writes a record) never stops a start from opening its
+    // window. Garbage is moved aside with one line; an empty file, which is
+    // what a start that died before writing its record leaves, is replaced.
+    void lockInAnyStateNeverStopsAStart_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("afterCrash");
+        QTest::addColumn<bool>("keptLocked");
+        const QByteArray garbage("garbage\n");
+        QTest::addRow("garbage from the future") << garbage << -3600 << false << false;
+        QTest::addRow("garbage from the past") << garbage << 3600 << false << false;
+        QTest::addRow("fresh garbage beside a crashed instance's socket") << garbage << 0 << true << false;
+        QTest::addRow("empty file from the future") << QByteArray() << -3600 << false << false;
+        QTest::addRow("fresh empty file beside a crashed instance's socket") << QByteArray() << 0 << true << false;
+#ifdef Q_OS_UNIX
+        QTest::addRow("garbage kept locked by another process") << garbage << 0 << false << true;
+#endif
+    }
+    void lockInAnyStateNeverStopsAStart() {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, afterCrash);
+        QFETCH(bool, keptLocked);
+        if (afterCrash) {
+            const auto crashed = StartFirst();
+            crashed->Process().kill();
+            QVERIFY2(crashed->Process().waitForFinished(kWaitMs), "waited 10 s for the killed instance to end");
+        }
+        QVERIFY(WriteFile(address_.lockPath, content));
+        {
+            QFile lock(address_.lockPath);
+            QVERIFY(lock.open(QIODevice::ReadWrite));
+            QVERIFY(lock.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                                     QFileDevice::FileModificationTime));
+        }
+        QProcess holder;
+        if (keptLocked) {
+            holder.start(QStringLiteral("flock"), {address_.lockPath, QStringLiteral("sleep"), QStringLiteral("60")});
+            const QDeadlineTimer locked(kWaitMs);
+            while (!quillon::desktop::NativeLockHeld(address_.lockPath).value_or(false) && !locked.hasExpired() &&
+                   holder.state() != QProcess::NotRunning) {
+                holder.waitForFinished(10);
+            }
+            QVERIFY2(quillon::desktop::NativeLockHeld(address_.lockPath).value_or(false),
+                     qPrintable(QStringLiteral("waited 10 s for flock to lock the file: %1").arg(ProcessReport(holder))));
+        }
+
+        QElapsedTimer timer;
+        const auto first = TimedStartFirst(timer);
+        const SecondStart second = TimedRunSecond(timer);
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
+        const QStringList lines = QuitAndCheckNothingLeft(*first);
+        if (content.isEmpty()) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            const QString aside = address_.lockPath + QStringLiteral(".aside-1");
+            QVERIFY2(lines.size() == 1 && lines.front().contains(aside), qPrintable(lines.join(QStringLiteral(" | "))));
+            QCOMPARE(ReadFile(aside), content);
+        }
+        holder.kill();
+        holder.waitForFinished(kWaitMs);
+    }
+
+#ifdef Q_OS_UNIX
+    // The runtime folder turned read-only under a running instance: a second
+    // start still looks for it there, not in a fallback of its own.
+    void runtimeFolderTurnedReadOnlyKeepsOneWindow() {
+        const auto first = StartFirst();
+        const QByteArray folder = QFile::encodeName(address_.directory);
+        QCOMPARE(::chmod(folder.constData(), 0500), 0);
+        QElapsedTimer timer;
+        timer.start();
+        const SecondStart second = RunSecond();
+        qInfo("the second start took %lld ms", timer.elapsed());
+        QCOMPARE(::chmod(folder.constData(), 0700), 0);
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        // (Qt's own warning about the folder's mode may stand there.)
+        QCOMPARE(QuillonLines(second.errors), QStringList());
+        QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated")), first->Waited());
+    }
+
+    // A runtime folder that fails the check is passed over for the per-user
+    // folder in the temporary directory, and every start says so in one
+    // line; the starts still meet, and the folder goes with the instance.
+    void runtimeFolderFailingTheCheckIsNamed_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("link to a folder") << QStringLiteral("link");
+        QTest::addRow("plain file") << QStringLiteral("plain file");
+        QTest::addRow("relative path") << QStringLiteral("relative");
+    }
+    void runtimeFolderFailingTheCheckIsNamed() {
+        QFETCH(QString, kind);
+        const QString temp = runtime_->filePath(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkdir(temp));
+        QString runtime = runtime_->filePath(QStringLiteral("run"));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QDir().mkdir(runtime + QStringLiteral("-real")));
+            QVERIFY(QFile::link(runtime + QStringLiteral("-real"), runtime));
+        } else if (kind == QLatin1String("plain file")) {
+            QVERIFY(WriteFile(runtime, "not a folder\n"));
+        } else {
+            runtime = QStringLiteral("relative/run");
+        }
+        environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        environment_.insert(QStringLiteral("TMPDIR"), temp);
+        const QString fallback = temp + QStringLiteral("/quillon-%1").arg(::geteuid());
+
         Helper first(environment_);
-        first.Process().setReadChannel(QProcess::StandardOutput);
         first.Start();
         QVERIFY2(first.Expect(QStringLiteral("primary"), QStringLiteral("primary ready")), first.Waited());
-        // The two pipes keep no order between them: the message written
-        // before "primary ready" may still be on its way. Once the helper
-        // has ended, all it wrote has been read.
+        const SecondStart second = RunSecond();
+        QCOMPARE(second.output, QStringLiteral("second sent"));
+        QCOMPARE(second.exitCode, 0);
+        const QStringList secondLines = QuillonLines(second.errors);
+        QVERIFY2(secondLines.size() == 1 && secondLines.front().contains(runtime) &&
+                     secondLines.front().contains(fallback),
+                 qPrintable(second.errors));
+        QVERIFY2(first.Expect(QStringLiteral("activated"), QStringLiteral("activated")), first.Waited());
+
         first.Quit();
-        QVERIFY2(first.Process().state() == QProcess::NotRunning, "the helper did not end after quit");
         QCOMPARE(first.Process().exitCode(), 0);
-        // Qt's own warnings (the offscreen platform has no tray) aside.
-        const QString errors = QString::fromUtf8(first.Process().readAllStandardError());
-        const QStringList ours = errors.split(QLatin1Char('\n')).filter(QStringLiteral("Quillon"));
-        QVERIFY2(ours.size() == 1, qPrintable(QStringLiteral("one line from Quillon expected on standard error, got: ") + errors));
-        QVERIFY2(ours.front().contains(lockBlocked ? address_.lockPath : address_.socketPath), qPrintable(errors));
+        QCOMPARE(QuillonLines(QString::fromUtf8(first.Process().readAllStandardError())), secondLines);
+        QVERIFY2(!Occupied(fallback), qPrintable(QStringLiteral("%1 stayed behind").arg(fallback)));
     }
+#endif
 
     // A lock left by a crash whose PID another process has taken since, or
     // whose record is unusable, is taken over at once: it must not turn
@@ -457,10 +755,11 @@ private Q_SLOTS:
         };
         // One client of each kind first, which the instance serves and which
         // read their answers at once; then silent ones, which take every
-        // place it serves at once; then the flood, whose first comers find
-        // no place. Each client writes as soon as it is connected, as a real
-        // one does: the instance gives a client a second for its line, and
-        // under load hundreds of connections take longer than that.
+        // place it serves at once; then the flood, whose comers each drop
+        // the client that has waited longest. Each client writes as soon as
+        // it is connected, as a real one does: the instance gives a client
+        // half a second for its line, and under load hundreds of connections
+        // take longer than that.
         constexpr int kServed = int(std::size(garbage));
         constexpr int kSilent = CommandServer::kMaxClients;
         constexpr int kClients = 300;
@@ -497,7 +796,7 @@ private Q_SLOTS:
         QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1 visible=0")), first->Waited());
 
         const QDeadlineTimer deadline(kWaitMs);
-        int turnedAway = 0;
+        int answered = 0;
         for (int i = 0; i < kClients; ++i) {
             QLocalSocket& client = *clients[static_cast<std::size_t>(i)];
             if (client.state() != QLocalSocket::UnconnectedState) {
@@ -516,14 +815,16 @@ private Q_SLOTS:
                                         .arg(i)
                                         .arg(QString::fromLatin1(answer))));
             }
-            turnedAway += sentALine && answer.isEmpty() ? 1 : 0;
+            answered += answer.isEmpty() ? 0 : 1;
         }
-        QVERIFY2(turnedAway > 0,
-                 qPrintable(QStringLiteral("every line of the flood was answered: its %1 clients took %2 ms "
-                                           "to connect, and the silent ones hold their places for %3 ms")
+        // The silent clients held every place when the flood came; lines
+        // got through all the same.
+        QVERIFY2(answered > kServed,
+                 qPrintable(QStringLiteral("only the first %1 lines were answered: the flood's %2 clients took %3 ms "
+                                           "to connect")
+                                .arg(answered)
                                 .arg(kClients)
-                                .arg(connectedMs)
-                                .arg(CommandServer::kClientTimeout.count())));
+                                .arg(connectedMs)));
         clients.clear();
 
         const SecondStart second = RunSecond();
@@ -553,6 +854,63 @@ private Q_SLOTS:
         QCOMPARE(second.output, QStringLiteral("second sent"));
         QCOMPARE(second.errors, QString());
         QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0")), first->Waited());
+    }
+
+    // Neighbours that hold connections open and open a new one whenever one
+    // is dropped: a second start still brings the window forward, every
+    // time. How long each second start took is printed.
+    void crowdedInstanceAnswersEverySecondStart_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("kind");
+        QTest::addRow("no neighbours") << 0 << QString();
+#ifdef Q_OS_WIN
+        // Under Wine a thousand pipe clients reconnecting as fast as they
+        // can keep the one wineserver too busy for any process's events, the
+        // running instance's own window included.
+        const int counts[] = {CommandServer::kMaxClients};
+#else
+        const int counts[] = {CommandServer::kMaxClients, 1000};
+#endif
+        for (const int count : counts) {
+            for (const char* kind : {"silent", "partial", "garbage"}) {
+                QTest::addRow("%d %s", count, kind) << count << QString::fromLatin1(kind);
+            }
+        }
+    }
+    void crowdedInstanceAnswersEverySecondStart() {
+        QFETCH(int, count);
+        QFETCH(QString, kind);
+        const auto first = StartFirst();
+        std::unique_ptr<Helper> crowd;
+        if (count > 0) {
+            crowd = std::make_unique<Helper>(environment_, QStringLiteral(IDLE_CLIENTS_HELPER),
+                                             QStringList{address_.socketPath, QString::number(count), kind});
+            crowd->Start();
+            QVERIFY2(crowd->Expect(QStringLiteral("holding"), QStringLiteral("holding")), crowd->Waited());
+        }
+        constexpr int kRounds = 3;
+        QStringList took;
+        for (int round = 0; round < kRounds; ++round) {
+            first->Send("minimise");
+            QVERIFY2(first->Expect(QStringLiteral("state"), QStringLiteral("state hidden=1")), first->Waited());
+            QElapsedTimer timer;
+            timer.start();
+            const SecondStart second = RunSecond();
+            took.append(QString::number(timer.elapsed()));
+            QVERIFY2(second.output == QStringLiteral("second sent") && second.exitCode == 0 && second.errors.isEmpty(),
+                     qPrintable(QStringLiteral("round %1 after %2 ms: status %3, '%4', standard error '%5'")
+                                    .arg(round)
+                                    .arg(took.back())
+                                    .arg(second.exitCode)
+                                    .arg(second.output, second.errors)));
+            QVERIFY2(first->Expect(QStringLiteral("activated"), QStringLiteral("activated hidden=0 visible=1")),
+                     first->Waited());
+        }
+        if (crowd) {
+            crowd->Quit();
+            QVERIFY2(crowd->Process().state() == QProcess::NotRunning, "the neighbour did not end after quit");
+        }
+        qInfo("second starts took %s ms", qPrintable(took.join(QStringLiteral(", "))));
     }
 
     // A client that streams without ever ending a line is dropped after

@@ -251,13 +251,18 @@ fi
 wine reg query "$key" /v DisplayName 2>/dev/null | grep -q Quillon && pass || fail "no uninstall entry"
 start_menu=$(winepath -u "$(wine cmd /c 'echo %APPDATA%' 2>/dev/null | tr -d '\r')\\Microsoft\\Windows\\Start Menu\\Programs")
 ls "$start_menu" 2>/dev/null | grep -qE '^(Quillon|指标提取)\.lnk$' && pass || fail "no Start-menu entry in $start_menu"
+# A crash leaves the program's lock in its folder in the temporary folder;
+# the uninstaller takes it away, and the folder with it.
+lock_folder=$(winepath -u "$(wine cmd /c 'echo %TEMP%' 2>/dev/null | tr -d '\r')\\Quillon")
+mkdir -p "$lock_folder" && printf 'left by a crash\n' >"$lock_folder/Quillon-ABCD-1.lock"
 # The uninstaller runs on from a copy of itself in the temporary folder.
 wine "$installed/uninstall.exe" /S /CurrentUser
 for _ in $(seq 1 150); do
-    [ -e "$installed/quillon.exe" ] || break
+    [ -e "$installed/quillon.exe" ] || [ -e "$lock_folder" ] || break
     sleep 0.2
 done
 [ ! -e "$installed/quillon.exe" ] && pass || fail "the uninstaller left quillon.exe"
+[ ! -e "$lock_folder" ] && pass || fail "the uninstaller left $lock_folder: $(ls -A "$lock_folder")"
 wine reg query "$key" >/dev/null 2>&1 && fail "the uninstaller left the uninstall entry" || pass
 
 echo "== the real window"
