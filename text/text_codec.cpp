@@ -1,5 +1,6 @@
 #include "text/text_codec.h"
 
+#include "text/direct_decoding.h"
 #include "text/unit_blocks.h"
 
 #include <unicode/uchar.h>
@@ -389,6 +390,27 @@ auto IsControlUnit(Units c) {
     return ((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r')) | ((c >= 0x7F) & (c <= 0x9F));
 }
 
+// Code page 936 as ICU's strict converter decodes it, asked once.
+const text::GbkTable& GbkCharacters() {
+    static const text::GbkTable table = text::BuildGbkTable(OpenStrictConverter(Encoding::Gbk).get());
+    return table;
+}
+
+// Appends to `out` what decodes of `bytes` without a call of ICU's
+// converter (text/direct_decoding.h); gives how many bytes that took.
+std::size_t DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16string& out) {
+    if (encoding != Encoding::Utf8 && encoding != Encoding::Gbk) {
+        return 0;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size());
+    const text::DirectDecoding done = encoding == Encoding::Utf8
+                                          ? text::DecodeUtf8Directly(bytes, out.data() + start)
+                                          : text::DecodeGbkDirectly(bytes, out.data() + start, GbkCharacters());
+    out.resize(start + done.written);
+    return done.consumed;
+}
+
 // The decoded text, or the offset of the first byte that does not decode
 // (nullopt when the converter itself is missing).
 using DecodeOutcome = std::variant<std::u16string, std::optional<std::size_t>>;
@@ -657,10 +679,14 @@ TextDecoder::~TextDecoder() = default;
 TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
 TextDecoder& TextDecoder::operator=(TextDecoder&&) noexcept = default;
 
-std::optional<std::size_t> TextDecoder::Decode(std::string_view bytes, bool last, std::u16string& out) {
+std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last, std::u16string& out) {
     if (failure_ || !converter_) {
         return failure_.value_or(0);
     }
+    // While ICU holds nothing, what decodes directly is taken first; ICU
+    // goes on from the first byte that does not.
+    const std::size_t direct = holding_ ? 0 : DecodeDirectly(encoding_, piece, out);
+    const std::string_view bytes = piece.substr(direct);
     UErrorCode status = U_ZERO_ERROR;
     const std::size_t held =
         holding_ ? static_cast<std::size_t>(std::max(0, ucnv_toUCountPending(converter_.get(), &status))) : 0;
@@ -677,17 +703,17 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view bytes, bool last
         bool freshHolding = false;
         const auto found = ConvertAll(fresh.get(), false, freshHolding, std::string_view(again), ignored, 0, last);
         const std::size_t inPiece = found ? found->Offset() : again.size();
-        failure_ = decoded_ + inPiece - std::min(decoded_ + inPiece, again.size() - bytes.size());
+        failure_ = decoded_ + direct + inPiece - std::min(decoded_ + direct + inPiece, again.size() - bytes.size());
         return failure_;
     }
-    for (const char byte : bytes.substr(bytes.size() - std::min(bytes.size(), recent_.size()))) {
+    for (const char byte : piece.substr(piece.size() - std::min(piece.size(), recent_.size()))) {
         if (recentSize_ == recent_.size()) {
             std::copy(recent_.begin() + 1, recent_.end(), recent_.begin());
             --recentSize_;
         }
         recent_[recentSize_++] = byte;
     }
-    decoded_ = last ? 0 : decoded_ + bytes.size();
+    decoded_ = last ? 0 : decoded_ + piece.size();
     if (last) {
         recentSize_ = 0;
     }

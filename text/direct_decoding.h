@@ -1,0 +1,43 @@
+#pragma once
+// Decoding GBK and UTF-8 without a call of ICU's converter per character:
+// ASCII is copied in blocks, UTF-8 of two and three bytes is put together
+// with ICU's own validity macros, and GBK goes through a table that ICU's
+// converter fills once. Anything else stops the decoding where it is, for
+// ICU to take on from there: errors are always found and told by ICU.
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+struct UConverter;
+
+namespace quillon::text {
+
+// Every character of code page 936 that is one UTF-16 unit, as ICU's strict
+// converter decodes it on its own; 0 where ICU gives anything else (no
+// character, an error, more than one unit). A byte that is no character on
+// its own but leads pairs has 0 as a single.
+struct GbkTable {
+    std::array<char16_t, 0x80> singles{};            // bytes 0x80..0xFF
+    std::array<char16_t, 0x7E * 0x100> pairs{};       // lead 0x81..0xFE, any trail
+};
+
+// Fills the table by asking `strict` (a windows-936 converter that stops at
+// the first error); an empty table (all 0) when `strict` is null.
+GbkTable BuildGbkTable(UConverter* strict);
+
+// How far a direct decoding got: the bytes it took, the units it wrote.
+struct DirectDecoding {
+    std::size_t consumed = 0;
+    std::size_t written = 0;
+};
+
+// Decode `bytes` from the start into `to`, which has room for one unit per
+// byte, and stop before the first character they cannot take on their own
+// (an error, a character cut off by the end, a UTF-8 form of four bytes, a
+// GBK character missing from the table). Both encodings are stateless, so
+// ICU's converter goes on from there as though it had read all of it.
+DirectDecoding DecodeUtf8Directly(std::string_view bytes, char16_t* to);
+DirectDecoding DecodeGbkDirectly(std::string_view bytes, char16_t* to, const GbkTable& table);
+
+}  // namespace quillon::text
