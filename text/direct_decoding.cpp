@@ -28,14 +28,23 @@ char16_t DecodeAlone(UConverter* strict, std::string_view bytes) {
     return U_SUCCESS(status) && target - units == 1 ? units[0] : 0;
 }
 
+// The trail bytes of code page 936; pairs with any other are left to ICU,
+// and asking for them would cost a call of ICU for every one of them.
+bool IsTrail(unsigned byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
 // Every lead byte with every trail byte as one text, decoded in as few calls
 // as the errors in it allow: each unit ICU writes carries the offset of the
 // bytes it came from, and a pair counts when exactly one unit comes from it
 // and none from its second byte alone.
 void FillPairs(UConverter* strict, GbkTable& table) {
     std::string bytes;
+    std::vector<std::size_t> indexes;  // each pair's place in the table
     for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
         for (unsigned trail = 0; trail < 0x100; ++trail) {
+            if (!IsTrail(trail)) {
+                continue;
+            }
+            indexes.push_back(PairIndex(lead, trail));
             bytes += static_cast<char>(lead);
             bytes += static_cast<char>(trail);
         }
@@ -72,7 +81,7 @@ void FillPairs(UConverter* strict, GbkTable& table) {
     }
     for (std::size_t pair = 0; pair < unitOf.size(); ++pair) {
         if (fromByte[2 * pair] == 1 && fromByte[2 * pair + 1] == 0) {
-            table.pairs[pair] = unitOf[pair];
+            table.pairs[indexes[pair]] = unitOf[pair];
         }
     }
 }

@@ -499,6 +499,25 @@ Utf8Evidence WeighAsUtf8(std::string_view bytes) {
     return evidence;
 }
 
+// Whether the bytes hold a well-formed UTF-8 character of three or four
+// bytes. Its lead byte is no trail byte, so a walk over the characters
+// stops at every such byte: only those need a look.
+bool HoldsLongUtf8Character(std::string_view bytes) {
+    const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    const auto isLongLead = [](auto c) { return (c >= 0xE0) & (c <= 0xF4); };
+    for (std::size_t at = text::FindByte(bytes, 0, isLongLead); at < bytes.size();
+         at = text::FindByte(bytes, at + 1, isLongLead)) {
+        auto next = static_cast<std::int64_t>(at);
+        UChar32 c = 0;
+        U8_NEXT(units, next, length, c);
+        if (c >= 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::size_t CountAscii(std::u16string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }));
 }
@@ -516,6 +535,9 @@ std::size_t CountAscii(std::string_view bytes) {
 // reading of a UTF-8 file would move the braces, letters and brackets that
 // hold its statements apart.
 bool LooksLikeBrokenUtf8(std::string_view bytes, std::u16string_view asGbk) {
+    if (!HoldsLongUtf8Character(bytes)) {
+        return false;
+    }
     const Utf8Evidence evidence = WeighAsUtf8(bytes);
     return evidence.longCharacters > 0 &&
            (evidence.longCharacters >= evidence.illFormed || CountAscii(asGbk) != CountAscii(bytes));
