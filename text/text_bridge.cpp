@@ -4,6 +4,7 @@
 #include "text/unit_blocks.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace quillon {
@@ -130,17 +131,34 @@ std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& su
     if (!survey.any || survey.uniform == LineBreak::CrLf) {
         return std::move(text);
     }
+    // Copied a block at a time, each written whole and then overwritten
+    // from its first break on: what is left to write is never shorter than
+    // what is left to read, so a block always has room.
+    constexpr std::size_t kLanes = 8;
     std::u16string out(survey.engineSize, u'\0');
     char16_t* to = out.data();
-    std::size_t copied = 0;
-    ForEachLineBreak(text, [&](const FoundBreak& found) {
-        to = std::copy(text.data() + copied, text.data() + found.at, to);
+    const auto breakAt = [&](std::size_t at) {
         *to++ = u'\r';
         *to++ = u'\n';
-        copied = found.at + found.length;
-        return true;
-    });
-    std::copy(text.begin() + static_cast<std::ptrdiff_t>(copied), text.end(), to);
+        return at + BreakAt(text, at).length;
+    };
+    std::size_t from = 0;
+    while (from + kLanes <= text.size()) {
+        const auto block = text::Load<text::Units8>(text.data() + from);
+        std::memcpy(to, &block, sizeof block);
+        const auto breaks = IsLineBreakUnit(block);
+        if (!text::AnyLane(breaks)) {
+            from += kLanes;
+            to += kLanes;
+            continue;
+        }
+        const std::size_t lane = text::FirstLane<kLanes>(breaks);
+        to += lane;
+        from = breakAt(from + lane);
+    }
+    while (from < text.size()) {
+        from = IsLineBreakUnit(text[from]) ? breakAt(from) : (*to++ = text[from], from + 1);
+    }
     return out;
 }
 

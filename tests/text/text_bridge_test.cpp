@@ -114,6 +114,44 @@ TEST(SurveyLineBreaks, FindsInOneWalkWhatTheBridgeNeeds) {
     }
 }
 
+// Line breaks one unit at a time, the plain way the block walks must agree with.
+std::u16string WithCrLfOneByOne(std::u16string_view text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c == u'\r' || c == u'\n' || c == u'\u2028' || c == u'\u2029') {
+            out += u"\r\n";
+            i += c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 1 : 0;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+TEST(LineBreaks, TwoBreaksAtEveryPairOfPlacesAsOneByOne) {
+    // Breaks of every kind, alone, side by side, in one block or in two,
+    // and a CR LF cut by the end of a block.
+    const std::u16string_view kinds[] = {u"\r\n", u"\r", u"\n", u"\u2028", u"\u2029"};
+    for (const std::u16string_view first : kinds) {
+        for (const std::u16string_view second : kinds) {
+            for (std::size_t at = 0; at <= 24; ++at) {
+                for (std::size_t then = at; then <= 24; ++then) {
+                    std::u16string text(24, u'x');
+                    text.insert(then, second);
+                    text.insert(at, first);
+                    const std::u16string expected = WithCrLfOneByOne(text);
+                    const LineBreakSurvey survey = SurveyLineBreaks(text);
+                    ASSERT_EQ(survey.engineSize, expected.size()) << testing::PrintToString(text);
+                    ASSERT_EQ(WithLineBreaks(text, LineBreak::CrLf), expected) << testing::PrintToString(text);
+                    ASSERT_EQ(MoveToEngineText(std::u16string(text), survey), expected)
+                        << testing::PrintToString(text);
+                }
+            }
+        }
+    }
+}
+
 TEST(ResultLineBreak, TheSourcesOwnElseTheTargetsElseThePlatforms) {
     const struct {
         const char* name;
