@@ -1,5 +1,6 @@
 #include "text/direct_decoding.h"
 
+#include "text/control_characters.h"
 #include "text/unit_blocks.h"
 
 #include <unicode/ucnv.h>
@@ -105,26 +106,38 @@ GbkTable BuildGbkTable(UConverter* strict) {
 namespace {
 
 // The loop both encodings share: ASCII in blocks, then the characters
-// beyond it one by one, each taken by `next` (the units it wrote, or 0 and
-// the bytes it took to stop) until ASCII comes again.
+// beyond it one by one, each taken by `next` (false, and nothing taken, to
+// stop) until ASCII comes again. Control characters are looked for on the
+// way, so that the text needs no walk of its own for them.
 template <typename Next>
 DirectDecoding DecodeDirectly(std::string_view bytes, char16_t* to, Next next) {
     const auto* const start = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto* const end = start + bytes.size();
     const auto* from = start;
     char16_t* const first = to;
+    bool control = false;
+    const auto done = [&] {
+        return DirectDecoding{static_cast<std::size_t>(from - start), static_cast<std::size_t>(to - first), control};
+    };
     while (from != end) {
-        const std::size_t copied =
-            WidenAscii(reinterpret_cast<const char*>(from), reinterpret_cast<const char*>(end), to);
+        const std::size_t copied = WidenAsciiUntil(reinterpret_cast<const char*>(from),
+                                                   reinterpret_cast<const char*>(end), to,
+                                                   [](auto c) { return IsControlUnit(c); });
         from += copied;
         to += copied;
+        if (from != end && *from < 0x80) {
+            control = true;
+            *to++ = *from++;
+            continue;
+        }
         while (from != end && *from >= 0x80) {
             if (!next(from, end, to)) {
-                return {static_cast<std::size_t>(from - start), static_cast<std::size_t>(to - first)};
+                return done();
             }
+            control = control || IsControlUnit(to[-1]);
         }
     }
-    return {bytes.size(), static_cast<std::size_t>(to - first)};
+    return done();
 }
 
 }  // namespace

@@ -26,10 +26,12 @@ struct GbkTable {
 // the first error); an empty table (all 0) when `strict` is null.
 GbkTable BuildGbkTable(UConverter* strict);
 
-// How far a direct decoding got: the bytes it took, the units it wrote.
+// How far a direct decoding got: the bytes it took, the units it wrote,
+// and whether one of them is a control character (text/control_characters.h).
 struct DirectDecoding {
     std::size_t consumed = 0;
     std::size_t written = 0;
+    bool control = false;
 };
 
 // Decode `bytes` from the start into `to`, which has room for one unit per

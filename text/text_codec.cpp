@@ -1,5 +1,6 @@
 #include "text/text_codec.h"
 
+#include "text/control_characters.h"
 #include "text/direct_decoding.h"
 #include "text/unit_blocks.h"
 
@@ -382,14 +383,6 @@ char32_t FirstCodePoint(std::u16string_view units) {
     return units[0];
 }
 
-// The one rule for a character that has no place in a formula's text: a C0
-// control other than TAB, LF and CR, DEL, or a C1 control. For one unit or
-// a block of them (text/unit_blocks.h).
-template <typename Units>
-auto IsControlUnit(Units c) {
-    return ((c < 0x20) & (c != '\t') & (c != '\n') & (c != '\r')) | ((c >= 0x7F) & (c <= 0x9F));
-}
-
 // Code page 936 as ICU's strict converter decodes it, asked once.
 const text::GbkTable& GbkCharacters() {
     static const text::GbkTable table = text::BuildGbkTable(OpenStrictConverter(Encoding::Gbk).get());
@@ -397,10 +390,11 @@ const text::GbkTable& GbkCharacters() {
 }
 
 // Appends to `out` what decodes of `bytes` without a call of ICU's
-// converter (text/direct_decoding.h); gives how many bytes that took.
-std::size_t DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16string& out) {
+// converter (text/direct_decoding.h): how many bytes that took, and
+// whether a control character was among them.
+text::DirectDecoding DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16string& out) {
     if (encoding != Encoding::Utf8 && encoding != Encoding::Gbk) {
-        return 0;
+        return {};
     }
     const std::size_t start = out.size();
     out.resize(start + bytes.size());
@@ -408,14 +402,15 @@ std::size_t DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16st
                                           ? text::DecodeUtf8Directly(bytes, out.data() + start)
                                           : text::DecodeGbkDirectly(bytes, out.data() + start, GbkCharacters());
     out.resize(start + done.written);
-    return done.consumed;
+    return done;
 }
 
 // The decoded text, or the offset of the first byte that does not decode
 // (nullopt when the converter itself is missing).
 using DecodeOutcome = std::variant<std::u16string, std::optional<std::size_t>>;
 
-DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes) {
+// `mayHoldControls` is set as TextDecoder::MayHoldControlCharacters says.
+DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes, bool* mayHoldControls = nullptr) {
     TextDecoder decoder(encoding);
     if (!decoder.Available()) {
         return std::nullopt;
@@ -423,6 +418,9 @@ DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes) {
     std::u16string out;
     if (const std::optional<std::size_t> offset = decoder.Decode(bytes, true, out)) {
         return *offset;
+    }
+    if (mayHoldControls != nullptr) {
+        *mayHoldControls = decoder.MayHoldControlCharacters();
     }
     return out;
 }
@@ -570,7 +568,7 @@ std::string CodePointText(char32_t codePoint) {
 }
 
 std::optional<std::size_t> FirstControlCharacter(std::u16string_view text) {
-    const std::size_t found = text::FindUnit(text, 0, [](auto c) { return IsControlUnit(c); });
+    const std::size_t found = text::FindUnit(text, 0, [](auto c) { return text::IsControlUnit(c); });
     if (found == text.size()) {
         return std::nullopt;
     }
@@ -579,15 +577,17 @@ std::optional<std::size_t> FirstControlCharacter(std::u16string_view text) {
 
 namespace {
 
-std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes,
-                                                          std::optional<Encoding> forced) {
+// `mayHoldControls` stays true unless the decoding found the text free of
+// control characters on its way.
+std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes, std::optional<Encoding> forced,
+                                                          bool& mayHoldControls) {
     if (const std::optional<ByteOrderMark> mark = MarkOf(bytes)) {
         if (forced && *forced != mark->encoding) {
             return CodecError{"starts with a " + std::string(EncodingName(mark->encoding)) +
                               " byte order mark, but --encoding says " +
                               std::string(EncodingName(*forced))};
         }
-        auto decoded = DecodeAs(mark->encoding, bytes.substr(mark->bytes.size()));
+        auto decoded = DecodeAs(mark->encoding, bytes.substr(mark->bytes.size()), &mayHoldControls);
         if (auto* text = std::get_if<std::u16string>(&decoded)) {
             return DecodedText{std::move(*text), mark->encoding, true};
         }
@@ -609,7 +609,7 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
                           ", so it is not a text file"};
     }
     const Encoding first = forced.value_or(Encoding::Utf8);
-    auto decoded = DecodeAs(first, bytes);
+    auto decoded = DecodeAs(first, bytes, &mayHoldControls);
     if (auto* text = std::get_if<std::u16string>(&decoded)) {
         return DecodedText{std::move(*text), first, false};
     }
@@ -620,7 +620,7 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
     if (forced) {
         return CodecError{NotValid(first, *firstOffset)};
     }
-    auto asGbk = DecodeAs(Encoding::Gbk, bytes);
+    auto asGbk = DecodeAs(Encoding::Gbk, bytes, &mayHoldControls);
     if (auto* text = std::get_if<std::u16string>(&asGbk)) {
         if (LooksLikeBrokenUtf8(bytes, *text)) {
             return CodecError{NotValid(Encoding::Utf8, *firstOffset) +
@@ -641,8 +641,9 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
 
 std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                                                  std::optional<Encoding> forced) {
-    auto decoded = DecodeWithoutChecks(bytes, forced);
-    if (auto* text = std::get_if<DecodedText>(&decoded)) {
+    bool mayHoldControls = true;
+    auto decoded = DecodeWithoutChecks(bytes, forced, mayHoldControls);
+    if (auto* text = std::get_if<DecodedText>(&decoded); text && mayHoldControls) {
         if (const std::optional<std::size_t> control = FirstControlCharacter(text->text)) {
             const std::size_t markLength = text->byteOrderMark ? MarkBytes(text->encoding).size() : 0;
             return CodecError{"holds the control character " + CodePointText(text->text[*control]) +
@@ -705,9 +706,14 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last
     if (failure_ || !converter_) {
         return failure_.value_or(0);
     }
+    if (decoded_ == 0 && !holding_) {
+        mayHoldControls_ = false;  // a new text
+    }
     // While ICU holds nothing, what decodes directly is taken first; ICU
     // goes on from the first byte that does not.
-    const std::size_t direct = holding_ ? 0 : DecodeDirectly(encoding_, piece, out);
+    const text::DirectDecoding decodedDirectly = holding_ ? text::DirectDecoding{} : DecodeDirectly(encoding_, piece, out);
+    const std::size_t direct = decodedDirectly.consumed;
+    mayHoldControls_ = mayHoldControls_ || decodedDirectly.control || direct < piece.size();
     const std::string_view bytes = piece.substr(direct);
     UErrorCode status = U_ZERO_ERROR;
     const std::size_t held =

@@ -101,7 +101,12 @@ public:
     // Appends the UTF-16 of `bytes` to `out`; `last` ends the text, and the
     // next piece begins a new one. On bytes that do not decode, the offset
     // of the first of them in the whole text, and the decoder is done.
-    std::optional<std::size_t> Decode(std::string_view bytes, bool last, std::u16string& out);
+    std::optional<std::size_t> Decode(std::string_view piece, bool last, std::u16string& out);
+
+    // False when the text decoded so far (the last one, once it ended) is
+    // known to hold no control character (FirstControlCharacter's rule),
+    // as its decoding saw; true when it may hold one.
+    bool MayHoldControlCharacters() const { return mayHoldControls_; }
 
 private:
     struct ConverterCloser {
@@ -117,6 +122,7 @@ private:
     std::array<char, 4> recent_{};
     std::size_t recentSize_ = 0;
     std::optional<std::size_t> failure_;
+    bool mayHoldControls_ = true;
 };
 
 // Encodes `text` whole. The error names the first character that has no

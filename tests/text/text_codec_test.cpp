@@ -562,6 +562,39 @@ TEST(Codecs, DecodeEveryShortByteSequenceAsIcuDoes) {
     }
 }
 
+TEST(DecodeText, FindsAControlCharacterWhereverTheDecodingMeetsIt) {
+    // A control among ASCII that is copied in blocks, right behind and
+    // before a character of two or three bytes, and in the last bytes.
+    const std::u16string around = u"均线abcdefghijklmnopqrstuvwxyz0123é指标xyz";
+    for (const CodecUnderTest& codec : {kCodecs[0], kCodecs[1]}) {
+        SCOPED_TRACE(codec.icuName);
+        const IcuConverter icu(codec.icuName);
+        ASSERT_TRUE(icu.Encode(around));
+        for (char32_t c = 1; c <= 0xA0; ++c) {
+            const bool control = u_charType(c) == U_CONTROL_CHAR && c != u'\t' && c != u'\n' && c != u'\r';
+            for (std::size_t at = 0; at <= around.size(); ++at) {
+                std::u16string text = around;
+                text.insert(at, 1, static_cast<char16_t>(c));
+                const std::optional<std::string> bytes = icu.Encode(text);
+                if (!bytes) {
+                    break;  // no form in the code page
+                }
+                const auto decoded = DecodeText(*bytes, codec.encoding);
+                if (!control) {
+                    ASSERT_TRUE(std::holds_alternative<DecodedText>(decoded)) << CodePointText(c) << " at " << at;
+                    ASSERT_EQ(std::get<DecodedText>(decoded).text, text) << CodePointText(c) << " at " << at;
+                    continue;
+                }
+                ASSERT_TRUE(std::holds_alternative<CodecError>(decoded)) << CodePointText(c) << " at " << at;
+                const std::size_t offset = icu.Encode(std::u16string_view(text).substr(0, at))->size();
+                ASSERT_EQ(std::get<CodecError>(decoded).message,
+                          "holds the control character " + CodePointText(c) + " at byte offset " +
+                              std::to_string(offset) + ", so it is not a text file");
+            }
+        }
+    }
+}
+
 TEST(FirstControlCharacter, FindsWhatIcuCallsAControlExceptTabAndLineBreaks) {
     // Every unit at every lane of the blocks the scan takes, and behind them.
     std::u16string text(48, u'a');
