@@ -38,17 +38,19 @@ bool IsTrail(unsigned byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7
 // bytes it came from, and a pair counts when exactly one unit comes from it
 // and none from its second byte alone.
 void FillPairs(UConverter* strict, GbkTable& table) {
-    std::string bytes;
     std::vector<std::size_t> indexes;  // each pair's place in the table
+    indexes.reserve(table.pairs.size());
     for (unsigned lead = kFirstLead; lead <= kLastLead; ++lead) {
         for (unsigned trail = 0; trail < 0x100; ++trail) {
-            if (!IsTrail(trail)) {
-                continue;
+            if (IsTrail(trail)) {
+                indexes.push_back(PairIndex(lead, trail));
             }
-            indexes.push_back(PairIndex(lead, trail));
-            bytes += static_cast<char>(lead);
-            bytes += static_cast<char>(trail);
         }
+    }
+    std::string bytes(2 * indexes.size(), '\0');
+    for (std::size_t pair = 0; pair < indexes.size(); ++pair) {
+        bytes[2 * pair] = static_cast<char>(kFirstLead + indexes[pair] / 0x100);
+        bytes[2 * pair + 1] = static_cast<char>(indexes[pair] % 0x100);
     }
     std::vector<char16_t> units(bytes.size());
     std::vector<int32_t> offsets(bytes.size());

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -383,24 +384,32 @@ char32_t FirstCodePoint(std::u16string_view units) {
     return units[0];
 }
 
-// Code page 936 as ICU's strict converter decodes it, asked once.
-const text::GbkTable& GbkCharacters() {
+// Code page 936 as ICU's strict converter decodes it, asked once the
+// process has decoded enough GBK that the table pays for itself: it costs
+// about what ICU takes for some tens of thousands of Chinese characters,
+// more than a single file of usual size holds. Null until then.
+const text::GbkTable* GbkCharactersOnceWorthIt(std::size_t bytes) {
+    constexpr std::size_t kWorthATable = 64 * 1024;
+    static std::atomic<std::size_t> decoded{0};
+    if (decoded.fetch_add(bytes, std::memory_order_relaxed) + bytes < kWorthATable) {
+        return nullptr;
+    }
     static const text::GbkTable table = text::BuildGbkTable(OpenStrictConverter(Encoding::Gbk).get());
-    return table;
+    return &table;
 }
 
 // Appends to `out` what decodes of `bytes` without a call of ICU's
 // converter (text/direct_decoding.h): how many bytes that took, and
 // whether a control character was among them.
 text::DirectDecoding DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16string& out) {
-    if (encoding != Encoding::Utf8 && encoding != Encoding::Gbk) {
+    const text::GbkTable* const gbk = encoding == Encoding::Gbk ? GbkCharactersOnceWorthIt(bytes.size()) : nullptr;
+    if (encoding != Encoding::Utf8 && gbk == nullptr) {
         return {};
     }
     const std::size_t start = out.size();
     out.resize(start + bytes.size());
-    const text::DirectDecoding done = encoding == Encoding::Utf8
-                                          ? text::DecodeUtf8Directly(bytes, out.data() + start)
-                                          : text::DecodeGbkDirectly(bytes, out.data() + start, GbkCharacters());
+    const text::DirectDecoding done = gbk == nullptr ? text::DecodeUtf8Directly(bytes, out.data() + start)
+                                                     : text::DecodeGbkDirectly(bytes, out.data() + start, *gbk);
     out.resize(start + done.written);
     return done;
 }
