@@ -112,18 +112,24 @@ place() { xdotool getwindowgeometry "$window" | sed -n 's/^ *\(Position\|Geometr
 placed_at() { [ "$(place)" = "$1" ]; }
 sized() { [ "$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: \([0-9x]*\).*/\1/p')" = "$1" ]; }
 
-# The tray icon is the program's small window inside trayer's.
-click_tray_icon() {
+# The tray icon is the program's small window inside trayer's; trayer may
+# embed it some time after the program shows its window.
+find_tray_icon() {
     local candidate
     for candidate in $(xdotool search --pid "$program_pid" 2>/dev/null); do
         eval "$(xdotool getwindowgeometry --shell "$candidate" 2>/dev/null)" || continue
         if [ "$candidate" != "$window" ] && [ "$WIDTH" -le 32 ] && [ "$HEIGHT" -le 32 ] &&
             [ "$Y" -ge 700 ]; then
-            xdotool mousemove --window "$candidate" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
+            tray_icon=$candidate
             return 0
         fi
     done
-    fail "no tray icon of the program in trayer"
+    return 1
+}
+click_tray_icon() {
+    wait_up_to 10 find_tray_icon || fail "no tray icon of the program in trayer within 10 seconds"
+    eval "$(xdotool getwindowgeometry --shell "$tray_icon")"
+    xdotool mousemove --window "$tray_icon" $((WIDTH / 2)) $((HEIGHT / 2)) click 1
 }
 
 wait_for on_top || fail "the window does not start on top: $(xprop -id "$window" _NET_WM_STATE)"
@@ -143,7 +149,9 @@ for round in $(seq 10); do
     wait_for bash -c "! xprop -id $window WM_STATE 2>/dev/null | grep -q 'window state: Normal'" ||
         fail "round $round: the minimised window did not go into the tray"
     if [ "$round" = 4 ]; then
-        rm -f "$SCRATCH"/runtime/*.socket
+        sockets=("$SCRATCH"/runtime-session/*.socket)
+        [ -S "${sockets[0]}" ] || fail "round $round: no socket of the instance in $SCRATCH/runtime-session"
+        rm -f "${sockets[@]}"
     fi
     if ((round % 2)); then
         "${program_env[@]}" "$program" >"$SCRATCH/second.log" 2>&1 ||
