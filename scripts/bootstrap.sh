@@ -10,8 +10,9 @@
 # is missing; sudo when not root.
 set -euo pipefail
 
+# The presets build with Ninja and link with lld.
 run_packages=(
-    cmake g++ make pkg-config
+    cmake g++ make ninja-build lld pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-wayland libgl-dev libxcb1-dev
     libicu-dev nlohmann-json3-dev
     libgtest-dev libbenchmark-dev
