@@ -51,8 +51,8 @@ private:
     std::size_t kept_ = 0;
 };
 
-// What the passes tell about each comment they take out: [begin, end) in the
-// text as the pass found it. Stripping alone needs none of it.
+// Each pass reports every comment it takes out to `taken` as [begin, end) of
+// the text it was given; stripping alone has no use for them.
 struct Unheeded {
     void operator()(std::size_t, std::size_t) const {}
 };
