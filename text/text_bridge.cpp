@@ -111,25 +111,95 @@ std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
 }
 
 LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
-    LineBreakSurvey survey{false, std::nullopt, text.size()};
-    bool mixed = false;
-    ForEachLineBreak(text, [&](const FoundBreak& found) {
-        mixed = mixed || !found.kind || (survey.any && survey.uniform != found.kind);
-        survey.uniform = found.kind;
-        survey.any = true;
-        survey.engineSize += 2 - found.length;
-        return true;
-    });
-    if (mixed) {
-        survey.uniform = std::nullopt;
+    // Counted a block at a time, without a stop at each line: a text is
+    // mostly short lines. A CR LF pair is a CR whose next unit is LF.
+    constexpr std::size_t kLanes = 8;
+    std::size_t cr = 0;
+    std::size_t lf = 0;
+    std::size_t crLf = 0;
+    std::size_t separators = 0;
+    std::size_t at = 0;
+    for (; at + kLanes < text.size(); at += kLanes) {
+        const auto block = text::Load<text::Units8>(text.data() + at);
+        if (!text::AnyLane(IsLineBreakUnit(block))) {
+            continue;
+        }
+        const auto isCr = block == '\r';
+        cr += text::CountLanes<kLanes>(isCr);
+        lf += text::CountLanes<kLanes>(block == '\n');
+        separators += text::CountLanes<kLanes>((block | 1) == 0x2029);
+        crLf += text::CountLanes<kLanes>(isCr & (text::Load<text::Units8>(text.data() + at + 1) == '\n'));
+    }
+    for (; at < text.size(); ++at) {
+        const char16_t c = text[at];
+        cr += c == u'\r';
+        lf += c == u'\n';
+        separators += (c | 1) == 0x2029;
+        crLf += c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+    }
+    LineBreakSurvey survey{cr + lf + separators > 0, std::nullopt, text.size() + cr + lf + separators - 2 * crLf};
+    if (separators == 0 && survey.any) {
+        if (cr == crLf && lf == crLf) {
+            survey.uniform = LineBreak::CrLf;
+        } else if (cr == 0) {
+            survey.uniform = LineBreak::Lf;
+        } else if (lf == 0) {
+            survey.uniform = LineBreak::Cr;
+        }
     }
     return survey;
 }
+
+namespace {
+
+// Makes every break of `text`, which has room for them, CR LF where it
+// stands, from the back, so that nothing is read after it was written
+// over: `to` is never before `from`, and once they meet the rest is as it
+// was. A run without a break moves whole.
+void GrowBreaksInPlace(std::u16string& text, std::size_t size) {
+    constexpr std::size_t kLanes = 8;
+    char16_t* const data = text.data();
+    std::size_t from = size;
+    std::size_t to = text.size();
+    while (to > from) {
+        if (from >= kLanes) {
+            const auto breaks = IsLineBreakUnit(text::Load<text::Units8>(data + from - kLanes));
+            const std::size_t after =
+                text::AnyLane(breaks) ? kLanes - 1 - text::LastLane<kLanes>(breaks) : kLanes;
+            std::copy_backward(data + from - after, data + from, data + to);
+            from -= after;
+            to -= after;
+            if (after == kLanes) {
+                continue;
+            }
+        }
+        const char16_t c = data[from - 1];
+        if (!IsLineBreakUnit(c)) {
+            data[--to] = c;
+            --from;
+            continue;
+        }
+        from -= c == u'\n' && from >= 2 && data[from - 2] == u'\r' ? 2 : 1;
+        data[--to] = u'\n';
+        data[--to] = u'\r';
+    }
+}
+
+}  // namespace
 
 std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& survey) {
     // A file whose breaks are all CR LF already is the engine's text as it is.
     if (!survey.any || survey.uniform == LineBreak::CrLf) {
         return std::move(text);
+    }
+    // A decoded text has room kept for its LFs to grow (DecodeText): then
+    // it is turned in place, and only what it grows by is filled first.
+    if (text.capacity() >= survey.engineSize) {
+        std::u16string out = std::move(text);
+        const std::size_t size = out.size();
+        out.resize(survey.engineSize);
+        GrowBreaksInPlace(out, size);
+        return out;
     }
     // Copied a block at a time, each written whole and then overwritten
     // from its first break on: what is left to write is never shorter than

@@ -320,6 +320,24 @@ const USet* Skipped(Encoding encoding) {
     return known[static_cast<std::size_t>(encoding)].get();
 }
 
+// Where the first character of `skipped` begins in `text`, or its size.
+// They are all beyond ASCII, so only the runs of other units go to ICU's
+// span: a result can be millions of units, nearly all ASCII.
+std::size_t FirstSkipped(const USet* skipped, std::u16string_view text) {
+    const auto notAscii = [](auto c) { return text::IsNotAscii(c); };
+    const auto ascii = [](auto c) { return (c >> 7) == 0; };
+    for (std::size_t at = text::FindUnit(text, 0, notAscii); at < text.size();) {
+        const std::size_t runEnd = text::FindUnit(text, at, ascii);
+        const auto span = static_cast<std::size_t>(
+            uset_span(skipped, text.data() + at, static_cast<int32_t>(runEnd - at), USET_SPAN_NOT_CONTAINED));
+        if (at + span < runEnd) {
+            return at + span;
+        }
+        at = text::FindUnit(text, runEnd, notAscii);
+    }
+    return text.size();
+}
+
 // ConvertAll for text to bytes, where a character ICU would leave out
 // fails as one without a form: `leadBefore` is a lead surrogate that ended
 // the piece before, whose pair may be such a character.
@@ -337,8 +355,7 @@ std::optional<ConversionFailure<char16_t>> EncodeAll(UConverter* converter, Enco
             left.unitCount = 2;
             left.consumed = 1;
         } else {
-            until = static_cast<std::size_t>(uset_span(skipped, text.data(), static_cast<int32_t>(text.size()),
-                                                       USET_SPAN_NOT_CONTAINED));
+            until = FirstSkipped(skipped, text);
             if (until < text.size()) {
                 const bool pair = until + 1 < text.size() && U16_IS_LEAD(text[until]) && U16_IS_TRAIL(text[until + 1]);
                 left.unitCount = pair ? 2 : 1;
@@ -425,6 +442,11 @@ DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes, bool* mayHoldC
         return std::nullopt;
     }
     std::u16string out;
+    // Room for the line-break bridge to make every LF CR LF in place
+    // (MoveToEngineText); what is only reserved costs nothing.
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Gbk) {
+        out.reserve(bytes.size() + text::CountBytes(bytes, [](auto c) { return c == '\n'; }));
+    }
     if (const std::optional<std::size_t> offset = decoder.Decode(bytes, true, out)) {
         return *offset;
     }

@@ -60,6 +60,28 @@ std::size_t FirstLane(Mask mask) {
     return kLanes / 2 + static_cast<std::size_t>(__builtin_ctzll(words[1]) / kLaneBits);
 }
 
+// The last lane of a mask that has one set.
+template <std::size_t kLanes, typename Mask>
+std::size_t LastLane(Mask mask) {
+    std::uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    constexpr int kLaneBits = 128 / kLanes;
+    if (words[1] != 0) {
+        return kLanes / 2 + static_cast<std::size_t>((63 - __builtin_clzll(words[1])) / kLaneBits);
+    }
+    return static_cast<std::size_t>((63 - __builtin_clzll(words[0])) / kLaneBits);
+}
+
+// How many lanes of a comparison's mask are set.
+template <std::size_t kLanes, typename Mask>
+std::size_t CountLanes(Mask mask) {
+    std::uint64_t words[2];
+    static_assert(sizeof mask == sizeof words);
+    std::memcpy(words, &mask, sizeof words);
+    constexpr int kLaneBits = 128 / kLanes;
+    return static_cast<std::size_t>((std::popcount(words[0]) + std::popcount(words[1])) / kLaneBits);
+}
+
 // The first position from `from` on whose unit passes `test` (one rule for
 // blocks and single units, as above), or the size of `units`. Four blocks
 // a step, as the test of one block alone costs less than the step around
@@ -119,6 +141,20 @@ std::size_t Find(std::u16string_view text, std::size_t from, Test test) {
 template <typename Test>
 std::size_t Find(std::string_view bytes, std::size_t from, Test test) {
     return FindByte(bytes, from, test);
+}
+
+// How many bytes pass `test` (a rule as above).
+template <typename Test>
+std::size_t CountBytes(std::string_view bytes, Test test) {
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (; at + 16 <= bytes.size(); at += 16) {
+        count += CountLanes<16>(test(Load<Bytes16>(bytes.data() + at)));
+    }
+    for (; at < bytes.size(); ++at) {
+        count += test(static_cast<std::uint8_t>(bytes[at])) ? 1 : 0;
+    }
+    return count;
 }
 
 // A unit beyond ASCII, which every byte encoding here that ICU finds
