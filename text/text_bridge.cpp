@@ -111,24 +111,42 @@ std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
 }
 
 LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
-    // Counted a block at a time, without a stop at each line: a text is
-    // mostly short lines. A CR LF pair is a CR whose next unit is LF.
+    // Counted a block at a time without a branch: a text is mostly short
+    // lines, too many stops for a walk from break to break. Each lane
+    // counts in its own 16 bits (a set lane of a comparison is -1), added
+    // up before they could overflow. A CR LF pair is a CR whose next unit
+    // is LF.
     constexpr std::size_t kLanes = 8;
+    constexpr std::size_t kMostBlocks = 0xFFFF;
     std::size_t cr = 0;
     std::size_t lf = 0;
     std::size_t crLf = 0;
     std::size_t separators = 0;
-    std::size_t at = 0;
-    for (; at + kLanes < text.size(); at += kLanes) {
-        const auto block = text::Load<text::Units8>(text.data() + at);
-        if (!text::AnyLane(IsLineBreakUnit(block))) {
-            continue;
+    const auto sum = [](text::Units8 lanes) {
+        std::size_t total = 0;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            total += lanes[lane];
         }
-        const auto isCr = block == '\r';
-        cr += text::CountLanes<kLanes>(isCr);
-        lf += text::CountLanes<kLanes>(block == '\n');
-        separators += text::CountLanes<kLanes>((block | 1) == 0x2029);
-        crLf += text::CountLanes<kLanes>(isCr & (text::Load<text::Units8>(text.data() + at + 1) == '\n'));
+        return total;
+    };
+    std::size_t at = 0;
+    while (at + kLanes < text.size()) {
+        text::Units8 crs{};
+        text::Units8 lfs{};
+        text::Units8 pairs{};
+        text::Units8 others{};
+        for (std::size_t blocks = 0; blocks < kMostBlocks && at + kLanes < text.size(); ++blocks, at += kLanes) {
+            const auto block = text::Load<text::Units8>(text.data() + at);
+            const auto isCr = block == '\r';
+            crs -= isCr;
+            lfs -= block == '\n';
+            others -= (block | 1) == 0x2029;
+            pairs -= isCr & (text::Load<text::Units8>(text.data() + at + 1) == '\n');
+        }
+        cr += sum(crs);
+        lf += sum(lfs);
+        crLf += sum(pairs);
+        separators += sum(others);
     }
     for (; at < text.size(); ++at) {
         const char16_t c = text[at];
@@ -152,10 +170,11 @@ LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
 
 namespace {
 
-// Makes every break of `text`, which has room for them, CR LF where it
-// stands, from the back, so that nothing is read after it was written
-// over: `to` is never before `from`, and once they meet the rest is as it
-// was. A run without a break moves whole.
+// Makes every break of the first `size` units of `text`, which is already
+// as long as they will be, CR LF where it stands, from the back, so that
+// nothing is read after it was written over: `to` is never before `from`,
+// and once they meet the rest is as it was. A block without a break moves
+// whole, through a register, since its place may overlap its old one.
 void GrowBreaksInPlace(std::u16string& text, std::size_t size) {
     constexpr std::size_t kLanes = 8;
     char16_t* const data = text.data();
@@ -163,14 +182,17 @@ void GrowBreaksInPlace(std::u16string& text, std::size_t size) {
     std::size_t to = text.size();
     while (to > from) {
         if (from >= kLanes) {
-            const auto breaks = IsLineBreakUnit(text::Load<text::Units8>(data + from - kLanes));
-            const std::size_t after =
-                text::AnyLane(breaks) ? kLanes - 1 - text::LastLane<kLanes>(breaks) : kLanes;
-            std::copy_backward(data + from - after, data + from, data + to);
-            from -= after;
-            to -= after;
-            if (after == kLanes) {
+            const auto block = text::Load<text::Units8>(data + from - kLanes);
+            const auto breaks = IsLineBreakUnit(block);
+            if (!text::AnyLane(breaks)) {
+                std::memcpy(data + to - kLanes, &block, sizeof block);
+                from -= kLanes;
+                to -= kLanes;
                 continue;
+            }
+            // The units behind the block's last break, one by one.
+            for (std::size_t after = kLanes - 1 - text::LastLane<kLanes>(breaks); after > 0; --after) {
+                data[--to] = data[--from];
             }
         }
         const char16_t c = data[from - 1];
@@ -192,8 +214,7 @@ std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& su
     if (!survey.any || survey.uniform == LineBreak::CrLf) {
         return std::move(text);
     }
-    // A decoded text has room kept for its LFs to grow (DecodeText): then
-    // it is turned in place, and only what it grows by is filled first.
+    // Turned in place when it has room for what it grows by.
     if (text.capacity() >= survey.engineSize) {
         std::u16string out = std::move(text);
         const std::size_t size = out.size();
@@ -201,9 +222,9 @@ std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& su
         GrowBreaksInPlace(out, size);
         return out;
     }
-    // Copied a block at a time, each written whole and then overwritten
-    // from its first break on: what is left to write is never shorter than
-    // what is left to read, so a block always has room.
+    // Else copied a block at a time, each written whole and then
+    // overwritten from its first break on: what is left to write is never
+    // shorter than what is left to read, so a block always has room.
     constexpr std::size_t kLanes = 8;
     std::u16string out(survey.engineSize, u'\0');
     char16_t* to = out.data();

@@ -160,6 +160,20 @@ TEST(LineBreaks, TwoBreaksAtEveryPairOfPlacesAsOneByOne) {
     }
 }
 
+TEST(SurveyLineBreaks, CountsMoreBreaksThanALaneOfABlockHolds) {
+    // Every unit an LF, so that each lane of a block counts past 16 bits.
+    const std::u16string text(20 * 0x10000 + 3, u'\n');
+    const LineBreakSurvey survey = SurveyLineBreaks(text);
+    EXPECT_EQ(survey.uniform, LineBreak::Lf);
+    EXPECT_EQ(survey.engineSize, 2 * text.size());
+    std::u16string mixed = text;
+    mixed.back() = u'\r';
+    const LineBreakSurvey mixedSurvey = SurveyLineBreaks(mixed);
+    EXPECT_EQ(mixedSurvey.uniform, std::nullopt);
+    EXPECT_EQ(mixedSurvey.engineSize, 2 * text.size());
+    EXPECT_EQ(MoveToEngineText(std::move(mixed), mixedSurvey), WithLineBreaks(text, LineBreak::CrLf));
+}
+
 TEST(ResultLineBreak, TheSourcesOwnElseTheTargetsElseThePlatforms) {
     const struct {
         const char* name;
