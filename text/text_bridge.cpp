@@ -175,7 +175,10 @@ namespace {
 // nothing is read after it was written over: `to` is never before `from`,
 // and once they meet the rest is as it was. A block without a break moves
 // whole, through a register, since its place may overlap its old one.
-void GrowBreaksInPlace(std::u16string& text, std::size_t size) {
+// `isBreak` finds the breaks in a block: every kind, or LF alone in a text
+// whose breaks are all LF, the usual kind of a text that needs this.
+template <typename IsBreak>
+void GrowBreaksInPlace(std::u16string& text, std::size_t size, IsBreak isBreak) {
     constexpr std::size_t kLanes = 8;
     char16_t* const data = text.data();
     std::size_t from = size;
@@ -183,7 +186,7 @@ void GrowBreaksInPlace(std::u16string& text, std::size_t size) {
     while (to > from) {
         if (from >= kLanes) {
             const auto block = text::Load<text::Units8>(data + from - kLanes);
-            const auto breaks = IsLineBreakUnit(block);
+            const auto breaks = isBreak(block);
             if (!text::AnyLane(breaks)) {
                 std::memcpy(data + to - kLanes, &block, sizeof block);
                 from -= kLanes;
@@ -219,7 +222,11 @@ std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& su
         std::u16string out = std::move(text);
         const std::size_t size = out.size();
         out.resize(survey.engineSize);
-        GrowBreaksInPlace(out, size);
+        if (survey.uniform == LineBreak::Lf) {
+            GrowBreaksInPlace(out, size, [](auto block) { return block == '\n'; });
+        } else {
+            GrowBreaksInPlace(out, size, [](auto block) { return IsLineBreakUnit(block); });
+        }
         return out;
     }
     // Else copied a block at a time, each written whole and then

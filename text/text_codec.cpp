@@ -782,9 +782,8 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last
         mayHoldControls_ = false;  // a new text
     }
     // While ICU holds nothing, what decodes directly is taken first; ICU
-    // goes on from the first byte that does not.
-    // ICU writes on behind what was decoded directly, in the room that
-    // decoding left, and cuts `out` to what it holds.
+    // goes on from the first byte that does not, writing behind it in the
+    // room that decoding left, and cuts `out` to what it holds.
     const std::size_t start = out.size();
     const text::DirectDecoding decodedDirectly = holding_ ? text::DirectDecoding{} : DecodeDirectly(encoding_, piece, out);
     const std::size_t direct = decodedDirectly.consumed;
