@@ -173,22 +173,22 @@ DirectDecoding DecodeGbkDirectly(std::string_view bytes, char16_t* to, const Gbk
     // The table holds no control character: those are left to ICU.
     return DecodeDirectly(bytes, to, [&table](const std::uint8_t*& from, const std::uint8_t* end, char16_t*& out,
                                               bool&) {
+        // Pairs first, as nearly every character is one; a lead byte is
+        // never a single.
         const std::uint8_t lead = *from;
+        if (lead >= kFirstLead && lead <= kLastLead && end - from >= 2) {
+            if (const char16_t unit = table.pairs[PairIndex(lead, from[1])]; unit != 0) {
+                *out++ = unit;
+                from += 2;
+                return true;
+            }
+        }
         if (const char16_t single = table.singles[lead - 0x80]; single != 0) {
             *out++ = single;
             ++from;
             return true;
         }
-        if (lead < kFirstLead || lead > kLastLead || end - from < 2) {
-            return false;
-        }
-        const char16_t unit = table.pairs[PairIndex(lead, from[1])];
-        if (unit == 0) {
-            return false;
-        }
-        *out++ = unit;
-        from += 2;
-        return true;
+        return false;
     });
 }
 
