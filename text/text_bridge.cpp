@@ -12,27 +12,15 @@ namespace {
 
 static_assert((u'\u2028' | 1) == u'\u2029');
 
-// A line break found in a text: where it starts, how many units it takes,
-// and its kind (nothing for the Unicode separators).
+// A line break found in a text: where it starts and how many units it takes.
 struct FoundBreak {
     std::size_t at = 0;
     std::size_t length = 0;
-    std::optional<LineBreak> kind;
 };
 
 // The break that starts at `i`, whose unit passed IsLineBreakUnit.
 FoundBreak BreakAt(std::u16string_view text, std::size_t i) {
-    switch (text[i]) {
-        case u'\r':
-            if (i + 1 < text.size() && text[i + 1] == u'\n') {
-                return {i, 2, LineBreak::CrLf};
-            }
-            return {i, 1, LineBreak::Cr};
-        case u'\n':
-            return {i, 1, LineBreak::Lf};
-        default:
-            return {i, 1, std::nullopt};
-    }
+    return {i, text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? std::size_t{2} : std::size_t{1}};
 }
 
 // Calls `visit` for every line break of `text` in order, until it returns
