@@ -38,10 +38,13 @@ constexpr auto kEscapes = [] {
     return escapes;
 }();
 
-// Sixteen escaped tabs, what one block of tabs becomes.
+// Escaped tabs, copied a row at a time: indentation is most of a deeply
+// nested result. (Rows longer than 8 KiB are also copied by the C
+// library's memcpy, where GCC would inline a slower copy.)
 constexpr std::size_t kLanes = 16;
+constexpr std::size_t kRowTabs = 8192;
 constexpr auto kEscapedTabs = [] {
-    std::array<char, 2 * kLanes> tabs{};
+    std::array<char, 2 * kRowTabs> tabs{};
     for (std::size_t i = 0; i < tabs.size(); i += 2) {
         tabs[i] = '\\';
         tabs[i + 1] = 't';
@@ -68,7 +71,8 @@ public:
     }
     void Took(std::size_t size) { used_ += size; }
     void Put(std::string_view bytes) {
-        if (bytes.size() > kRoom) {
+        // Long texts go straight to the string.
+        if (bytes.size() > kRoom / 8) {
             Flush();
             out_.append(bytes);
             return;
@@ -90,16 +94,33 @@ private:
 template <typename Char>
 using Unsigned = std::make_unsigned_t<Char>;
 
-// Whether the block of sixteen units at `units` is all tabs.
+// The end of the run of tabs from `at` on. Runs of indentation are long,
+// so the test is whether whole blocks, four a step, are all tabs: one
+// comparison and one AND a block.
 template <typename Char>
-bool AllTabs(const Char* units) {
-    if constexpr (sizeof(Char) == 1) {
-        return !text::AnyLane(text::Load<text::Bytes16>(units) != '\t');
-    } else {
-        const auto low = text::Load<text::Units8>(units);
-        const auto high = text::Load<text::Units8>(units + 8);
-        return !text::AnyLane((low != '\t') | (high != '\t'));
+std::size_t EndOfTabs(std::basic_string_view<Char> text, std::size_t at) {
+    using Block = std::conditional_t<sizeof(Char) == 1, text::Bytes16, text::Units8>;
+    constexpr std::size_t kPerBlock = sizeof(Block) / sizeof(Char);
+    const auto allSet = [](auto mask) {
+        std::uint64_t words[2];
+        static_assert(sizeof mask == sizeof words);
+        std::memcpy(words, &mask, sizeof words);
+        return (words[0] & words[1]) == ~std::uint64_t{0};
+    };
+    const Char* const data = text.data();
+    while (text.size() - at >= 4 * kPerBlock) {
+        const Char* const block = data + at;
+        if (!allSet((text::Load<Block>(block) == '\t') & (text::Load<Block>(block + kPerBlock) == '\t') &
+                    (text::Load<Block>(block + 2 * kPerBlock) == '\t') &
+                    (text::Load<Block>(block + 3 * kPerBlock) == '\t'))) {
+            break;
+        }
+        at += 4 * kPerBlock;
     }
+    while (at < text.size() && text[at] == '\t') {
+        ++at;
+    }
+    return at;
 }
 
 // Writes the escape of the unit at `at`, which NeedsJsonEscape, or of the
@@ -113,7 +134,7 @@ std::size_t EscapeAt(Gathered& out, std::basic_string_view<Char> text, std::size
             std::find_if(text.begin() + at, text.begin() + std::min(text.size(), at + kLanes),
                          [](Char c) { return c != '\t'; }) -
             (text.begin() + at);
-        std::memcpy(out.Room(kEscapedTabs.size()), kEscapedTabs.data(), kEscapedTabs.size());
+        std::memcpy(out.Room(2 * kLanes), kEscapedTabs.data(), 2 * kLanes);
         out.Took(2 * tabs);
         return at + tabs;
     }
@@ -147,22 +168,16 @@ std::size_t AppendEscapedRun(std::string& to, std::basic_string_view<Char> text,
     const auto needsEscape = [](auto c) { return NeedsJsonEscape(c); };
     Gathered out(to);
     while (at < text.size()) {
-        // Indentation, most of a deeply nested result: a run of tabs is
-        // measured, then written sixteen at a time.
-        if (text.size() - at >= kLanes && AllTabs(text.data() + at)) {
-            const std::size_t tabs = text::Find(text, at + kLanes, [](auto c) { return c != '\t'; }) - at;
-            at += tabs;
-            for (std::size_t blocks = tabs / kLanes; blocks > 0;) {
-                const std::size_t now = std::min(blocks, Gathered::kRoom / kEscapedTabs.size());
-                char* to = out.Room(now * kEscapedTabs.size());
-                for (std::size_t i = 0; i < now; ++i, to += kEscapedTabs.size()) {
-                    std::memcpy(to, kEscapedTabs.data(), kEscapedTabs.size());
-                }
-                out.Took(now * kEscapedTabs.size());
-                blocks -= now;
+        // Indentation: a run of tabs is measured, then written a row at a
+        // time.
+        if (text.size() - at >= kLanes && text[at] == '\t' && text[at + kLanes - 1] == '\t') {
+            const std::size_t end = EndOfTabs(text, at);
+            for (std::size_t tabs = end - at; tabs > 0;) {
+                const std::size_t now = std::min(tabs, kRowTabs);
+                out.Put(std::string_view(kEscapedTabs.data(), 2 * now));
+                tabs -= now;
             }
-            std::memcpy(out.Room(kEscapedTabs.size()), kEscapedTabs.data(), kEscapedTabs.size());
-            out.Took(2 * (tabs % kLanes));
+            at = end;
             if (at == text.size()) {
                 break;
             }
