@@ -148,9 +148,8 @@ std::optional<std::u16string> ReadString(std::string_view raw, std::optional<Tex
             if (!escape) {
                 return std::nullopt;
             }
-            mayHoldControls = mayHoldControls || std::any_of(to, to + escape->units, [](char16_t unit) {
-                                  return text::IsControlUnit(unit);
-                              });
+            // Two units are a CR LF pair or a surrogate pair, never a control.
+            mayHoldControls = mayHoldControls || (escape->units == 1 && text::IsControlUnit(*to));
             at += escape->bytes;
             to += escape->units;
         } else if (c == 0x7F) {
