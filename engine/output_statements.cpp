@@ -1,5 +1,6 @@
 #include "engine/output_statements.h"
 
+#include "engine/comments.h"
 #include "engine/identifier_runs.h"
 #include "engine/line_facts.h"
 #include "engine/text_utils.h"
@@ -9,35 +10,12 @@
 namespace quillon {
 namespace {
 
-// Which characters belong to a comment, as the reduction strips them:
-// braces first (unclosed, or holding another '{', to the end of the text),
-// then "//" up to the next CR LF.
+// Which characters belong to a comment, as the reduction strips them.
 std::vector<bool> CommentMask(std::u16string_view text) {
     std::vector<bool> inComment(text.size(), false);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != u'{') {
-            continue;
-        }
-        std::size_t close = text.find(u'}', i);
-        const std::size_t nextOpen = text.find(u'{', i + 1);
-        if (close == kNotFound || nextOpen < close) {
-            close = text.size() - 1;
-        }
-        std::fill(inComment.begin() + static_cast<std::ptrdiff_t>(i),
-                  inComment.begin() + static_cast<std::ptrdiff_t>(close) + 1, true);
-        i = close;
-    }
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (inComment[i] || text[i] != u'/' || text[i + 1] != u'/') {
-            continue;
-        }
-        std::size_t end = text.find(u"\r\n", i);
-        if (end == kNotFound) {
-            end = text.size();
-        }
-        for (; i < end; ++i) {
-            inComment[i] = true;
-        }
+    for (const CutRange& comment : CommentRanges(text)) {
+        std::fill(inComment.begin() + static_cast<std::ptrdiff_t>(comment.begin),
+                  inComment.begin() + static_cast<std::ptrdiff_t>(comment.end), true);
     }
     return inComment;
 }

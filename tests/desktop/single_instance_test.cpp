@@ -75,7 +75,21 @@ public:
         }
     }
 
-    void Start() { process_.start(); }
+    // A process frozen with SIGSTOP gets SIGHUP from the kernel when its
+    // process group is orphaned meanwhile, e.g. when the shell that started
+    // the test run exits. In a group of its own, whose parent is this test,
+    // that cannot happen while the test runs.
+    enum class Group { Shared, Own };
+    void Start(Group group = Group::Shared) {
+#ifdef Q_OS_UNIX
+        if (group == Group::Own) {
+            process_.setChildProcessModifier([] { ::setpgid(0, 0); });
+        }
+#else
+        Q_UNUSED(group);
+#endif
+        process_.start();
+    }
     QProcess& Process() { return process_; }
 
     void Send(const QByteArray& line) { process_.write(line + '\n'); }
@@ -222,9 +236,9 @@ private:
     QProcessEnvironment environment_;
     InstanceAddress address_;
 
-    std::unique_ptr<Helper> StartFirst() {
+    std::unique_ptr<Helper> StartFirst(Helper::Group group = Helper::Group::Shared) {
         auto first = std::make_unique<Helper>(environment_);
-        first->Start();
+        first->Start(group);
         [&] { QVERIFY2(first->Expect(QStringLiteral("primary"), QStringLiteral("primary ready")), first->Waited()); }();
         return first;
     }
@@ -382,7 +396,7 @@ private Q_SLOTS:
 #ifndef Q_OS_UNIX
         QSKIP("freezing a process takes a signal");
 #else
-        const auto first = StartFirst();
+        const auto first = StartFirst(Helper::Group::Own);
         const auto pid = first->Process().processId();
         QCOMPARE(::kill(pid, SIGSTOP), 0);
         QElapsedTimer timer;

@@ -60,6 +60,12 @@ TEST(NamedStatements, NamesLinesAndBlocks) {
         {"a block that never closes runs to the end", u"IF A THEN BEGIN X:1;\r\nY:2;",
          {{u"X", 1, BlockKind::If, true}, {u"Y", 2, BlockKind::If, true}}},
         {"lone LF is no line break", u"A:1;\nB:2;\r\nC:3;", {{u"A", 1, kTop, true}, {u"B", 1, kTop, true}, {u"C", 2, kTop, true}}},
+        {"a \"//\" that a brace comment splits is a line comment", u"X:1;/{c}/Y:2;\r\nZ:3;",
+         {{u"X", 1, kTop, true}, {u"Z", 2, kTop, true}}},
+        {"a CR LF inside a brace comment does not end a line comment", u"X:1; // a{\r\n}Y:2;\r\nZ:3;",
+         {{u"X", 1, kTop, true}, {u"Z", 3, kTop, true}}},
+        {"a CR LF that a brace comment splits ends a line comment", u"X:1; // a\r{c}\nY:2;\r\nZ:3;",
+         {{u"X", 1, kTop, true}, {u"Y", 1, kTop, true}, {u"Z", 2, kTop, true}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
