@@ -39,8 +39,9 @@ constexpr auto kEscapes = [] {
 }();
 
 // Escaped tabs, copied a row at a time: indentation is most of a deeply
-// nested result. (Rows longer than 8 KiB are also copied by the C
-// library's memcpy, where GCC would inline a slower copy.)
+// nested result. The row is longer than 8 KiB so that its copies go to the
+// C library's memcpy: GCC inlines a copy it knows to be shorter as a far
+// slower `rep movsq`.
 constexpr std::size_t kLanes = 16;
 constexpr std::size_t kRowTabs = 8192;
 constexpr auto kEscapedTabs = [] {
@@ -168,7 +169,8 @@ std::size_t AppendEscapedRun(std::string& to, std::basic_string_view<Char> text,
     const auto needsEscape = [](auto c) { return NeedsJsonEscape(c); };
     Gathered out(to);
     while (at < text.size()) {
-        // Indentation: a run of tabs is measured, then written a row at a
+        // Indentation (a long run of tabs, most likely, when the first and
+        // the sixteenth unit are tabs): measured, then written a row at a
         // time.
         if (text.size() - at >= kLanes && text[at] == '\t' && text[at + kLanes - 1] == '\t') {
             const std::size_t end = EndOfTabs(text, at);

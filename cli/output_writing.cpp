@@ -58,6 +58,7 @@ std::optional<CodecError> WritePiece(std::string& bytes, std::u16string_view pie
     for (std::size_t at = 0; at < piece.size();) {
         if (encoder.WritesAsciiAsIs()) {
             if constexpr (kJson) {
+                // Escaped as it is narrowed, up to the next unit beyond ASCII.
                 at = AppendJsonEscapedAscii(bytes, piece, at,
                                             kConvertBreaks ? std::optional(lineBreak) : std::nullopt);
             } else {
