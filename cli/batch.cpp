@@ -113,25 +113,29 @@ std::optional<BatchRequest> ParsePlainBatchLine(std::string_view line) {
     if (!members) {
         return std::nullopt;
     }
-    std::array<std::u16string*, kKeys.size()> texts{};
+    std::array<TextMember*, kKeys.size()> texts{};
     for (TextMember& member : *members) {
         const auto key = std::find(kKeys.begin(), kKeys.end(), member.key);
         if (key == kKeys.end() || texts[static_cast<std::size_t>(key - kKeys.begin())]) {
             return std::nullopt;
         }
-        texts[static_cast<std::size_t>(key - kKeys.begin())] = &member.value;
+        texts[static_cast<std::size_t>(key - kKeys.begin())] = &member;
     }
     const auto [source, target, output] = texts;
     if (!source || (target != nullptr) == (output != nullptr)) {
         return std::nullopt;
     }
-    std::u16string& chosen = target ? *target : *output;
-    if (FirstControlCharacter(*source) || FirstControlCharacter(chosen) || IsBlankTarget(chosen)) {
+    TextMember& chosen = target ? *target : *output;
+    // The reader has seen most texts through already.
+    const auto holdsControl = [](const TextMember& member) {
+        return member.mayHoldControls && FirstControlCharacter(member.value);
+    };
+    if (holdsControl(*source) || holdsControl(chosen) || IsBlankTarget(chosen.value)) {
         return std::nullopt;
     }
-    TargetChoice choice = target ? TargetChoice(TargetText{std::move(chosen)})
-                                 : TargetChoice(OutputNames{{std::move(chosen)}});
-    return BatchRequest{std::move(*source), std::move(choice)};
+    TargetChoice choice = target ? TargetChoice(TargetText{std::move(chosen.value)})
+                                 : TargetChoice(OutputNames{{std::move(chosen.value)}});
+    return BatchRequest{std::move(source->value), std::move(choice)};
 }
 
 std::variant<BatchRequest, std::string> ParseBatchLine(std::string_view line) {

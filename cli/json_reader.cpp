@@ -1,6 +1,7 @@
 #include "cli/json_reader.h"
 
 #include "cli/json_escapes.h"
+#include "text/control_characters.h"
 #include "text/text_codec.h"
 #include "text/unit_blocks.h"
 
@@ -36,10 +37,11 @@ std::optional<std::size_t> ClosingQuote(std::string_view line, std::size_t from)
 }
 
 // The ASCII bytes of a string's contents that are not plain text: an
-// escape, or a control, which JSON does not allow there.
+// escape, a control, which JSON does not allow there, and DEL, which it
+// allows but a formula's text does not.
 template <typename Bytes>
 auto IsSpecialByte(Bytes c) {
-    return (c < 0x20) | (c == '\\');
+    return (c < 0x20) | (c == '\\') | (c == 0x7F);
 }
 
 std::optional<char16_t> HexUnit(std::string_view digits) {
@@ -122,13 +124,16 @@ std::optional<Escape> ReadEscape(std::string_view raw, char16_t* to) {
 }
 
 // The contents of a string, `raw`, without its quotes: ASCII is widened
-// here, escapes read, and other UTF-8 decoded by the one decoder. No byte
+// here, escapes read, and other UTF-8 decoded by the one decoder, which
+// also tells whether what it decoded may hold a control character. No byte
 // gives more than one unit, so the text is written into room of the size
 // of `raw`.
-std::optional<std::u16string> ReadString(std::string_view raw, std::optional<TextDecoder>& utf8) {
+std::optional<std::u16string> ReadString(std::string_view raw, std::optional<TextDecoder>& utf8,
+                                         bool& mayHoldControls) {
     std::u16string out(raw.size(), u'\0');
     char16_t* to = out.data();
     std::u16string decoded;
+    mayHoldControls = false;
     const auto isSpecial = [](auto c) { return IsSpecialByte(c); };
     for (std::size_t at = 0; at < raw.size();) {
         const std::size_t ascii = text::WidenAsciiUntil(raw.data() + at, raw.data() + raw.size(), to, isSpecial);
@@ -143,8 +148,14 @@ std::optional<std::u16string> ReadString(std::string_view raw, std::optional<Tex
             if (!escape) {
                 return std::nullopt;
             }
+            // Two units are a CR LF pair or a surrogate pair, never a control.
+            mayHoldControls = mayHoldControls || (escape->units == 1 && text::IsControlUnit(*to));
             at += escape->bytes;
             to += escape->units;
+        } else if (c == 0x7F) {
+            mayHoldControls = true;
+            *to++ = c;
+            ++at;
         } else if (c < 0x20) {
             return std::nullopt;
         } else {
@@ -157,6 +168,7 @@ std::optional<std::u16string> ReadString(std::string_view raw, std::optional<Tex
             if (utf8->Decode(raw.substr(at, end - at), true, decoded)) {
                 return std::nullopt;
             }
+            mayHoldControls = mayHoldControls || utf8->MayHoldControlCharacters();
             to = std::copy(decoded.begin(), decoded.end(), to);
             at = end;
         }
@@ -208,11 +220,13 @@ std::optional<std::vector<TextMember>> ReadStringObject(std::string_view line) {
         if (!valueEnd) {
             return std::nullopt;
         }
-        std::optional<std::u16string> value = ReadString(line.substr(at + 1, *valueEnd - at - 1), utf8);
+        bool mayHoldControls;
+        std::optional<std::u16string> value =
+            ReadString(line.substr(at + 1, *valueEnd - at - 1), utf8, mayHoldControls);
         if (!value) {
             return std::nullopt;
         }
-        members.push_back({key, std::move(*value)});
+        members.push_back({key, std::move(*value), mayHoldControls});
         at = SkipSpace(line, *valueEnd + 1);
         if (at < line.size() && line[at] == ',') {
             at = SkipSpace(line, at + 1);

@@ -15,6 +15,10 @@ namespace quillon::cli {
 struct TextMember {
     std::string_view key;  // as written: printable ASCII without escapes
     std::u16string value;
+    // False when reading it showed that `value` holds no control character
+    // by FirstControlCharacter's rule (text/text_codec.h), so that nobody
+    // needs to walk it again to know.
+    bool mayHoldControls = true;
 };
 
 // The members in their order. Nothing for any other JSON, for a string

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,7 +17,7 @@ namespace quillon::cli {
 // The one rule for a unit that a JSON string cannot hold as it is: for one
 // unit or a block of them (text/unit_blocks.h).
 template <typename Units>
-auto NeedsJsonEscape(Units c) {
+constexpr auto NeedsJsonEscape(Units c) {
     return (c < 0x20) | (c == '"') | (c == '\\');
 }
 
@@ -24,6 +25,14 @@ auto NeedsJsonEscape(Units c) {
 // whole run of tabs that begins there (indentation, escaped a run at a
 // time); gives the position after what it escaped.
 std::size_t AppendJsonEscape(std::string& out, std::u16string_view text, std::size_t at);
+
+// Appends `text` from `at` on, escaped, up to its first unit beyond ASCII,
+// and gives where it stopped (the size at the end). With `lineBreak`, every
+// line break (text/text_bridge.h) that is ASCII is written as that text,
+// already escaped, instead. Plain ASCII and runs of tabs, nearly all of a
+// result, go a block at a time.
+std::size_t AppendJsonEscapedAscii(std::string& out, std::u16string_view text, std::size_t at,
+                                   std::optional<std::string_view> lineBreak = std::nullopt);
 
 // Appends the UTF-8 `utf8` escaped, without quotes.
 void AppendJsonEscaped(std::string& out, std::string_view utf8);

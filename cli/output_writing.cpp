@@ -57,17 +57,23 @@ std::optional<CodecError> WritePiece(std::string& bytes, std::u16string_view pie
     };
     for (std::size_t at = 0; at < piece.size();) {
         if (encoder.WritesAsciiAsIs()) {
-            // Through a buffer of its own: growing `bytes` to narrow into
-            // it would clear what it grows by first, at every stop.
-            constexpr std::size_t kRoom = 4096;
-            std::size_t ascii;
-            do {
-                char narrowed[kRoom];
-                const char16_t* const from = piece.data() + at;
-                ascii = text::NarrowAsciiUntil(from, from + std::min(piece.size() - at, kRoom), narrowed, stop);
-                bytes.append(narrowed, ascii);
-                at += ascii;
-            } while (ascii == kRoom);
+            if constexpr (kJson) {
+                // Escaped as it is narrowed, up to the next unit beyond ASCII.
+                at = AppendJsonEscapedAscii(bytes, piece, at,
+                                            kConvertBreaks ? std::optional(lineBreak) : std::nullopt);
+            } else {
+                // Through a buffer of its own: growing `bytes` to narrow
+                // into it would clear what it grows by first, at every stop.
+                constexpr std::size_t kRoom = 4096;
+                std::size_t ascii;
+                do {
+                    char narrowed[kRoom];
+                    const char16_t* const from = piece.data() + at;
+                    ascii = text::NarrowAsciiUntil(from, from + std::min(piece.size() - at, kRoom), narrowed, stop);
+                    bytes.append(narrowed, ascii);
+                    at += ascii;
+                } while (ascii == kRoom);
+            }
             if (at == piece.size()) {
                 break;
             }

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the batch mode's line parser and to the whole
 // batch run: every line must give exactly one output line, never a crash,
 // and a line the fast reading takes must be read as the full parser reads
-// it.
+// it and hold no text with a control character.
 
 #include "cli/batch.h"
 #include "text/text_codec.h"
@@ -56,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const std::optional<BatchRequest> plain = ParsePlainBatchLine(input)) {
         if (!SameAsParser(input, *plain)) {
             std::fprintf(stderr, "property violated: the fast reading reads a line as the parser does\n");
+            __builtin_trap();
+        }
+        const auto* target = std::get_if<TargetText>(&plain->choice);
+        if (FirstControlCharacter(plain->source) ||
+            FirstControlCharacter(target ? target->text : std::get<OutputNames>(plain->choice).names.front())) {
+            std::fprintf(stderr, "property violated: the fast reading takes no text with a control character\n");
             __builtin_trap();
         }
     }

@@ -83,7 +83,7 @@ void FillPairs(UConverter* strict, GbkTable& table) {
         start = refused / 2 * 2 + 2;
     }
     for (std::size_t pair = 0; pair < unitOf.size(); ++pair) {
-        if (fromByte[2 * pair] == 1 && fromByte[2 * pair + 1] == 0) {
+        if (fromByte[2 * pair] == 1 && fromByte[2 * pair + 1] == 0 && !IsControlUnit(unitOf[pair])) {
             table.pairs[indexes[pair]] = unitOf[pair];
         }
     }
@@ -98,7 +98,8 @@ GbkTable BuildGbkTable(UConverter* strict) {
     }
     for (unsigned byte = 0x80; byte < 0x100; ++byte) {
         const char single = static_cast<char>(byte);
-        table.singles[byte - 0x80] = DecodeAlone(strict, std::string_view(&single, 1));
+        const char16_t unit = DecodeAlone(strict, std::string_view(&single, 1));
+        table.singles[byte - 0x80] = IsControlUnit(unit) ? 0 : unit;
     }
     FillPairs(strict, table);
     ucnv_resetToUnicode(strict);
@@ -109,8 +110,9 @@ namespace {
 
 // The loop both encodings share: ASCII in blocks, then the characters
 // beyond it one by one, each taken by `next` (false, and nothing taken, to
-// stop) until ASCII comes again. Control characters are looked for on the
-// way, so that the text needs no walk of its own for them.
+// stop) until ASCII comes again, and setting `control` when it writes a
+// control character. Control characters are looked for on the way, so
+// that the text needs no walk of its own for them.
 template <typename Next>
 DirectDecoding DecodeDirectly(std::string_view bytes, char16_t* to, Next next) {
     const auto* const start = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -133,10 +135,9 @@ DirectDecoding DecodeDirectly(std::string_view bytes, char16_t* to, Next next) {
             continue;
         }
         while (from != end && *from >= 0x80) {
-            if (!next(from, end, to)) {
+            if (!next(from, end, to, control)) {
                 return done();
             }
-            control = control || IsControlUnit(to[-1]);
         }
     }
     return done();
@@ -145,7 +146,8 @@ DirectDecoding DecodeDirectly(std::string_view bytes, char16_t* to, Next next) {
 }  // namespace
 
 DirectDecoding DecodeUtf8Directly(std::string_view bytes, char16_t* to) {
-    return DecodeDirectly(bytes, to, [](const std::uint8_t*& from, const std::uint8_t* end, char16_t*& out) {
+    return DecodeDirectly(bytes, to, [](const std::uint8_t*& from, const std::uint8_t* end, char16_t*& out,
+                                        bool& control) {
         const std::uint8_t lead = *from;
         const std::ptrdiff_t left = end - from;
         if (lead >= 0xE0 && lead < 0xF0) {
@@ -157,6 +159,8 @@ DirectDecoding DecodeUtf8Directly(std::string_view bytes, char16_t* to) {
             return false;
         }
         if (lead >= 0xC2 && lead < 0xE0 && left >= 2 && U8_IS_TRAIL(from[1])) {
+            // Of all forms beyond ASCII only these hold controls (C1, U+0080 to U+009F).
+            control = control || (lead == 0xC2 && from[1] < 0xA0);
             *out++ = static_cast<char16_t>(((lead & 0x1F) << 6) | (from[1] & 0x3F));
             from += 2;
             return true;
@@ -166,23 +170,25 @@ DirectDecoding DecodeUtf8Directly(std::string_view bytes, char16_t* to) {
 }
 
 DirectDecoding DecodeGbkDirectly(std::string_view bytes, char16_t* to, const GbkTable& table) {
-    return DecodeDirectly(bytes, to, [&table](const std::uint8_t*& from, const std::uint8_t* end, char16_t*& out) {
+    // The table holds no control character: those are left to ICU.
+    return DecodeDirectly(bytes, to, [&table](const std::uint8_t*& from, const std::uint8_t* end, char16_t*& out,
+                                              bool&) {
+        // Pairs first, as nearly every character is one; a lead byte is
+        // never a single.
         const std::uint8_t lead = *from;
+        if (lead >= kFirstLead && lead <= kLastLead && end - from >= 2) {
+            if (const char16_t unit = table.pairs[PairIndex(lead, from[1])]; unit != 0) {
+                *out++ = unit;
+                from += 2;
+                return true;
+            }
+        }
         if (const char16_t single = table.singles[lead - 0x80]; single != 0) {
             *out++ = single;
             ++from;
             return true;
         }
-        if (lead < kFirstLead || lead > kLastLead || end - from < 2) {
-            return false;
-        }
-        const char16_t unit = table.pairs[PairIndex(lead, from[1])];
-        if (unit == 0) {
-            return false;
-        }
-        *out++ = unit;
-        from += 2;
-        return true;
+        return false;
     });
 }
 

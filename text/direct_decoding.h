@@ -15,8 +15,9 @@ namespace quillon::text {
 
 // Every character of code page 936 that is one UTF-16 unit, as ICU's strict
 // converter decodes it on its own; 0 where ICU gives anything else (no
-// character, an error, more than one unit). A byte that is no character on
-// its own but leads pairs has 0 as a single.
+// character, an error, more than one unit) and for a control character,
+// so that the direct decoding never writes one beyond ASCII. A byte that
+// is no character on its own but leads pairs has 0 as a single.
 struct GbkTable {
     std::array<char16_t, 0x80> singles{};            // bytes 0x80..0xFF
     std::array<char16_t, 0x7E * 0x100> pairs{};       // lead 0x81..0xFE, any trail

@@ -12,27 +12,15 @@ namespace {
 
 static_assert((u'\u2028' | 1) == u'\u2029');
 
-// A line break found in a text: where it starts, how many units it takes,
-// and its kind (nothing for the Unicode separators).
+// A line break found in a text: where it starts and how many units it takes.
 struct FoundBreak {
     std::size_t at = 0;
     std::size_t length = 0;
-    std::optional<LineBreak> kind;
 };
 
 // The break that starts at `i`, whose unit passed IsLineBreakUnit.
 FoundBreak BreakAt(std::u16string_view text, std::size_t i) {
-    switch (text[i]) {
-        case u'\r':
-            if (i + 1 < text.size() && text[i + 1] == u'\n') {
-                return {i, 2, LineBreak::CrLf};
-            }
-            return {i, 1, LineBreak::Cr};
-        case u'\n':
-            return {i, 1, LineBreak::Lf};
-        default:
-            return {i, 1, std::nullopt};
-    }
+    return {i, text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? std::size_t{2} : std::size_t{1}};
 }
 
 // Calls `visit` for every line break of `text` in order, until it returns
@@ -111,29 +99,127 @@ std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
 }
 
 LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
-    LineBreakSurvey survey{false, std::nullopt, text.size()};
-    bool mixed = false;
-    ForEachLineBreak(text, [&](const FoundBreak& found) {
-        mixed = mixed || !found.kind || (survey.any && survey.uniform != found.kind);
-        survey.uniform = found.kind;
-        survey.any = true;
-        survey.engineSize += 2 - found.length;
-        return true;
-    });
-    if (mixed) {
-        survey.uniform = std::nullopt;
+    // Counted a block at a time without a branch: a text is mostly short
+    // lines, too many stops for a walk from break to break. Each lane
+    // counts in its own 16 bits (a set lane of a comparison is -1), added
+    // up before they could overflow. A CR LF pair is a CR whose next unit
+    // is LF.
+    constexpr std::size_t kLanes = 8;
+    constexpr std::size_t kMostBlocks = 0xFFFF;
+    std::size_t cr = 0;
+    std::size_t lf = 0;
+    std::size_t crLf = 0;
+    std::size_t separators = 0;
+    const auto sum = [](text::Units8 lanes) {
+        std::size_t total = 0;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            total += lanes[lane];
+        }
+        return total;
+    };
+    std::size_t at = 0;
+    while (at + kLanes < text.size()) {
+        text::Units8 crs{};
+        text::Units8 lfs{};
+        text::Units8 pairs{};
+        text::Units8 others{};
+        for (std::size_t blocks = 0; blocks < kMostBlocks && at + kLanes < text.size(); ++blocks, at += kLanes) {
+            const auto block = text::Load<text::Units8>(text.data() + at);
+            const auto isCr = block == '\r';
+            crs -= isCr;
+            lfs -= block == '\n';
+            others -= (block | 1) == 0x2029;
+            pairs -= isCr & (text::Load<text::Units8>(text.data() + at + 1) == '\n');
+        }
+        cr += sum(crs);
+        lf += sum(lfs);
+        crLf += sum(pairs);
+        separators += sum(others);
+    }
+    for (; at < text.size(); ++at) {
+        const char16_t c = text[at];
+        cr += c == u'\r';
+        lf += c == u'\n';
+        separators += (c | 1) == 0x2029;
+        crLf += c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
+    }
+    LineBreakSurvey survey{cr + lf + separators > 0, std::nullopt, text.size() + cr + lf + separators - 2 * crLf};
+    if (separators == 0 && survey.any) {
+        if (cr == crLf && lf == crLf) {
+            survey.uniform = LineBreak::CrLf;
+        } else if (cr == 0) {
+            survey.uniform = LineBreak::Lf;
+        } else if (lf == 0) {
+            survey.uniform = LineBreak::Cr;
+        }
     }
     return survey;
 }
+
+namespace {
+
+// Makes every break of the first `size` units of `text`, which is already
+// as long as they will be, CR LF where it stands, from the back, so that
+// nothing is read after it was written over: `to` is never before `from`,
+// and once they meet the rest is as it was. A block without a break moves
+// whole, through a register, since its place may overlap its old one.
+// `isBreak` finds the breaks in a block: every kind, or LF alone in a text
+// whose breaks are all LF, the usual kind of a text that needs this.
+template <typename IsBreak>
+void GrowBreaksInPlace(std::u16string& text, std::size_t size, IsBreak isBreak) {
+    constexpr std::size_t kLanes = 8;
+    char16_t* const data = text.data();
+    std::size_t from = size;
+    std::size_t to = text.size();
+    while (to > from) {
+        if (from >= kLanes) {
+            const auto block = text::Load<text::Units8>(data + from - kLanes);
+            const auto breaks = isBreak(block);
+            if (!text::AnyLane(breaks)) {
+                std::memcpy(data + to - kLanes, &block, sizeof block);
+                from -= kLanes;
+                to -= kLanes;
+                continue;
+            }
+            // The units behind the block's last break, one by one.
+            for (std::size_t after = kLanes - 1 - text::LastLane<kLanes>(breaks); after > 0; --after) {
+                data[--to] = data[--from];
+            }
+        }
+        const char16_t c = data[from - 1];
+        if (!IsLineBreakUnit(c)) {
+            data[--to] = c;
+            --from;
+            continue;
+        }
+        from -= c == u'\n' && from >= 2 && data[from - 2] == u'\r' ? 2 : 1;
+        data[--to] = u'\n';
+        data[--to] = u'\r';
+    }
+}
+
+}  // namespace
 
 std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& survey) {
     // A file whose breaks are all CR LF already is the engine's text as it is.
     if (!survey.any || survey.uniform == LineBreak::CrLf) {
         return std::move(text);
     }
-    // Copied a block at a time, each written whole and then overwritten
-    // from its first break on: what is left to write is never shorter than
-    // what is left to read, so a block always has room.
+    // Turned in place when it has room for what it grows by.
+    if (text.capacity() >= survey.engineSize) {
+        std::u16string out = std::move(text);
+        const std::size_t size = out.size();
+        out.resize(survey.engineSize);
+        if (survey.uniform == LineBreak::Lf) {
+            GrowBreaksInPlace(out, size, [](auto block) { return block == '\n'; });
+        } else {
+            GrowBreaksInPlace(out, size, [](auto block) { return IsLineBreakUnit(block); });
+        }
+        return out;
+    }
+    // Else copied a block at a time, each written whole and then
+    // overwritten from its first break on: what is left to write is never
+    // shorter than what is left to read, so a block always has room.
     constexpr std::size_t kLanes = 8;
     std::u16string out(survey.engineSize, u'\0');
     char16_t* to = out.data();

@@ -320,6 +320,24 @@ const USet* Skipped(Encoding encoding) {
     return known[static_cast<std::size_t>(encoding)].get();
 }
 
+// Where the first character of `skipped` begins in `text`, or its size.
+// They are all beyond ASCII, so only the runs of other units go to ICU's
+// span: a result can be millions of units, nearly all ASCII.
+std::size_t FirstSkipped(const USet* skipped, std::u16string_view text) {
+    const auto notAscii = [](auto c) { return text::IsNotAscii(c); };
+    const auto ascii = [](auto c) { return (c >> 7) == 0; };
+    for (std::size_t at = text::FindUnit(text, 0, notAscii); at < text.size();) {
+        const std::size_t runEnd = text::FindUnit(text, at, ascii);
+        const auto span = static_cast<std::size_t>(
+            uset_span(skipped, text.data() + at, static_cast<int32_t>(runEnd - at), USET_SPAN_NOT_CONTAINED));
+        if (at + span < runEnd) {
+            return at + span;
+        }
+        at = text::FindUnit(text, runEnd, notAscii);
+    }
+    return text.size();
+}
+
 // ConvertAll for text to bytes, where a character ICU would leave out
 // fails as one without a form: `leadBefore` is a lead surrogate that ended
 // the piece before, whose pair may be such a character.
@@ -337,8 +355,7 @@ std::optional<ConversionFailure<char16_t>> EncodeAll(UConverter* converter, Enco
             left.unitCount = 2;
             left.consumed = 1;
         } else {
-            until = static_cast<std::size_t>(uset_span(skipped, text.data(), static_cast<int32_t>(text.size()),
-                                                       USET_SPAN_NOT_CONTAINED));
+            until = FirstSkipped(skipped, text);
             if (until < text.size()) {
                 const bool pair = until + 1 < text.size() && U16_IS_LEAD(text[until]) && U16_IS_TRAIL(text[until + 1]);
                 left.unitCount = pair ? 2 : 1;
@@ -398,9 +415,11 @@ const text::GbkTable* GbkCharactersOnceWorthIt(std::size_t bytes) {
     return &table;
 }
 
-// Appends to `out` what decodes of `bytes` without a call of ICU's
-// converter (text/direct_decoding.h): how many bytes that took, and
-// whether a control character was among them.
+// Writes to `out`, from its end on, what decodes of `bytes` without a
+// call of ICU's converter (text/direct_decoding.h): how many bytes that
+// took and units it wrote, and whether a control character was among
+// them. `out` is left grown by a unit for every byte, room enough for the
+// rest too, which its caller cuts to what was written.
 text::DirectDecoding DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16string& out) {
     const text::GbkTable* const gbk = encoding == Encoding::Gbk ? GbkCharactersOnceWorthIt(bytes.size()) : nullptr;
     if (encoding != Encoding::Utf8 && gbk == nullptr) {
@@ -408,10 +427,8 @@ text::DirectDecoding DecodeDirectly(Encoding encoding, std::string_view bytes, s
     }
     const std::size_t start = out.size();
     out.resize(start + bytes.size());
-    const text::DirectDecoding done = gbk == nullptr ? text::DecodeUtf8Directly(bytes, out.data() + start)
-                                                     : text::DecodeGbkDirectly(bytes, out.data() + start, *gbk);
-    out.resize(start + done.written);
-    return done;
+    return gbk == nullptr ? text::DecodeUtf8Directly(bytes, out.data() + start)
+                          : text::DecodeGbkDirectly(bytes, out.data() + start, *gbk);
 }
 
 // The decoded text, or the offset of the first byte that does not decode
@@ -425,6 +442,12 @@ DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes, bool* mayHoldC
         return std::nullopt;
     }
     std::u16string out;
+    // Room for the line-break bridge to make LF CR LF in place
+    // (MoveToEngineText) in lines of eight bytes and more; what is only
+    // reserved costs nothing, and a text with shorter lines is copied.
+    if (encoding == Encoding::Utf8 || encoding == Encoding::Gbk) {
+        out.reserve(bytes.size() + bytes.size() / 8);
+    }
     if (const std::optional<std::size_t> offset = decoder.Decode(bytes, true, out)) {
         return *offset;
     }
@@ -493,7 +516,12 @@ Utf8Evidence WeighAsUtf8(std::string_view bytes) {
     Utf8Evidence evidence;
     const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto length = static_cast<std::int64_t>(bytes.size());
-    for (std::int64_t at = 0; at < length;) {
+    // ASCII bytes are characters of their own, and are skipped in blocks.
+    const auto skipAscii = [&](std::int64_t at) {
+        return static_cast<std::int64_t>(
+            text::FindByte(bytes, static_cast<std::size_t>(at), [](auto c) { return text::IsNotAscii(c); }));
+    };
+    for (std::int64_t at = skipAscii(0); at < length;) {
         const std::int64_t start = at;
         UChar32 c = 0;
         U8_NEXT(units, at, length, c);
@@ -501,6 +529,9 @@ Utf8Evidence WeighAsUtf8(std::string_view bytes) {
             ++evidence.illFormed;
         } else if (at - start >= 3) {
             ++evidence.longCharacters;
+        }
+        if (at < length && units[at] < 0x80) {
+            at = skipAscii(at);
         }
     }
     return evidence;
@@ -526,12 +557,26 @@ bool HoldsLongUtf8Character(std::string_view bytes) {
 }
 
 std::size_t CountAscii(std::u16string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }));
+    return text::CountUnits(text, [](auto c) { return (c >> 7) == 0; });
 }
 
 std::size_t CountAscii(std::string_view bytes) {
-    return static_cast<std::size_t>(
-        std::count_if(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+    return text::CountBytes(bytes, [](auto c) { return (c >> 7) == 0; });
+}
+
+// Whether the first character beyond ASCII of `bytes`, looked for in
+// their first 4 KiB only, is ill-formed as UTF-8 (or cut off by their
+// end), so that a UTF-8 reading fails there.
+bool FailsAsUtf8AtOnce(std::string_view bytes) {
+    const std::string_view start = bytes.substr(0, 4096);
+    const std::size_t first = text::FindByte(start, 0, [](auto c) { return text::IsNotAscii(c); });
+    if (first == start.size()) {
+        return false;
+    }
+    auto at = static_cast<std::int64_t>(first);
+    UChar32 c = 0;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(bytes.data()), at, static_cast<std::int64_t>(bytes.size()), c);
+    return c < 0;
 }
 
 // Whether bytes that are not valid UTF-8 but decode as GBK to `asGbk` are
@@ -618,21 +663,36 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
                           ", so it is not a text file"};
     }
     const Encoding first = forced.value_or(Encoding::Utf8);
-    auto decoded = DecodeAs(first, bytes, &mayHoldControls);
-    if (auto* text = std::get_if<std::u16string>(&decoded)) {
-        return DecodedText{std::move(*text), first, false};
+    // Where the UTF-8 reading fails: found by decoding, unless the first
+    // character beyond ASCII is not UTF-8, as in nearly all GBK text; the
+    // offset is then only looked for when a message needs it.
+    std::optional<std::optional<std::size_t>> firstOffset;
+    if (forced || !FailsAsUtf8AtOnce(bytes)) {
+        auto decoded = DecodeAs(first, bytes, &mayHoldControls);
+        if (auto* text = std::get_if<std::u16string>(&decoded)) {
+            return DecodedText{std::move(*text), first, false};
+        }
+        firstOffset = std::get<std::optional<std::size_t>>(decoded);
     }
-    const std::optional<std::size_t> firstOffset = std::get<std::optional<std::size_t>>(decoded);
-    if (!firstOffset) {
+    const auto utf8Offset = [&] {
+        if (!firstOffset) {
+            firstOffset = std::get<std::optional<std::size_t>>(DecodeAs(Encoding::Utf8, bytes));
+        }
+        return *firstOffset;
+    };
+    if (firstOffset && !*firstOffset) {
         return ConverterMissing(first);
     }
     if (forced) {
-        return CodecError{NotValid(first, *firstOffset)};
+        return CodecError{NotValid(first, **firstOffset)};
     }
     auto asGbk = DecodeAs(Encoding::Gbk, bytes, &mayHoldControls);
     if (auto* text = std::get_if<std::u16string>(&asGbk)) {
         if (LooksLikeBrokenUtf8(bytes, *text)) {
-            return CodecError{NotValid(Encoding::Utf8, *firstOffset) +
+            if (!utf8Offset()) {
+                return ConverterMissing(Encoding::Utf8);
+            }
+            return CodecError{NotValid(Encoding::Utf8, *utf8Offset()) +
                               " but holds UTF-8 characters, so it is not taken for GBK; pass "
                               "--encoding gbk if it is GBK"};
         }
@@ -642,7 +702,10 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
     if (!gbkOffset) {
         return ConverterMissing(Encoding::Gbk);
     }
-    return CodecError{"is neither valid UTF-8 (byte offset " + std::to_string(*firstOffset) +
+    if (!utf8Offset()) {
+        return ConverterMissing(Encoding::Utf8);
+    }
+    return CodecError{"is neither valid UTF-8 (byte offset " + std::to_string(*utf8Offset()) +
                       ") nor valid GBK (byte offset " + std::to_string(*gbkOffset) + ")"};
 }
 
@@ -719,7 +782,9 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last
         mayHoldControls_ = false;  // a new text
     }
     // While ICU holds nothing, what decodes directly is taken first; ICU
-    // goes on from the first byte that does not.
+    // goes on from the first byte that does not, writing behind it in the
+    // room that decoding left, and cuts `out` to what it holds.
+    const std::size_t start = out.size();
     const text::DirectDecoding decodedDirectly = holding_ ? text::DirectDecoding{} : DecodeDirectly(encoding_, piece, out);
     const std::size_t direct = decodedDirectly.consumed;
     mayHoldControls_ = mayHoldControls_ || decodedDirectly.control || direct < piece.size();
@@ -727,20 +792,26 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last
     UErrorCode status = U_ZERO_ERROR;
     const std::size_t held =
         holding_ ? static_cast<std::size_t>(std::max(0, ucnv_toUCountPending(converter_.get(), &status))) : 0;
-    const auto failure = ConvertAll(converter_.get(), asciiAsIs_, holding_, bytes, out, out.size(), last);
+    const auto failure =
+        ConvertAll(converter_.get(), asciiAsIs_, holding_, bytes, out, start + decodedDirectly.written, last);
     if (failure) {
         // Where a character that began in an earlier piece fails, ICU's
         // count of what it took no longer adds up (UTF-16 drops a unit it
         // read past); decoding the held bytes and this piece afresh in one
-        // call finds the first bad byte exactly.
-        std::string again(recent_.data() + recentSize_ - std::min(held, recentSize_), std::min(held, recentSize_));
-        again += bytes;
+        // call finds the first bad byte exactly. Nothing after the bytes
+        // ICU stopped at, and a few to spare, can move that byte.
+        const std::size_t upTo = std::min(bytes.size(), failure->consumed + 4);
+        const bool wholePiece = upTo == bytes.size();
+        const std::size_t heldBytes = std::min(held, recentSize_);
+        std::string again(recent_.data() + recentSize_ - heldBytes, heldBytes);
+        again += bytes.substr(0, upTo);
         const Converter fresh = OpenStrictConverter(encoding_);
         std::u16string ignored;
         bool freshHolding = false;
-        const auto found = ConvertAll(fresh.get(), false, freshHolding, std::string_view(again), ignored, 0, last);
+        const auto found =
+            ConvertAll(fresh.get(), false, freshHolding, std::string_view(again), ignored, 0, last && wholePiece);
         const std::size_t inPiece = found ? found->Offset() : again.size();
-        failure_ = decoded_ + direct + inPiece - std::min(decoded_ + direct + inPiece, again.size() - bytes.size());
+        failure_ = decoded_ + direct + inPiece - std::min(decoded_ + direct + inPiece, heldBytes);
         return failure_;
     }
     for (const char byte : piece.substr(piece.size() - std::min(piece.size(), recent_.size()))) {

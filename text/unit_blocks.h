@@ -60,6 +60,33 @@ std::size_t FirstLane(Mask mask) {
     return kLanes / 2 + static_cast<std::size_t>(__builtin_ctzll(words[1]) / kLaneBits);
 }
 
+// The last lane of a mask that has one set.
+template <std::size_t kLanes, typename Mask>
+std::size_t LastLane(Mask mask) {
+    std::uint64_t words[2];
+    std::memcpy(words, &mask, sizeof words);
+    constexpr int kLaneBits = 128 / kLanes;
+    if (words[1] != 0) {
+        return kLanes / 2 + static_cast<std::size_t>((63 - __builtin_clzll(words[1])) / kLaneBits);
+    }
+    return static_cast<std::size_t>((63 - __builtin_clzll(words[0])) / kLaneBits);
+}
+
+// How many lanes of a comparison's mask are set (all ones, as a
+// comparison sets them).
+template <std::size_t kLanes, typename Mask>
+std::size_t CountLanes(Mask mask) {
+    std::uint64_t words[2];
+    static_assert(sizeof mask == sizeof words);
+    std::memcpy(words, &mask, sizeof words);
+    // One bit of each lane, summed into the top lane by a multiplication:
+    // without a popcount instruction (x86-64 has none at its base level),
+    // std::popcount is a call.
+    constexpr int kLaneBits = 128 / kLanes;
+    constexpr std::uint64_t kLow = ~std::uint64_t{0} / ((std::uint64_t{1} << kLaneBits) - 1);
+    return static_cast<std::size_t>((((words[0] & kLow) + (words[1] & kLow)) * kLow) >> (64 - kLaneBits));
+}
+
 // The first position from `from` on whose unit passes `test` (one rule for
 // blocks and single units, as above), or the size of `units`. Four blocks
 // a step, as the test of one block alone costs less than the step around
@@ -119,6 +146,32 @@ std::size_t Find(std::u16string_view text, std::size_t from, Test test) {
 template <typename Test>
 std::size_t Find(std::string_view bytes, std::size_t from, Test test) {
     return FindByte(bytes, from, test);
+}
+
+// How many units or bytes pass `test` (a rule as above, whose mask lanes
+// are all ones where it passes: a comparison).
+template <typename Block, typename Unit, typename Test>
+std::size_t CountIn(std::basic_string_view<Unit> units, Test test) {
+    constexpr std::size_t kLanes = sizeof(Block) / sizeof(Unit);
+    std::size_t count = 0;
+    std::size_t at = 0;
+    for (; at + kLanes <= units.size(); at += kLanes) {
+        count += CountLanes<kLanes>(test(Load<Block>(units.data() + at)));
+    }
+    for (; at < units.size(); ++at) {
+        count += test(static_cast<std::make_unsigned_t<Unit>>(units[at])) ? 1 : 0;
+    }
+    return count;
+}
+
+template <typename Test>
+std::size_t CountBytes(std::string_view bytes, Test test) {
+    return CountIn<Bytes16>(bytes, test);
+}
+
+template <typename Test>
+std::size_t CountUnits(std::u16string_view text, Test test) {
+    return CountIn<Units8>(text, test);
 }
 
 // A unit beyond ASCII, which every byte encoding here that ICU finds

@@ -1,11 +1,15 @@
 #include "cli/batch.h"
 
+#include "cli/extract_cli.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <type_traits>
 #include <streambuf>
+#include <vector>
 
 namespace quillon::cli {
 namespace {
@@ -316,6 +320,46 @@ TEST(RunBatch, WritesEachResultBeforeReadingOn) {
     const std::string firstLine = json({{"result", kResultCrLf}}).dump() + "\n";
     EXPECT_EQ(watching.outputSizes[1], firstLine.size());
     EXPECT_EQ(out.str().substr(0, firstLine.size()), firstLine);
+}
+
+// Standard output that notes the size of every write.
+class NotedWrites : public std::stringbuf {
+public:
+    std::vector<std::streamsize> sizes;
+
+protected:
+    std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+        sizes.push_back(count);
+        return std::stringbuf::xsputn(bytes, count);
+    }
+};
+
+TEST(RunBatch, WritesALongResultPieceByPieceAsASingleRunWritesIt) {
+    // A nest 300 levels deep: its result is some 90,000 tabs of
+    // indentation, twice as many bytes in a JSON string.
+    std::string opening;
+    std::string closing;
+    for (int level = 0; level < 300; ++level) {
+        const std::string d = std::to_string(level);
+        opening += "IF C>REF(C," + d + ") THEN BEGIN\r\n  X:=X+" + d + ";\r\n";
+        closing.insert(0, "END ELSE BEGIN\r\n  Y:=Y-" + d + ";\r\nEND;\r\n");
+    }
+    const std::string source = "VARIABLE:X:=0,Y:=0;\r\n" + opening + closing;
+    std::istringstream singleIn(source);
+    std::ostringstream single;
+    std::ostringstream err;
+    ASSERT_EQ(RunExtract({"--target", "RES:X+Y;", "-"}, singleIn, single, err), 0) << err.str();
+
+    NotedWrites written;
+    std::ostream out(&written);
+    std::istringstream in(RequestLine(source, "RES:X+Y;") + "\n");
+    auto input = Input::Open("-", in);
+    ASSERT_EQ(RunBatch(std::get<Input>(input), false, false, out, err), 0) << err.str();
+    EXPECT_EQ(written.str(), json({{"result", single.str()}}).dump() + "\n");
+    // Never whole in memory: written in pieces of the engine's size.
+    EXPECT_GT(written.str().size(), 180'000u);
+    EXPECT_GT(written.sizes.size(), 5u);
+    EXPECT_LE(*std::max_element(written.sizes.begin(), written.sizes.end()), 1 << 16);
 }
 
 TEST(RunBatch, EmptyInputGivesNoOutput) {

@@ -145,7 +145,37 @@ TEST(ReadStringObject, ReadsEveryUnitAsNlohmannDoes) {
             if (Read(line) != ReadByNlohmann(line)) {
                 FAIL() << testing::PrintToString(line);
             }
+            // A control character is never read as surely absent.
+            const std::optional<std::vector<TextMember>> members = ReadStringObject(line);
+            if (members && !(*members)[0].mayHoldControls && FirstControlCharacter((*members)[0].value)) {
+                FAIL() << testing::PrintToString(line) << " is said to hold no control character";
+            }
         }
+    }
+}
+
+TEST(ReadStringObject, SaysWhichValuesNeedNoWalkForControlCharacters) {
+    const struct {
+        std::string value;
+        bool mayHoldControls;
+    } cases[] = {
+        {"", false},
+        {R"(A:=1;\r\n\tB:=\"x\\y\";\u0009\n\r)", false},
+        {"{均线}é\u2028", false},
+        {"A\x7f", true},
+        {R"(A\u007F)", true},
+        {R"(\u0001)", true},
+        {R"(\b)", true},
+        {R"(\f)", true},
+        {"\xC2\x85", true},
+        {R"(\u009f)", true},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::vector<TextMember>> members =
+            ReadStringObject("{\"a\":\"plain\",\"s\":\"" + c.value + "\"}");
+        ASSERT_TRUE(members) << c.value;
+        EXPECT_FALSE((*members)[0].mayHoldControls);
+        EXPECT_EQ((*members)[1].mayHoldControls, c.mayHoldControls) << c.value;
     }
 }
 

@@ -1,11 +1,15 @@
 #include "cli/json_writer.h"
 
+#include "text/text_bridge.h"
 #include "text/text_codec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace quillon::cli {
 namespace {
@@ -86,6 +90,39 @@ TEST(AppendJsonEscape, TakesACrLfPairAsOneStepAndALoneCrOrLfAlone) {
         EXPECT_EQ(AppendJsonEscape(out, c.text, c.at), c.next) << c.out;
         EXPECT_EQ(out, c.out);
     }
+}
+
+TEST(AppendJsonEscapedAscii, EscapesAsNlohmannUpToTheFirstUnitBeyondAscii) {
+    // Every ASCII unit and runs of tabs of every length up to three blocks,
+    // at every lane, then a character beyond ASCII, where it stops; the
+    // line breaks escaped as they are or written as the one given.
+    std::vector<std::u16string> middles;
+    for (char16_t unit = 0; unit < 0x80; ++unit) {
+        middles.push_back(std::u16string(1, unit) + u"x\r\n");
+    }
+    for (std::size_t tabs = 1; tabs <= 50; ++tabs) {
+        middles.push_back(std::u16string(tabs, u'\t') + u"B:=1;\r\n\t");
+    }
+    middles.insert(middles.end(), {u"\r", u"\n", u"\r\r\n\n", u"\n\r", u"\r\n\r\n\t\t"});
+    for (std::size_t lead = 0; lead < 17; ++lead) {
+        for (const std::u16string& middle : middles) {
+            const std::u16string ascii = std::u16string(lead, u'a') + middle + std::u16string(lead, u'\t');
+            for (const bool convert : {false, true}) {
+                std::string out = "<";
+                const std::size_t stop = AppendJsonEscapedAscii(out, u"{" + ascii + u"\u00e9\tA", 1,
+                                                                convert ? std::optional<std::string_view>("\\n")
+                                                                        : std::nullopt);
+                const std::string expected =
+                    "<" + Dumped(*Utf16ToUtf8(convert ? WithLineBreaks(ascii, LineBreak::Lf) : ascii));
+                ASSERT_EQ(stop, ascii.size() + 1) << testing::PrintToString(ascii);
+                ASSERT_EQ(out, expected) << testing::PrintToString(ascii) << (convert ? " to LF" : "");
+            }
+        }
+    }
+    std::string out;
+    EXPECT_EQ(AppendJsonEscapedAscii(out, u"\u00e9A", 0), 0u);
+    EXPECT_EQ(AppendJsonEscapedAscii(out, u"A\"\\/", 0), 4u);
+    EXPECT_EQ(out, R"(A\"\\/)");
 }
 
 TEST(JsonDump, WritesWhatDumpWrites) {

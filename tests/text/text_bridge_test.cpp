@@ -84,18 +84,17 @@ TEST(SurveyLineBreaks, FindsInOneWalkWhatTheBridgeNeeds) {
         bool any;
         std::optional<LineBreak> uniform;
         std::u16string engine;
-        bool same;  // the engine text is the string itself, not a copy
     } cases[] = {
-        {u"A;\r\nB;\r\n", true, LineBreak::CrLf, u"A;\r\nB;\r\n", true},
-        {u"A;B;", false, std::nullopt, u"A;B;", true},
-        {u"", false, std::nullopt, u"", true},
-        {u"A;\nB;\n", true, LineBreak::Lf, u"A;\r\nB;\r\n", false},
-        {u"\rA;\rB;", true, LineBreak::Cr, u"\r\nA;\r\nB;", false},
-        {u"A;\r\nB;\nC;", true, std::nullopt, u"A;\r\nB;\r\nC;", false},
-        {u"A;\nB;\r\n", true, std::nullopt, u"A;\r\nB;\r\n", false},
-        {u"A;\r\r\n", true, std::nullopt, u"A;\r\n\r\n", false},
-        {u"A;\u2029", true, std::nullopt, u"A;\r\n", false},
-        {u"\u2028", true, std::nullopt, u"\r\n", false},
+        {u"A;\r\nB;\r\n", true, LineBreak::CrLf, u"A;\r\nB;\r\n"},
+        {u"A;B;", false, std::nullopt, u"A;B;"},
+        {u"", false, std::nullopt, u""},
+        {u"A;\nB;\n", true, LineBreak::Lf, u"A;\r\nB;\r\n"},
+        {u"\rA;\rB;", true, LineBreak::Cr, u"\r\nA;\r\nB;"},
+        {u"A;\r\nB;\nC;", true, std::nullopt, u"A;\r\nB;\r\nC;"},
+        {u"A;\nB;\r\n", true, std::nullopt, u"A;\r\nB;\r\n"},
+        {u"A;\r\r\n", true, std::nullopt, u"A;\r\n\r\n"},
+        {u"A;\u2029", true, std::nullopt, u"A;\r\n"},
+        {u"\u2028", true, std::nullopt, u"\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
@@ -104,13 +103,18 @@ TEST(SurveyLineBreaks, FindsInOneWalkWhatTheBridgeNeeds) {
         EXPECT_EQ(survey.uniform, c.uniform);
         EXPECT_EQ(survey.any, HasLineBreak(c.text));
         EXPECT_EQ(survey.engineSize, c.engine.size());
+        // With room for the breaks to grow, the engine text is the string
+        // itself, turned in place; without, a copy.
         std::u16string text = c.text;
         text.reserve(1000);  // a buffer of its own, which a copy would not keep
         const char16_t* const buffer = text.data();
         const std::u16string engine = MoveToEngineText(std::move(text), survey);
         EXPECT_EQ(engine, c.engine);
         EXPECT_EQ(engine, ToEngineText(c.text));
-        EXPECT_EQ(engine.data() == buffer, c.same);
+        EXPECT_EQ(engine.data(), buffer);
+        std::u16string tight = c.text;
+        tight.shrink_to_fit();
+        EXPECT_EQ(MoveToEngineText(std::move(tight), survey), c.engine);
     }
 }
 
@@ -146,10 +150,28 @@ TEST(LineBreaks, TwoBreaksAtEveryPairOfPlacesAsOneByOne) {
                     ASSERT_EQ(WithLineBreaks(text, LineBreak::CrLf), expected) << testing::PrintToString(text);
                     ASSERT_EQ(MoveToEngineText(std::u16string(text), survey), expected)
                         << testing::PrintToString(text);
+                    std::u16string roomy = text;
+                    roomy.reserve(2 * text.size());
+                    ASSERT_EQ(MoveToEngineText(std::move(roomy), survey), expected)
+                        << "in place: " << testing::PrintToString(text);
                 }
             }
         }
     }
+}
+
+TEST(SurveyLineBreaks, CountsMoreBreaksThanALaneOfABlockHolds) {
+    // Every unit an LF, so that each lane of a block counts past 16 bits.
+    const std::u16string text(20 * 0x10000 + 3, u'\n');
+    const LineBreakSurvey survey = SurveyLineBreaks(text);
+    EXPECT_EQ(survey.uniform, LineBreak::Lf);
+    EXPECT_EQ(survey.engineSize, 2 * text.size());
+    std::u16string mixed = text;
+    mixed.back() = u'\r';
+    const LineBreakSurvey mixedSurvey = SurveyLineBreaks(mixed);
+    EXPECT_EQ(mixedSurvey.uniform, std::nullopt);
+    EXPECT_EQ(mixedSurvey.engineSize, 2 * text.size());
+    EXPECT_EQ(MoveToEngineText(std::move(mixed), mixedSurvey), WithLineBreaks(text, LineBreak::CrLf));
 }
 
 TEST(ResultLineBreak, TheSourcesOwnElseTheTargetsElseThePlatforms) {
