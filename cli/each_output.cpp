@@ -63,7 +63,6 @@ fs::path PathOf(const std::string& utf8) {
     return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
-std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text).value_or("?"); }
 
 // The extension of the source's name, ".txt" for standard input or a name
 // without one.
@@ -129,8 +128,8 @@ int RunEachOutput(const ExtractOptions& options, DecodedText source, std::ostrea
     if (!options.force) {
         std::vector<std::string> existing;
         for (const std::u16string& file : files) {
-            if (fs::exists(dir / PathOf(Utf8(file)), code)) {
-                existing.push_back("'" + shownDir + Utf8(file) + "'");
+            if (fs::exists(dir / PathOf(Utf8OrQuestionMark(file)), code)) {
+                existing.push_back("'" + shownDir + Utf8OrQuestionMark(file) + "'");
             }
         }
         if (!existing.empty()) {
@@ -156,8 +155,8 @@ int RunEachOutput(const ExtractOptions& options, DecodedText source, std::ostrea
         for (const std::string& note : std::get<PreparedCase>(prepared).notes) {
             err << "quillon-extract: " << note << '\n';
         }
-        const std::string shown = shownDir + Utf8(files[i]);
-        std::ofstream file(dir / PathOf(Utf8(files[i])), std::ios::binary | std::ios::trunc);
+        const std::string shown = shownDir + Utf8OrQuestionMark(files[i]);
+        std::ofstream file(dir / PathOf(Utf8OrQuestionMark(files[i])), std::ios::binary | std::ios::trunc);
         if (!file) {
             return complain("cannot write '" + shown + "'");
         }
@@ -176,7 +175,7 @@ int RunEachOutput(const ExtractOptions& options, DecodedText source, std::ostrea
         if (error) {
             return complain(error->message);
         }
-        if (!WriteOutput(out, Utf8(names[i]) + "\t" + shown + "\n")) {
+        if (!WriteOutput(out, Utf8OrQuestionMark(names[i]) + "\t" + shown + "\n")) {
             return complain("cannot write to standard output");
         }
     }

@@ -27,16 +27,15 @@ std::string_view BlockKey(BlockKind kind) {
     return "";
 }
 
-std::string Utf8(std::u16string_view text) { return Utf16ToUtf8(text).value_or("?"); }
 
 }  // namespace
 
 std::string OutputListText(const std::vector<NamedStatement>& outputs) {
     std::string text;
     for (const NamedStatement& output : outputs) {
-        text += std::to_string(output.line) + "\t" + Utf8(output.name);
+        text += std::to_string(output.line) + "\t" + Utf8OrQuestionMark(output.name);
         if (output.block != BlockKind::None) {
-            text += "\tinside " + Utf8(BlockKindText(output.block));
+            text += "\tinside " + Utf8OrQuestionMark(BlockKindText(output.block));
         }
         text += '\n';
     }
@@ -47,7 +46,7 @@ std::string OutputListJson(const std::vector<NamedStatement>& outputs) {
     std::string text = "{\"outputs\":[";
     for (const NamedStatement& output : outputs) {
         text += std::string(&output == outputs.data() ? "" : ",") + "{\"line\":" + std::to_string(output.line) +
-                ",\"name\":" + JsonString(Utf8(output.name));
+                ",\"name\":" + JsonString(Utf8OrQuestionMark(output.name));
         if (output.block != BlockKind::None) {
             text += ",\"block\":" + JsonString(BlockKey(output.block));
         }

@@ -1,14 +1,14 @@
 #include "engine/comments.h"
 
+#include "engine/text_utils.h"
+
 #include <algorithm>
 #include <cstddef>
 
 namespace quillon {
 namespace {
 
-constexpr std::size_t kNone = std::u16string_view::npos;
-
-// The first position at or after `from` that holds `a` or `b`; kNone if
+// The first position at or after `from` that holds `a` or `b`; kNotFound if
 // there is none. Whole blocks are tested first with a loop that has no early
 // exit, which the compiler turns into vector compares: most of a formula is
 // long stretches without comment marks or TABs.
@@ -29,7 +29,7 @@ std::size_t FindEither(std::u16string_view text, std::size_t from, char16_t a, c
             return i;
         }
     }
-    return kNone;
+    return kNotFound;
 }
 
 // Both passes only take characters away, so they work in place: `Keep`
@@ -65,13 +65,13 @@ void RemoveBraceComments(std::u16string& text, Taken taken) {
     std::size_t from = 0;
     while (true) {
         const std::size_t open = FindEither(text, from, u'{', u'{');
-        if (open == kNone) {
+        if (open == kNotFound) {
             compaction.Keep(from, text.size());
             break;
         }
         compaction.Keep(from, open);
         const std::size_t next = FindEither(text, open + 1, u'{', u'}');
-        if (next == kNone || text[next] == u'{') {
+        if (next == kNotFound || text[next] == u'{') {
             taken(open, text.size());
             break;
         }
@@ -91,7 +91,7 @@ void RemoveLineCommentsAndTabs(std::u16string& text, Taken taken) {
     std::size_t i = 0;
     while (true) {
         i = FindEither(text, i, u'/', u'\t');
-        if (i == kNone) {
+        if (i == kNotFound) {
             compaction.Keep(from, text.size());
             break;
         }
@@ -102,8 +102,8 @@ void RemoveLineCommentsAndTabs(std::u16string& text, Taken taken) {
             compaction.Keep(from, i);
             const std::size_t begin = i;
             i = std::u16string_view(text).find(u"\r\n", i + 2);
-            taken(begin, i == kNone ? text.size() : i);
-            if (i == kNone) {
+            taken(begin, i == kNotFound ? text.size() : i);
+            if (i == kNotFound) {
                 break;
             }
             from = i;

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstdint>
 #include <iterator>
-#include <limits>
 #include <span>
 #include <utility>
 #include <vector>
@@ -42,8 +41,6 @@ namespace {
 // "Then" and "Else" both have four letters; the search resumes behind them.
 constexpr std::size_t kKeywordLength = 4;
 constexpr std::u16string_view kBlockEnd = u"END;\r\n";
-
-constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
 // The phases, in the order they run; phase k stands for bit k below.
 struct Phase {
@@ -261,7 +258,7 @@ public:
         : text_(text), stopWords_(stopWords), phase_(phase), earlier_(earlier) {}
 
     // `pendingSemicolon` is the first ';' from `after` when it already
-    // carries END lines of this phase, otherwise kNone. Those lines (like
+    // carries END lines of this phase, otherwise kNotFound. Those lines (like
     // those of the earlier phases) hold no stop word; they matter only
     // because their first CR LF ends the word when no earlier one did.
     bool HoldsStopWord(std::size_t after, std::size_t pendingSemicolon) {
@@ -323,7 +320,7 @@ private:
         while (earlierKeyword_ < keywords.size() && keywords[earlierKeyword_].at < i) {
             ++earlierKeyword_;
         }
-        return earlierKeyword_ < keywords.size() ? keywords[earlierKeyword_].at + kKeywordLength : kNone;
+        return earlierKeyword_ < keywords.size() ? keywords[earlierKeyword_].at + kKeywordLength : kNotFound;
     }
 
     // The first ';' at or after i that carries END lines of an earlier
@@ -333,7 +330,7 @@ private:
         while (earlierBlockEnd_ < blockEnds.size() && blockEnds[earlierBlockEnd_].semicolon < i) {
             ++earlierBlockEnd_;
         }
-        return earlierBlockEnd_ < blockEnds.size() ? blockEnds[earlierBlockEnd_].semicolon : kNone;
+        return earlierBlockEnd_ < blockEnds.size() ? blockEnds[earlierBlockEnd_].semicolon : kNotFound;
     }
 
     // The end of the first stop word of the phase that starts at or after
@@ -343,7 +340,7 @@ private:
                (stopWords_[stopWord_].begin < i || (stopWords_[stopWord_].phases & phase_) == 0)) {
             ++stopWord_;
         }
-        return stopWord_ < stopWords_.size() ? stopWords_[stopWord_].end : kNone;
+        return stopWord_ < stopWords_.size() ? stopWords_[stopWord_].end : kNotFound;
     }
 
     std::u16string_view text_;
@@ -368,7 +365,7 @@ Plan PlanPhase(std::u16string_view text, const FoundWords& found, std::size_t ph
         // keyword; when it lies at or after `after`, it is also the first one
         // from here.
         const bool sharesEnd = !plan.blockEnds.empty() && plan.blockEnds.back().semicolon >= after;
-        if (lookAhead.HoldsStopWord(after, sharesEnd ? plan.blockEnds.back().semicolon : kNone)) {
+        if (lookAhead.HoldsStopWord(after, sharesEnd ? plan.blockEnds.back().semicolon : kNotFound)) {
             continue;
         }
         plan.wrappedKeywords.push_back({keyword, kPhases[phase].replacement});

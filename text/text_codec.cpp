@@ -862,4 +862,6 @@ std::optional<std::string> Utf16ToUtf8(std::u16string_view text) {
     return std::nullopt;
 }
 
+std::string Utf8OrQuestionMark(std::u16string_view text) { return Utf16ToUtf8(text).value_or("?"); }
+
 }  // namespace quillon::cli

@@ -134,5 +134,7 @@ std::variant<std::string, CodecError> EncodeText(std::u16string_view text, Encod
 // ill-formed input (invalid UTF-8, unpaired surrogates).
 std::optional<std::u16string> Utf8ToUtf16(std::string_view bytes);
 std::optional<std::string> Utf16ToUtf8(std::u16string_view text);
+// For names shown to the user: "?" where the text has no UTF-8 form.
+std::string Utf8OrQuestionMark(std::u16string_view text);
 
 }  // namespace quillon::cli
