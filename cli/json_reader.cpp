@@ -160,7 +160,7 @@ std::optional<std::u16string> ReadString(std::string_view raw, std::optional<Tex
             return std::nullopt;
         } else {
             // Up to the next ASCII byte, which no multi-byte character holds.
-            const std::size_t end = text::FindByte(raw, at, [](auto b) { return text::IsNotAscii(b) == 0; });
+            const std::size_t end = text::FindByte(raw, at, [](auto b) { return text::IsAscii(b); });
             if (!utf8) {
                 utf8.emplace(Encoding::Utf8);
             }

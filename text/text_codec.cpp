@@ -325,7 +325,7 @@ const USet* Skipped(Encoding encoding) {
 // span: a result can be millions of units, nearly all ASCII.
 std::size_t FirstSkipped(const USet* skipped, std::u16string_view text) {
     const auto notAscii = [](auto c) { return text::IsNotAscii(c); };
-    const auto ascii = [](auto c) { return (c >> 7) == 0; };
+    const auto ascii = [](auto c) { return text::IsAscii(c); };
     for (std::size_t at = text::FindUnit(text, 0, notAscii); at < text.size();) {
         const std::size_t runEnd = text::FindUnit(text, at, ascii);
         const auto span = static_cast<std::size_t>(
@@ -557,11 +557,11 @@ bool HoldsLongUtf8Character(std::string_view bytes) {
 }
 
 std::size_t CountAscii(std::u16string_view text) {
-    return text::CountUnits(text, [](auto c) { return (c >> 7) == 0; });
+    return text::CountUnits(text, [](auto c) { return text::IsAscii(c); });
 }
 
 std::size_t CountAscii(std::string_view bytes) {
-    return text::CountBytes(bytes, [](auto c) { return (c >> 7) == 0; });
+    return text::CountBytes(bytes, [](auto c) { return text::IsAscii(c); });
 }
 
 // Whether the first character beyond ASCII of `bytes`, looked for in

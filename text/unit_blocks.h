@@ -185,6 +185,12 @@ auto IsNotAscii(Units c) {
     return Mask(c >> 7);
 }
 
+// An ASCII unit: all ones in a block's lanes, as a comparison gives.
+template <typename Units>
+auto IsAscii(Units c) {
+    return (c >> 7) == 0;
+}
+
 // Copies the ASCII units at the start of [from, end) to `to`, widened to
 // UTF-16 or narrowed to bytes; gives how many. `to` must have room for all
 // of [from, end).
