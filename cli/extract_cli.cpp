@@ -139,14 +139,17 @@ std::string HelpText() {
     return help;
 }
 
+// With `engineText`, the text is decoded as the engine takes it
+// (DecodeEngineText).
 std::variant<DecodedText, std::string> LoadText(const std::string& path, std::istream& in,
                                                 std::optional<Encoding> encoding,
-                                                std::string_view what) {
+                                                std::string_view what, bool engineText = false) {
     auto bytes = ReadInput(path, in);
     if (auto* failure = std::get_if<ReadFailure>(&bytes)) {
         return std::move(failure->message);
     }
-    auto decoded = DecodeText(std::get<std::string>(bytes), encoding);
+    const std::string_view read = std::get<std::string>(bytes);
+    auto decoded = engineText ? DecodeEngineText(read, encoding) : DecodeText(read, encoding);
     if (auto* error = std::get_if<CodecError>(&decoded)) {
         return std::string(what) + InputName(path) + " " + error->message;
     }
@@ -225,7 +228,7 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
     }
     const TargetChoice& choice = std::get<TargetChoice>(target);
 
-    auto loaded = LoadText(options.sourceFile, in, options.encoding, "");
+    auto loaded = LoadText(options.sourceFile, in, options.encoding, "", !options.exact);
     if (auto* message = std::get_if<std::string>(&loaded)) {
         Complain(err, *message);
         return kFailure;
@@ -243,7 +246,7 @@ int RunSingle(const ExtractOptions& options, std::istream& in, std::ostream& out
         }
     }
 
-    auto prepared = PrepareCase(std::move(source.text), choice, options.exact);
+    auto prepared = PrepareCase(std::move(source.text), choice, options.exact, source.engineBreaks);
     if (auto* message = std::get_if<std::string>(&prepared)) {
         Complain(err, InputName(options.sourceFile) + ": " + *message);
         return kFailure;

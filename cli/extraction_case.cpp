@@ -8,13 +8,22 @@
 
 namespace quillon::cli {
 std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const TargetChoice& choice,
-                                                    bool exact) {
+                                                    bool exact, const std::optional<LineBreakSurvey>& engineBreaks) {
     PreparedCase prepared;
+    // The survey of the source's breaks as they were, and the source made
+    // the engine's text, unless it is so already.
+    const auto toEngineText = [&]() {
+        if (engineBreaks) {
+            return *engineBreaks;
+        }
+        const LineBreakSurvey survey = SurveyLineBreaks(source);
+        source = MoveToEngineText(std::move(source), survey);
+        return survey;
+    };
     if (const auto* given = std::get_if<TargetText>(&choice)) {
         if (!exact) {
-            const LineBreakSurvey survey = SurveyLineBreaks(source);
-            prepared.style = ResultLineBreak(survey, given->text);
-            prepared.source = MoveToEngineText(std::move(source), survey);
+            prepared.style = ResultLineBreak(toEngineText(), given->text);
+            prepared.source = std::move(source);
             prepared.target = ToEngineText(given->text);
         } else {
             prepared.source = std::move(source);
@@ -23,9 +32,7 @@ std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const
         return prepared;
     }
     if (!exact) {
-        const LineBreakSurvey survey = SurveyLineBreaks(source);
-        prepared.style = ResultLineBreak(survey, u"");
-        source = MoveToEngineText(std::move(source), survey);
+        prepared.style = ResultLineBreak(toEngineText(), u"");
     }
     auto cut = CutOutputStatements(source, std::get<OutputNames>(choice).names);
     if (auto* error = std::get_if<std::string>(&cut)) {

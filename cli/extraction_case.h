@@ -34,9 +34,13 @@ struct OutputNames {
 using TargetChoice = std::variant<TargetText, OutputNames>;
 
 // The source is taken over, so that it does not stay beside its engine
-// form. The error says what is wrong ("no statement defines output 'X'").
+// form. With `engineBreaks` (not with `exact`), the source is the engine's
+// text already, decoded so (DecodeEngineText), and that is the survey of
+// its line breaks as they were. The error says what is wrong ("no
+// statement defines output 'X'").
 std::variant<PreparedCase, std::string> PrepareCase(std::u16string source, const TargetChoice& choice,
-                                                    bool exact);
+                                                    bool exact,
+                                                    const std::optional<LineBreakSurvey>& engineBreaks = std::nullopt);
 
 // Runs the engine and writes the result in `form`; `endWithLineBreak`
 // adds a line break when the result does not end with one. With `explain`

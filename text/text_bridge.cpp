@@ -98,7 +98,15 @@ std::u16string WithLineBreaks(std::u16string_view text, LineBreak style) {
     return out;
 }
 
-LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
+LineBreakCounts& LineBreakCounts::operator+=(const LineBreakCounts& other) {
+    crLf += other.crLf;
+    cr += other.cr;
+    lf += other.lf;
+    separators += other.separators;
+    return *this;
+}
+
+LineBreakCounts CountLineBreaks(std::u16string_view text) {
     // Counted a block at a time without a branch: a text is mostly short
     // lines, too many stops for a walk from break to break. Each lane
     // counts in its own 16 bits (a set lane of a comparison is -1), added
@@ -129,7 +137,7 @@ LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
             crs -= isCr;
             lfs -= block == '\n';
             others -= (block | 1) == 0x2029;
-            pairs -= isCr & (text::Load<text::Units8>(text.data() + at + 1) == '\n');
+            pairs -= CrLfLanes(block, text::Load<text::Units8>(text.data() + at + 1));
         }
         cr += sum(crs);
         lf += sum(lfs);
@@ -143,18 +151,25 @@ LineBreakSurvey SurveyLineBreaks(std::u16string_view text) {
         separators += (c | 1) == 0x2029;
         crLf += c == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n';
     }
-    LineBreakSurvey survey{cr + lf + separators > 0, std::nullopt, text.size() + cr + lf + separators - 2 * crLf};
-    if (separators == 0 && survey.any) {
-        if (cr == crLf && lf == crLf) {
+    return {crLf, cr - crLf, lf - crLf, separators};
+}
+
+LineBreakSurvey SurveyOf(const LineBreakCounts& counts, std::size_t size) {
+    const std::size_t lone = EngineTextGrowth(counts);
+    LineBreakSurvey survey{counts.crLf + lone > 0, std::nullopt, size + lone};
+    if (counts.separators == 0 && survey.any) {
+        if (counts.cr == 0 && counts.lf == 0) {
             survey.uniform = LineBreak::CrLf;
-        } else if (cr == 0) {
+        } else if (counts.crLf == 0 && counts.cr == 0) {
             survey.uniform = LineBreak::Lf;
-        } else if (lf == 0) {
+        } else if (counts.crLf == 0 && counts.lf == 0) {
             survey.uniform = LineBreak::Cr;
         }
     }
     return survey;
 }
+
+LineBreakSurvey SurveyLineBreaks(std::u16string_view text) { return SurveyOf(CountLineBreaks(text), text.size()); }
 
 namespace {
 
@@ -246,6 +261,22 @@ std::u16string MoveToEngineText(std::u16string&& text, const LineBreakSurvey& su
         from = IsLineBreakUnit(text[from]) ? breakAt(from) : (*to++ = text[from], from + 1);
     }
     return out;
+}
+
+void MakeEngineTextFrom(std::u16string& text, std::size_t from, LineBreakCounts& counts) {
+    const LineBreakCounts rest = CountLineBreaks(std::u16string_view(text).substr(from));
+    counts += rest;
+    const LineBreakSurvey survey = SurveyOf(rest, text.size() - from);
+    if (!survey.any || survey.uniform == LineBreak::CrLf) {
+        return;
+    }
+    if (from == 0) {
+        text = MoveToEngineText(std::move(text), survey);
+        return;
+    }
+    const std::u16string made = MoveToEngineText(text.substr(from), survey);
+    text.resize(from);
+    text += made;
 }
 
 std::optional<LineBreak> UniformLineBreak(std::u16string_view text) { return SurveyLineBreaks(text).uniform; }

@@ -66,6 +66,63 @@ struct LineBreakSurvey {
 };
 LineBreakSurvey SurveyLineBreaks(std::u16string_view text);
 
+// The line breaks of a text by kind: CR LF pairs, and the lone CRs, lone
+// LFs and Unicode separators, each of which the engine's text writes as
+// CR LF. The counts of two texts add up when the first does not end in a
+// CR that an LF at the start of the second completes.
+struct LineBreakCounts {
+    std::size_t crLf = 0;
+    std::size_t cr = 0;
+    std::size_t lf = 0;
+    std::size_t separators = 0;
+
+    LineBreakCounts& operator+=(const LineBreakCounts& other);
+};
+LineBreakCounts CountLineBreaks(std::u16string_view text);
+
+// How many units a text with these breaks gains as the engine's text.
+inline std::size_t EngineTextGrowth(const LineBreakCounts& counts) {
+    return counts.cr + counts.lf + counts.separators;
+}
+
+// The survey of a text of `size` units with these breaks.
+LineBreakSurvey SurveyOf(const LineBreakCounts& counts, std::size_t size);
+
+// For a writer that makes the engine's text as it goes, such as a decoder,
+// a block (bytes or units, text/unit_blocks.h) at a time: the lanes of
+// `block` that begin a CR LF, given the block a unit on. Every other break
+// changes (WriteEngineLineBreak); the lanes of the pairs' LFs are those
+// of CrLfLanes(the block a unit back, block).
+template <typename Units>
+auto CrLfLanes(Units block, Units next) {
+    return (block == '\r') & (next == '\n');
+}
+
+// Writes the line break that begins with `unit` (IsLineBreakUnit) at `to`
+// as CR LF and counts it; `next` is the unit after it (anything at the
+// end of the text). Gives how many units of the text the break took.
+inline std::size_t WriteEngineLineBreak(char16_t unit, char16_t next, char16_t* to, LineBreakCounts& counts) {
+    to[0] = u'\r';
+    to[1] = u'\n';
+    if (unit == u'\r') {
+        if (next == u'\n') {
+            ++counts.crLf;
+            return 2;
+        }
+        ++counts.cr;
+    } else if (unit == u'\n') {
+        ++counts.lf;
+    } else {
+        ++counts.separators;
+    }
+    return 1;
+}
+
+// Makes `text` the engine's text from `from` on, where the units before it
+// are so already (and do not end in a CR that pairs with what follows),
+// and adds the breaks of the rest to `counts`; in place where it has room.
+void MakeEngineTextFrom(std::u16string& text, std::size_t from, LineBreakCounts& counts);
+
 // The text as the engine takes it, for a text that is no longer needed as
 // it was and whose survey is at hand: given back without a copy when its
 // breaks are all CR LF already.

@@ -419,24 +419,52 @@ const text::GbkTable* GbkCharactersOnceWorthIt(std::size_t bytes) {
 // call of ICU's converter (text/direct_decoding.h): how many bytes that
 // took and units it wrote, and whether a control character was among
 // them. `out` is left grown by a unit for every byte, room enough for the
-// rest too, which its caller cuts to what was written.
-text::DirectDecoding DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16string& out) {
+// rest too, which its caller cuts to what was written. With `engine`, the
+// line breaks are made CR LF on the way and counted there, in room grown
+// as they need it.
+text::DirectDecoding DecodeDirectly(Encoding encoding, std::string_view bytes, std::u16string& out,
+                                    LineBreakCounts* engine) {
     const text::GbkTable* const gbk = encoding == Encoding::Gbk ? GbkCharactersOnceWorthIt(bytes.size()) : nullptr;
     if (encoding != Encoding::Utf8 && gbk == nullptr) {
         return {};
     }
     const std::size_t start = out.size();
-    out.resize(start + bytes.size());
-    return gbk == nullptr ? text::DecodeUtf8Directly(bytes, out.data() + start)
-                          : text::DecodeGbkDirectly(bytes, out.data() + start, *gbk);
+    const auto decode = [&](std::string_view rest, char16_t* to, text::EngineTextOut* engineOut) {
+        return gbk == nullptr ? text::DecodeUtf8Directly(rest, to, engineOut)
+                              : text::DecodeGbkDirectly(rest, to, *gbk, engineOut);
+    };
+    if (engine == nullptr) {
+        out.resize(start + bytes.size());
+        return decode(bytes, out.data() + start, nullptr);
+    }
+    // An eighth more than the bytes: lines of eight bytes and more.
+    out.resize(start + bytes.size() + bytes.size() / 8);
+    text::DirectDecoding total;
+    text::EngineTextOut engineOut;
+    while (true) {
+        const std::size_t written = start + total.written;
+        engineOut.room = out.size() - written;
+        const text::DirectDecoding part = decode(bytes.substr(total.consumed), out.data() + written, &engineOut);
+        total.consumed += part.consumed;
+        total.written += part.written;
+        total.control = total.control || part.control;
+        if (!part.full) {
+            break;
+        }
+        out.resize(out.size() + (bytes.size() - total.consumed) + out.size() / 2);
+    }
+    *engine += engineOut.breaks;
+    return total;
 }
 
 // The decoded text, or the offset of the first byte that does not decode
 // (nullopt when the converter itself is missing).
 using DecodeOutcome = std::variant<std::u16string, std::optional<std::size_t>>;
 
-// `mayHoldControls` is set as TextDecoder::MayHoldControlCharacters says.
-DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes, bool* mayHoldControls = nullptr) {
+// `mayHoldControls` is set as TextDecoder::MayHoldControlCharacters says;
+// with `engine`, the text is the engine's, its breaks counted there.
+DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes, bool* mayHoldControls = nullptr,
+                       LineBreakCounts* engine = nullptr) {
     TextDecoder decoder(encoding);
     if (!decoder.Available()) {
         return std::nullopt;
@@ -448,8 +476,13 @@ DecodeOutcome DecodeAs(Encoding encoding, std::string_view bytes, bool* mayHoldC
     if (encoding == Encoding::Utf8 || encoding == Encoding::Gbk) {
         out.reserve(bytes.size() + bytes.size() / 8);
     }
-    if (const std::optional<std::size_t> offset = decoder.Decode(bytes, true, out)) {
+    // Counted apart, as a reading that fails counts for nothing.
+    LineBreakCounts breaks;
+    if (const std::optional<std::size_t> offset = decoder.Decode(bytes, true, out, engine ? &breaks : nullptr)) {
         return *offset;
+    }
+    if (engine != nullptr) {
+        *engine = breaks;
     }
     if (mayHoldControls != nullptr) {
         *mayHoldControls = decoder.MayHoldControlCharacters();
@@ -586,13 +619,19 @@ bool FailsAsUtf8AtOnce(std::string_view bytes) {
 // character (ICU gives every other ASCII byte back as itself). That second
 // reading of a UTF-8 file would move the braces, letters and brackets that
 // hold its statements apart.
-bool LooksLikeBrokenUtf8(std::string_view bytes, std::u16string_view asGbk) {
+// `asGbk` may be the engine's text, its breaks counted in `breaks`: each
+// lone CR or LF gained an ASCII unit there, and each separator became two.
+bool LooksLikeBrokenUtf8(std::string_view bytes, std::u16string_view asGbk, const LineBreakCounts* breaks) {
     if (!HoldsLongUtf8Character(bytes)) {
         return false;
     }
     const Utf8Evidence evidence = WeighAsUtf8(bytes);
+    const auto asciiInGbk = [&] {
+        const std::size_t ascii = CountAscii(asGbk);
+        return breaks == nullptr ? ascii : ascii - breaks->cr - breaks->lf - 2 * breaks->separators;
+    };
     return evidence.longCharacters > 0 &&
-           (evidence.longCharacters >= evidence.illFormed || CountAscii(asGbk) != CountAscii(bytes));
+           (evidence.longCharacters >= evidence.illFormed || asciiInGbk() != CountAscii(bytes));
 }
 
 }  // namespace
@@ -632,18 +671,19 @@ std::optional<std::size_t> FirstControlCharacter(std::u16string_view text) {
 namespace {
 
 // `mayHoldControls` stays true unless the decoding found the text free of
-// control characters on its way.
+// control characters on its way. With `engine`, the text is the engine's,
+// its breaks counted there.
 std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes, std::optional<Encoding> forced,
-                                                          bool& mayHoldControls) {
+                                                          bool& mayHoldControls, LineBreakCounts* engine) {
     if (const std::optional<ByteOrderMark> mark = MarkOf(bytes)) {
         if (forced && *forced != mark->encoding) {
             return CodecError{"starts with a " + std::string(EncodingName(mark->encoding)) +
                               " byte order mark, but --encoding says " +
                               std::string(EncodingName(*forced))};
         }
-        auto decoded = DecodeAs(mark->encoding, bytes.substr(mark->bytes.size()), &mayHoldControls);
+        auto decoded = DecodeAs(mark->encoding, bytes.substr(mark->bytes.size()), &mayHoldControls, engine);
         if (auto* text = std::get_if<std::u16string>(&decoded)) {
-            return DecodedText{std::move(*text), mark->encoding, true};
+            return DecodedText{std::move(*text), mark->encoding, true, std::nullopt};
         }
         const std::optional<std::size_t> offset = std::get<std::optional<std::size_t>>(decoded);
         if (!offset) {
@@ -668,9 +708,9 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
     // offset is then only looked for when a message needs it.
     std::optional<std::optional<std::size_t>> firstOffset;
     if (forced || !FailsAsUtf8AtOnce(bytes)) {
-        auto decoded = DecodeAs(first, bytes, &mayHoldControls);
+        auto decoded = DecodeAs(first, bytes, &mayHoldControls, engine);
         if (auto* text = std::get_if<std::u16string>(&decoded)) {
-            return DecodedText{std::move(*text), first, false};
+            return DecodedText{std::move(*text), first, false, std::nullopt};
         }
         firstOffset = std::get<std::optional<std::size_t>>(decoded);
     }
@@ -686,9 +726,9 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
     if (forced) {
         return CodecError{NotValid(first, **firstOffset)};
     }
-    auto asGbk = DecodeAs(Encoding::Gbk, bytes, &mayHoldControls);
+    auto asGbk = DecodeAs(Encoding::Gbk, bytes, &mayHoldControls, engine);
     if (auto* text = std::get_if<std::u16string>(&asGbk)) {
-        if (LooksLikeBrokenUtf8(bytes, *text)) {
+        if (LooksLikeBrokenUtf8(bytes, *text, engine)) {
             if (!utf8Offset()) {
                 return ConverterMissing(Encoding::Utf8);
             }
@@ -696,7 +736,7 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
                               " but holds UTF-8 characters, so it is not taken for GBK; pass "
                               "--encoding gbk if it is GBK"};
         }
-        return DecodedText{std::move(*text), Encoding::Gbk, false};
+        return DecodedText{std::move(*text), Encoding::Gbk, false, std::nullopt};
     }
     const std::optional<std::size_t> gbkOffset = std::get<std::optional<std::size_t>>(asGbk);
     if (!gbkOffset) {
@@ -714,7 +754,7 @@ std::variant<DecodedText, CodecError> DecodeWithoutChecks(std::string_view bytes
 std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                                                  std::optional<Encoding> forced) {
     bool mayHoldControls = true;
-    auto decoded = DecodeWithoutChecks(bytes, forced, mayHoldControls);
+    auto decoded = DecodeWithoutChecks(bytes, forced, mayHoldControls, nullptr);
     if (auto* text = std::get_if<DecodedText>(&decoded); text && mayHoldControls) {
         if (const std::optional<std::size_t> control = FirstControlCharacter(text->text)) {
             const std::size_t markLength = text->byteOrderMark ? MarkBytes(text->encoding).size() : 0;
@@ -723,6 +763,20 @@ std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                               std::to_string(ByteOffset(text->text, *control, text->encoding, markLength)) +
                               ", so it is not a text file"};
         }
+    }
+    return decoded;
+}
+
+std::variant<DecodedText, CodecError> DecodeEngineText(std::string_view bytes, std::optional<Encoding> forced) {
+    bool mayHoldControls = true;
+    LineBreakCounts breaks;
+    auto decoded = DecodeWithoutChecks(bytes, forced, mayHoldControls, &breaks);
+    if (auto* text = std::get_if<DecodedText>(&decoded)) {
+        // The message names the character's place in the text as it was.
+        if (mayHoldControls && FirstControlCharacter(text->text)) {
+            return DecodeText(bytes, forced);
+        }
+        text->engineBreaks = SurveyOf(breaks, text->text.size() - EngineTextGrowth(breaks));
     }
     return decoded;
 }
@@ -774,7 +828,8 @@ TextDecoder::~TextDecoder() = default;
 TextDecoder::TextDecoder(TextDecoder&&) noexcept = default;
 TextDecoder& TextDecoder::operator=(TextDecoder&&) noexcept = default;
 
-std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last, std::u16string& out) {
+std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last, std::u16string& out,
+                                               LineBreakCounts* engine) {
     if (failure_ || !converter_) {
         return failure_.value_or(0);
     }
@@ -785,7 +840,8 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last
     // goes on from the first byte that does not, writing behind it in the
     // room that decoding left, and cuts `out` to what it holds.
     const std::size_t start = out.size();
-    const text::DirectDecoding decodedDirectly = holding_ ? text::DirectDecoding{} : DecodeDirectly(encoding_, piece, out);
+    const text::DirectDecoding decodedDirectly =
+        holding_ ? text::DirectDecoding{} : DecodeDirectly(encoding_, piece, out, engine);
     const std::size_t direct = decodedDirectly.consumed;
     mayHoldControls_ = mayHoldControls_ || decodedDirectly.control || direct < piece.size();
     const std::string_view bytes = piece.substr(direct);
@@ -813,6 +869,10 @@ std::optional<std::size_t> TextDecoder::Decode(std::string_view piece, bool last
         const std::size_t inPiece = found ? found->Offset() : again.size();
         failure_ = decoded_ + direct + inPiece - std::min(decoded_ + direct + inPiece, heldBytes);
         return failure_;
+    }
+    // What ICU decoded behind the direct decoding still has its breaks.
+    if (engine != nullptr) {
+        MakeEngineTextFrom(out, start + decodedDirectly.written, *engine);
     }
     for (const char byte : piece.substr(piece.size() - std::min(piece.size(), recent_.size()))) {
         if (recentSize_ == recent_.size()) {

@@ -5,6 +5,8 @@
 // or character that does not convert, a NUL byte, a control character and
 // text that looks like UTF-16 without its mark are all reported.
 
+#include "text/text_bridge.h"
+
 #include <array>
 #include <cstddef>
 #include <memory>
@@ -30,6 +32,9 @@ struct DecodedText {
     std::u16string text;
     Encoding encoding = Encoding::Utf8;
     bool byteOrderMark = false;  // the bytes began with one (not in `text`)
+    // Set when `text` is the engine's text (DecodeEngineText): the survey
+    // of its line breaks as they were in the bytes.
+    std::optional<LineBreakSurvey> engineBreaks;
 };
 
 struct CodecError {
@@ -44,6 +49,11 @@ struct CodecError {
 // broken UTF-8, never guessed. A mark that contradicts `forced` is an error.
 std::variant<DecodedText, CodecError> DecodeText(std::string_view bytes,
                                                  std::optional<Encoding> forced);
+
+// The same, with the text as the engine takes it, every line break CR LF
+// (text/text_bridge.h), made so while the bytes are decoded; the errors are
+// DecodeText's, word for word.
+std::variant<DecodedText, CodecError> DecodeEngineText(std::string_view bytes, std::optional<Encoding> forced);
 
 // The first character that has no place in a formula's text: a C0 control
 // other than TAB, LF and CR, DEL, or a C1 control. Stuck to a name, such a
@@ -101,7 +111,11 @@ public:
     // Appends the UTF-16 of `bytes` to `out`; `last` ends the text, and the
     // next piece begins a new one. On bytes that do not decode, the offset
     // of the first of them in the whole text, and the decoder is done.
-    std::optional<std::size_t> Decode(std::string_view piece, bool last, std::u16string& out);
+    // With `engine`, for a whole text in one piece (`last`, nothing before
+    // it): `out` gets it as the engine's text, every line break CR LF, and
+    // its breaks are counted there.
+    std::optional<std::size_t> Decode(std::string_view piece, bool last, std::u16string& out,
+                                      LineBreakCounts* engine = nullptr);
 
     // False when the text decoded so far (the last one, once it ended) is
     // known to hold no control character (FirstControlCharacter's rule),

@@ -191,6 +191,17 @@ auto IsAscii(Units c) {
     return (c >> 7) == 0;
 }
 
+// Writes the sixteen bytes of `block` to `to` as sixteen UTF-16 units.
+inline void WidenBlock(Bytes16 block, char16_t* to) {
+    static_assert(std::endian::native == std::endian::little, "a byte then a zero byte is the unit");
+    constexpr Bytes16 kZero{};
+    const Bytes16 low = __builtin_shufflevector(block, kZero, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+    const Bytes16 high =
+        __builtin_shufflevector(block, kZero, 8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31);
+    std::memcpy(to, &low, sizeof low);
+    std::memcpy(to + 8, &high, sizeof high);
+}
+
 // Copies the ASCII units at the start of [from, end) to `to`, widened to
 // UTF-16 or narrowed to bytes; gives how many. `to` must have room for all
 // of [from, end).
@@ -198,16 +209,12 @@ auto IsAscii(Units c) {
 // `stop` (a rule as above, asked of bytes).
 template <typename Stop>
 std::size_t WidenAsciiUntil(const char* from, const char* end, char16_t* to, Stop stop) {
-    using Bytes8 = std::uint8_t __attribute__((vector_size(8)));
     const char* const start = from;
     // All sixteen bytes of a block are written; those from the first stop
     // on are not counted (the room behind `to` mirrors that behind `from`).
     while (end - from >= 16) {
         const auto bytes = Load<Bytes16>(from);
-        const Units8 low = __builtin_convertvector(Load<Bytes8>(from), Units8);
-        const Units8 high = __builtin_convertvector(Load<Bytes8>(from + 8), Units8);
-        std::memcpy(to, &low, sizeof low);
-        std::memcpy(to + 8, &high, sizeof high);
+        WidenBlock(bytes, to);
         const auto stops = IsNotAscii(bytes) | stop(bytes);
         if (AnyLane(stops)) {
             return static_cast<std::size_t>(from - start) + FirstLane<16>(stops);

@@ -1,5 +1,7 @@
 #include "text/direct_decoding.h"
 
+#include "text/text_bridge.h"
+
 #include <gtest/gtest.h>
 #include <unicode/ucnv.h>
 
@@ -60,6 +62,8 @@ void ExpectAsIcu(UConverter* icu, const std::string& bytes, Decode decode) {
 
 const std::string kPadding = "abcdefghijklmnopqrstuvwxyz0123456789";
 
+DirectDecoding Utf8Directly(std::string_view bytes, char16_t* to) { return DecodeUtf8Directly(bytes, to); }
+
 TEST(DecodeGbkDirectly, EveryByteAndPairAsIcu) {
     const Converter icu = OpenStopping("windows-936");
     const GbkTable table = BuildGbkTable(icu.get());
@@ -86,8 +90,8 @@ TEST(DecodeUtf8Directly, EverySequenceOfUpToThreeBytesAsIcu) {
         for (unsigned second = 0; second < 0x100; ++second) {
             const std::string two{static_cast<char>(first), static_cast<char>(second)};
             for (const char* rest : {"", "\x80", "\xBF", "A", "\x80\x80", "\xC0"}) {
-                ExpectAsIcu(icu.get(), kPadding + two + rest + kPadding, DecodeUtf8Directly);
-                ExpectAsIcu(icu.get(), two + rest, DecodeUtf8Directly);
+                ExpectAsIcu(icu.get(), kPadding + two + rest + kPadding, Utf8Directly);
+                ExpectAsIcu(icu.get(), two + rest, Utf8Directly);
             }
         }
     }
@@ -116,6 +120,56 @@ TEST(DecodeDirectly, SaysWhetherItMetAControlCharacter) {
     std::vector<char16_t> out(8);
     EXPECT_TRUE(DecodeUtf8Directly("A\xC2\x85", out.data()).control);
     EXPECT_FALSE(DecodeUtf8Directly("A\xC2\xA0", out.data()).control);
+}
+
+// As the engine's text, with no more room than a unit per byte: each lone
+// break stops the decoding, which goes on from there once it has room, and
+// all of it together is what the bridge makes of ICU's reading, breaks
+// counted as the bridge counts them.
+TEST(DecodeDirectly, WritesTheEngineTextInWhateverRoomItIsGiven) {
+    const Converter utf8 = OpenStopping("UTF-8");
+    const Converter gbk = OpenStopping("windows-936");
+    const GbkTable table = BuildGbkTable(gbk.get());
+    const std::string lines[] = {"\n", "\r", "\r\n", "\n\r", "\r\r\n\n", "\t\n", "x\x01\n"};
+    for (const bool asGbk : {false, true}) {
+        UConverter* const icu = asGbk ? gbk.get() : utf8.get();
+        const std::string wide = asGbk ? "\xBE\xF9\xCF\xDF" : "\xE5\x9D\x87\xE2\x80\xA8\xE7\xBA\xBF";
+        for (const std::string& line : lines) {
+            for (std::size_t padding = 0; padding <= 34; ++padding) {
+                std::string bytes;
+                for (int repeat = 0; repeat < 6; ++repeat) {
+                    bytes += kPadding.substr(0, padding) + line + (repeat % 2 == 0 ? wide : "");
+                }
+                SCOPED_TRACE(testing::PrintToString(bytes));
+                std::vector<char16_t> out(2 * bytes.size() + 16, u'?');
+                EngineTextOut engine{bytes.size(), {}};
+                std::size_t consumed = 0;
+                std::size_t written = 0;
+                std::size_t stops = 0;
+                while (true) {
+                    const std::string_view rest = std::string_view(bytes).substr(consumed);
+                    const DirectDecoding done = asGbk ? DecodeGbkDirectly(rest, out.data() + written, table, &engine)
+                                                      : DecodeUtf8Directly(rest, out.data() + written, &engine);
+                    consumed += done.consumed;
+                    written += done.written;
+                    if (!done.full) {
+                        break;
+                    }
+                    ASSERT_LT(stops++, bytes.size());
+                    engine.room = bytes.size() - consumed + 1;
+                }
+                ASSERT_EQ(consumed, bytes.size());
+                const std::optional<std::u16string> icuText = IcuDecode(icu, bytes);
+                ASSERT_TRUE(icuText);
+                EXPECT_EQ(std::u16string(out.data(), written), ToEngineText(*icuText));
+                const LineBreakCounts expected = CountLineBreaks(*icuText);
+                EXPECT_EQ(engine.breaks.crLf, expected.crLf);
+                EXPECT_EQ(engine.breaks.cr, expected.cr);
+                EXPECT_EQ(engine.breaks.lf, expected.lf);
+                EXPECT_EQ(engine.breaks.separators, expected.separators);
+            }
+        }
+    }
 }
 
 }  // namespace
