@@ -3,11 +3,15 @@
 // where a conversion stops, however the input is cut into pieces; and what
 // converts one way converts back to what it came from.
 //
+// Decoding straight into the engine's text gives what the line-break bridge
+// makes of the decoded text, and the same errors.
+//
 // The first byte picks the encoding, the second the size of the pieces;
 // the rest is the bytes to decode, and, read as UTF-16 units, the text to
 // encode.
 
 #include "fuzz/fuzz_text.h"
+#include "text/text_bridge.h"
 #include "text/text_codec.h"
 
 #include <unicode/ucnv.h>
@@ -204,6 +208,26 @@ void CheckEncoding(const Codec& codec, std::u16string_view text, std::size_t pie
     Check(back.index() == 0 && std::get<0>(back) == text, "encoded text decodes back to itself");
 }
 
+void CheckEngineText(std::string_view bytes, std::optional<Encoding> forced) {
+    const auto plain = quillon::cli::DecodeText(bytes, forced);
+    const auto engine = quillon::cli::DecodeEngineText(bytes, forced);
+    Check(plain.index() == engine.index(), "the engine's text decodes where the text does");
+    if (const auto* error = std::get_if<quillon::cli::CodecError>(&plain)) {
+        Check(std::get<quillon::cli::CodecError>(engine).message == error->message,
+              "the engine's text is refused in the same words");
+        return;
+    }
+    const auto& text = std::get<quillon::cli::DecodedText>(plain);
+    const auto& made = std::get<quillon::cli::DecodedText>(engine);
+    Check(made.encoding == text.encoding && made.byteOrderMark == text.byteOrderMark,
+          "the engine's text is read in the same encoding");
+    Check(made.text == quillon::ToEngineText(text.text), "the engine's text is the bridge's");
+    const quillon::LineBreakSurvey survey = quillon::SurveyLineBreaks(text.text);
+    Check(made.engineBreaks && made.engineBreaks->any == survey.any && made.engineBreaks->uniform == survey.uniform &&
+              made.engineBreaks->engineSize == survey.engineSize,
+          "the engine's text comes with the bridge's survey");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -223,6 +247,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckEncoding(codec, text, pieceSize);
 
     // Detection and the checks around it take any bytes without a fault.
-    (void)quillon::cli::DecodeText(bytes, std::nullopt);
+    CheckEngineText(bytes, std::nullopt);
+    if (codec.encoding == Encoding::Utf8 || codec.encoding == Encoding::Gbk) {
+        CheckEngineText(bytes, codec.encoding);
+    }
     return 0;
 }

@@ -81,7 +81,7 @@ using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
 // A converter that stops at the first unconvertible input instead of
 // substituting, so no text is ever silently lost.
-Converter OpenStrictConverter(Encoding encoding) {
+Converter OpenStrictConverterByName(Encoding encoding) {
     UErrorCode status = U_ZERO_ERROR;
     Converter converter(ucnv_open(IcuName(encoding), &status));
     if (U_FAILURE(status)) {
@@ -91,6 +91,24 @@ Converter OpenStrictConverter(Encoding encoding) {
                         &status);
     ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                           &status);
+    if (U_FAILURE(status)) {
+        return nullptr;
+    }
+    return converter;
+}
+
+// The same as a copy of one opened once for each encoding and never used:
+// copying costs a fraction of opening by name, and a run opens several.
+Converter OpenStrictConverter(Encoding encoding) {
+    static const std::array<Converter, 4> opened{
+        OpenStrictConverterByName(Encoding::Utf8), OpenStrictConverterByName(Encoding::Gbk),
+        OpenStrictConverterByName(Encoding::Utf16Le), OpenStrictConverterByName(Encoding::Utf16Be)};
+    const UConverter* const original = opened[static_cast<std::size_t>(encoding)].get();
+    if (original == nullptr) {
+        return nullptr;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_clone(original, &status));
     if (U_FAILURE(status)) {
         return nullptr;
     }
@@ -571,18 +589,39 @@ Utf8Evidence WeighAsUtf8(std::string_view bytes) {
 }
 
 // Whether the bytes hold a well-formed UTF-8 character of three or four
-// bytes. Its lead byte is no trail byte, so a walk over the characters
-// stops at every such byte: only those need a look.
+// bytes. Only a lead byte with a trail byte behind it can begin one, a
+// pair that GBK text holds far less often than either byte: the blocks are
+// looked at for such pairs, and only those are asked of ICU's macro.
 bool HoldsLongUtf8Character(std::string_view bytes) {
     const auto* units = reinterpret_cast<const std::uint8_t*>(bytes.data());
     const auto length = static_cast<std::int64_t>(bytes.size());
     const auto isLongLead = [](auto c) { return (c >= 0xE0) & (c <= 0xF4); };
-    for (std::size_t at = text::FindByte(bytes, 0, isLongLead); at < bytes.size();
-         at = text::FindByte(bytes, at + 1, isLongLead)) {
+    const auto isTrail = [](auto c) { return (c & 0xC0) == 0x80; };
+    const auto longAt = [&](std::size_t at) {
+        if (!isLongLead(units[at])) {
+            return false;
+        }
         auto next = static_cast<std::int64_t>(at);
         UChar32 c = 0;
         U8_NEXT(units, next, length, c);
-        if (c >= 0) {
+        return c >= 0;
+    };
+    const auto pairsAt = [&](std::size_t at) {
+        return isLongLead(text::Load<text::Bytes16>(units + at)) & isTrail(text::Load<text::Bytes16>(units + at + 1));
+    };
+    // Four blocks a step, as the test of one costs less than the step.
+    std::size_t at = 0;
+    for (; at + 64 < bytes.size(); at += 64) {
+        if (text::AnyLane(pairsAt(at) | pairsAt(at + 16) | pairsAt(at + 32) | pairsAt(at + 48))) {
+            for (std::size_t lane = 0; lane < 64; ++lane) {
+                if (longAt(at + lane)) {
+                    return true;
+                }
+            }
+        }
+    }
+    for (; at < bytes.size(); ++at) {
+        if (longAt(at)) {
             return true;
         }
     }

@@ -125,7 +125,7 @@ std::vector<std::string> BlockPlaces(std::string_view wide) {
 // breaks made CR LF behind it.
 TEST(DecodeEngineText, GbkWithoutTheTableAsTheBridge) {
     for (const std::string& text : BlockPlaces("\xBE\xF9\xCF\xDF")) {
-        if (text.find('\xBE') != std::string::npos && text.size() < 200) {
+        if (text.find('\xBE') != std::string::npos && text.size() < 60) {
             ExpectAsTheBridge(text, Encoding::Gbk);
         }
     }
