@@ -148,7 +148,7 @@ std::variant<DecodedText, std::string> LoadText(const std::string& path, std::is
     if (auto* failure = std::get_if<ReadFailure>(&bytes)) {
         return std::move(failure->message);
     }
-    const std::string_view read = std::get<std::string>(bytes);
+    const std::string_view read = std::get<InputBytes>(bytes).View();
     auto decoded = engineText ? DecodeEngineText(read, encoding) : DecodeText(read, encoding);
     if (auto* error = std::get_if<CodecError>(&decoded)) {
         return std::string(what) + InputName(path) + " " + error->message;

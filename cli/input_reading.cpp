@@ -73,26 +73,32 @@ std::size_t Input::ReadStream(char* into, std::size_t size) {
     }
 }
 
-std::variant<std::string, ReadFailure> ReadInput(const std::string& path, std::istream& standardInput,
-                                                 std::size_t limit) {
+std::variant<InputBytes, ReadFailure> ReadInput(const std::string& path, std::istream& standardInput,
+                                                std::size_t limit) {
     auto opened = Input::Open(path, standardInput);
     if (auto* failure = std::get_if<ReadFailure>(&opened)) {
         return std::move(*failure);
     }
     Input& input = std::get<Input>(opened);
-    std::string bytes;
-    char chunk[kChunk];
-    // One byte beyond the limit tells a full input from a longer one; it is
-    // never stored, so the text never takes more room than the limit.
+    InputBytes bytes;
+    std::size_t capacity = 0;
+    // One byte beyond the limit tells a full input from a longer one: the
+    // buffer grows to the limit and that byte, never further.
     while (true) {
-        const std::size_t got = input.Read(chunk, std::min(sizeof chunk, limit + 1 - bytes.size()));
+        if (bytes.size == capacity) {
+            capacity = std::min(limit + 1, std::max(kChunk, 2 * capacity));
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            std::copy_n(bytes.data.get(), bytes.size, grown.get());
+            bytes.data = std::move(grown);
+        }
+        const std::size_t got = input.Read(bytes.data.get() + bytes.size, capacity - bytes.size);
         if (got == 0) {
             break;
         }
-        if (bytes.size() + got > limit) {
+        bytes.size += got;
+        if (bytes.size > limit) {
             return ReadFailure{TooLargeMessage(path)};
         }
-        bytes.append(chunk, got);
     }
     if (input.Failure()) {
         return *input.Failure();

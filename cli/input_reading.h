@@ -47,10 +47,19 @@ private:
     std::optional<ReadFailure> failure_;
 };
 
+// Bytes read whole, into a buffer that nothing filled first: they are read
+// straight into it, not through a buffer of their own.
+struct InputBytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+
+    std::string_view View() const { return {data.get(), size}; }
+};
+
 // All bytes of the input at `path` ("-": `standardInput`), refused when
 // there are more than `limit`.
-std::variant<std::string, ReadFailure> ReadInput(const std::string& path, std::istream& standardInput,
-                                                 std::size_t limit = kInputLimit);
+std::variant<InputBytes, ReadFailure> ReadInput(const std::string& path, std::istream& standardInput,
+                                                std::size_t limit = kInputLimit);
 
 // The lines of an input one by one, each without its LF, none longer than
 // the limit; the last line need not end in LF.
