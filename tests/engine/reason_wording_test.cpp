@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +41,16 @@ struct WordingCase {
     std::vector<std::string> lines;  // each line's reason with the pointed line's note
     std::vector<std::string> dropped;
 };
+
+// How a case is named in the test lists: its target and the number of lines
+// of its formula, without the ';' that would cut a CTest name in two (the
+// bytes of the views would name it by address, new at every build).
+void PrintTo(const WordingCase& c, std::ostream* out) {
+    std::string target = ToUtf8(c.target);
+    std::erase(target, ';');
+    const auto lines = std::count(c.source.begin(), c.source.end(), u'\n') + 1;
+    *out << target << ", " << lines << (lines == 1 ? " line" : " lines");
+}
 
 class ChineseReasonsTest : public testing::TestWithParam<WordingCase> {};
 
