@@ -1,6 +1,7 @@
 #include "cli/batch.h"
 
 #include "cli/extract_cli.h"
+#include "tests/cli/moving_average.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,17 +17,6 @@ namespace {
 
 using nlohmann::json;
 
-// The moving-average formula without comments; with CR LF breaks the
-// target needs MA5, MA10 and DIFF.
-constexpr char kSourceCrLf[] =
-    "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nVOL5:=MA(VOL,5);\r\n"
-    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
-constexpr char kTarget[] = "SIG:IF(DIFF>0,1,0);";
-constexpr char kResultCrLf[] =
-    "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);";
-
-constexpr char kResultLf[] = "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nSIG:IF(DIFF>0,1,0);";
-
 std::string RequestLine(const std::string& source, const std::string& target) {
     return json{{"source", source}, {"target", target}}.dump();
 }
@@ -35,12 +25,6 @@ std::string WithoutCr(std::string text) {
     std::erase(text, '\r');
     return text;
 }
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 Outcome RunLines(std::istream& in, bool exact = false) {
     std::ostringstream out;

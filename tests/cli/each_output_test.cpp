@@ -1,5 +1,6 @@
 #include "cli/each_output.h"
 #include "cli/extract_cli.h"
+#include "tests/cli/moving_average.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,6 @@ TEST(SafeFileNames, EveryNameAFileBothSystemsTakeAndKeepApart) {
 // What the paths it prints put between the folder and the file.
 const std::string kSeparator(1, static_cast<char>(fs::path::preferred_separator));
 
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 class EachOutput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,7 +98,7 @@ protected:
 // Outputs with a Chinese name, one defined twice (SIG and sig are one name
 // to the formula language, as to a file system that ignores case), one
 // twice in the same spelling, and one inside an IF; LF line breaks.
-constexpr char kFormula[] =
+constexpr char kOutputsOfEveryKind[] =
     "MA5:=MA(CLOSE,5);\n"
     "均线:MA5;\n"
     "SIG:IF(CLOSE>MA5,1,0);\n"
@@ -113,7 +108,7 @@ constexpr char kFormula[] =
     "X:2;\n";
 
 TEST_F(EachOutput, OneFormulaPerOutputInTheSourcesLineBreaks) {
-    const std::string source = File("f.fml", kFormula);
+    const std::string source = File("f.fml", kOutputsOfEveryKind);
     const std::string folder = Path("out");
     const Outcome run = Run({"--each-output", folder, source});
     ASSERT_EQ(run.status, 0) << run.err;

@@ -4,6 +4,7 @@
 #include "cli/explain_output.h"
 #include "cli/extract_cli.h"
 #include "text/text_bridge.h"
+#include "tests/cli/moving_average.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,18 +13,6 @@
 
 namespace quillon::cli {
 namespace {
-
-constexpr char kSourceLf[] =
-    "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nVOL5:=MA(VOL,5);\n"
-    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
-constexpr char kTarget[] = "SIG:IF(DIFF>0,1,0);";
-constexpr char kResultLf[] = "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nSIG:IF(DIFF>0,1,0);";
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 Outcome Extract(const std::vector<std::string>& args, const std::string& input) {
     std::istringstream in(input);

@@ -1,6 +1,7 @@
 #include "cli/extract_cli.h"
 #include "text/text_bridge.h"
 #include "text/text_codec.h"
+#include "tests/cli/moving_average.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The moving-average formula without comments, in three line-break styles,
-// and what the target SIG needs of it.
-constexpr char kSourceCrLf[] =
-    "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nVOL5:=MA(VOL,5);\r\n"
-    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
-constexpr char kSourceLf[] =
-    "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nVOL5:=MA(VOL,5);\n"
-    "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
+// The moving-average formula in the other line-break styles, and what the
+// target SIG needs of it with CR breaks (LF and CR LF: moving_average.h).
 constexpr char kSourceMixed[] =
     "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nVOL5:=MA(VOL,5);\n"
     "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
 constexpr char kSourceOneLine[] =
     "MA5:=MA(CLOSE,5);MA10:=MA(CLOSE,10);DIFF:=MA5-MA10;VOL5:=MA(VOL,5);";
-constexpr char kTarget[] = "SIG:IF(DIFF>0,1,0);";
-constexpr char kResultCrLf[] =
-    "MA5:=MA(CLOSE,5);\r\nMA10:=MA(CLOSE,10);\r\nDIFF:=MA5-MA10;\r\nSIG:IF(DIFF>0,1,0);";
-constexpr char kResultLf[] =
-    "MA5:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=MA5-MA10;\nSIG:IF(DIFF>0,1,0);";
 constexpr char kSourceCr[] =
     "MA5:=MA(CLOSE,5);\rMA10:=MA(CLOSE,10);\rDIFF:=MA5-MA10;\rVOL5:=MA(VOL,5);\r"
     "DRAWTEXT(CROSS(MA5,MA10),LOW,'X');";
@@ -44,12 +34,6 @@ const std::string kPlatformBreak = kPlatformLineBreak == LineBreak::Lf ? "\n" : 
 // 均线:=MA(CLOSE,5); in code page 936, and the UTF-8 byte order mark.
 constexpr char kJunXianGbk[] = "\xBE\xF9\xCF\xDF";
 constexpr char kBom[] = "\xEF\xBB\xBF";
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 class ExtractCli : public ::testing::Test {
 protected:

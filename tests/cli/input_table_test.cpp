@@ -6,6 +6,7 @@
 #include "cli/input_reading.h"
 #include "text/text_bridge.h"
 #include "text/text_codec.h"
+#include "tests/cli/moving_average.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char16_t kSourceLf[] =
+constexpr char16_t kChineseSourceLf[] =
     u"均线:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=均线-MA10;\nVOL5:=MA(VOL,5);\n"
     u"DRAWTEXT(CROSS(均线,MA10),LOW,'X');";
-constexpr char16_t kResultLf[] = u"均线:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=均线-MA10;\nSIG:IF(DIFF>0,1,0);";
-constexpr char kTarget[] = "SIG:IF(DIFF>0,1,0);";
+constexpr char16_t kChineseResultLf[] = u"均线:=MA(CLOSE,5);\nMA10:=MA(CLOSE,10);\nDIFF:=均线-MA10;\nSIG:IF(DIFF>0,1,0);";
 
 std::u16string Breaks(std::u16string_view text, LineBreak style) { return WithLineBreaks(text, style); }
 
@@ -55,24 +55,24 @@ TEST_F(InputTable, EachInputGivesItsResultOrAClearRefusal) {
         std::string out;      // on success
         std::string message;  // on refusal, after "quillon-extract: 'FILE' "
     } cases[] = {
-        {"UTF-8, LF", Utf8(kSourceLf), Utf8(kResultLf), ""},
-        {"UTF-8 with its mark, CR LF", Encoded(Breaks(kSourceLf, LineBreak::CrLf), Encoding::Utf8, true),
-         Encoded(Breaks(kResultLf, LineBreak::CrLf), Encoding::Utf8, true), ""},
-        {"UTF-8, CR only", Utf8(Breaks(kSourceLf, LineBreak::Cr)), Utf8(Breaks(kResultLf, LineBreak::Cr)),
+        {"UTF-8, LF", Utf8(kChineseSourceLf), Utf8(kChineseResultLf), ""},
+        {"UTF-8 with its mark, CR LF", Encoded(Breaks(kChineseSourceLf, LineBreak::CrLf), Encoding::Utf8, true),
+         Encoded(Breaks(kChineseResultLf, LineBreak::CrLf), Encoding::Utf8, true), ""},
+        {"UTF-8, CR only", Utf8(Breaks(kChineseSourceLf, LineBreak::Cr)), Utf8(Breaks(kChineseResultLf, LineBreak::Cr)),
          ""},
-        {"UTF-8, mixed breaks", Utf8(mixed), Utf8(Breaks(kResultLf, kPlatformLineBreak)), ""},
-        {"UTF-16LE with its mark", Encoded(kSourceLf, Encoding::Utf16Le, true),
-         Encoded(kResultLf, Encoding::Utf16Le, true), ""},
-        {"UTF-16BE with its mark, CR LF", Encoded(Breaks(kSourceLf, LineBreak::CrLf), Encoding::Utf16Be, true),
-         Encoded(Breaks(kResultLf, LineBreak::CrLf), Encoding::Utf16Be, true), ""},
-        {"GBK, LF", Encoded(kSourceLf, Encoding::Gbk), Encoded(kResultLf, Encoding::Gbk), ""},
-        {"GBK, CR only", Encoded(Breaks(kSourceLf, LineBreak::Cr), Encoding::Gbk),
-         Encoded(Breaks(kResultLf, LineBreak::Cr), Encoding::Gbk), ""},
+        {"UTF-8, mixed breaks", Utf8(mixed), Utf8(Breaks(kChineseResultLf, kPlatformLineBreak)), ""},
+        {"UTF-16LE with its mark", Encoded(kChineseSourceLf, Encoding::Utf16Le, true),
+         Encoded(kChineseResultLf, Encoding::Utf16Le, true), ""},
+        {"UTF-16BE with its mark, CR LF", Encoded(Breaks(kChineseSourceLf, LineBreak::CrLf), Encoding::Utf16Be, true),
+         Encoded(Breaks(kChineseResultLf, LineBreak::CrLf), Encoding::Utf16Be, true), ""},
+        {"GBK, LF", Encoded(kChineseSourceLf, Encoding::Gbk), Encoded(kChineseResultLf, Encoding::Gbk), ""},
+        {"GBK, CR only", Encoded(Breaks(kChineseSourceLf, LineBreak::Cr), Encoding::Gbk),
+         Encoded(Breaks(kChineseResultLf, LineBreak::Cr), Encoding::Gbk), ""},
         {"empty", "", kTarget, ""},
-        {"UTF-16LE without its mark", Encoded(kSourceLf, Encoding::Utf16Le), "",
+        {"UTF-16LE without its mark", Encoded(kChineseSourceLf, Encoding::Utf16Le), "",
          "looks like UTF-16LE without a byte order mark (a NUL byte at byte offset 5); save it as "
          "UTF-8, or as UTF-16 with a byte order mark"},
-        {"UTF-16BE without its mark", Encoded(kSourceLf, Encoding::Utf16Be), "",
+        {"UTF-16BE without its mark", Encoded(kChineseSourceLf, Encoding::Utf16Be), "",
          "looks like UTF-16BE without a byte order mark (a NUL byte at byte offset 4); save it as "
          "UTF-8, or as UTF-16 with a byte order mark"},
         {"a NUL before a name", std::string("A:=1;\n\0MA10:=1;", 16), "",
@@ -87,11 +87,11 @@ TEST_F(InputTable, EachInputGivesItsResultOrAClearRefusal) {
          "is not valid UTF-16LE at byte offset 4 (it starts with a UTF-16LE byte order mark)"},
         // Read as GBK, the comment would take the brace and every statement
         // after it.
-        {"UTF-8 with a stray byte", Utf8(kSourceLf).insert(0, "{注}") + "\x80", "",
-         "is not valid UTF-8 at byte offset " + std::to_string(Utf8(kSourceLf).size() + 5) +
+        {"UTF-8 with a stray byte", Utf8(kChineseSourceLf).insert(0, "{注}") + "\x80", "",
+         "is not valid UTF-8 at byte offset " + std::to_string(Utf8(kChineseSourceLf).size() + 5) +
              " but holds UTF-8 characters, so it is not taken for GBK; pass --encoding gbk if it is GBK"},
-        {"GBK with a comment in Chinese", Encoded(std::u16string(u"{注释：均线与信号}\n") + kSourceLf, Encoding::Gbk),
-         Encoded(kResultLf, Encoding::Gbk), ""},
+        {"GBK with a comment in Chinese", Encoded(std::u16string(u"{注释：均线与信号}\n") + kChineseSourceLf, Encoding::Gbk),
+         Encoded(kChineseResultLf, Encoding::Gbk), ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +125,7 @@ protected:
 
 TEST_F(InputTable, StandardInputThatCannotBeReadIsNamed) {
     const fs::path source = dir_ / "source.txt";
-    std::ofstream(source, std::ios::binary) << Utf8(kSourceLf);
+    std::ofstream(source, std::ios::binary) << Utf8(kChineseSourceLf);
     const std::string named = "quillon-extract: cannot read standard input: " +
                               std::error_code(EBADF, std::generic_category()).message() + "\n";
     for (const std::vector<std::string>& args :

@@ -8,7 +8,7 @@ namespace quillon::cli {
 namespace {
 
 // Five outputs, one of them twice, two inside blocks, and assignments around them.
-constexpr char16_t kFormula[] =
+constexpr char16_t kFiveOutputs[] =
     u"INPUT:N(5,1,100,1);\r\n"
     u"MA5:=MA(CLOSE,N);\r\n"
     u"均线:MA5;\r\n"
@@ -22,7 +22,7 @@ constexpr char16_t kFormula[] =
     u"X : 1;";
 
 TEST(OutputList, OneLineOrObjectPerOutputInSourceOrder) {
-    const std::vector<NamedStatement> outputs = OutputStatements(kFormula);
+    const std::vector<NamedStatement> outputs = OutputStatements(kFiveOutputs);
     EXPECT_EQ(OutputListText(outputs),
               "3\t均线\n"
               "4\tSIG\n"

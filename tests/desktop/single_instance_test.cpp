@@ -2,13 +2,16 @@
 // starts the way the tool's main() does is run as the first instance and
 // again as second starts. Every test has its own runtime directory (on
 // Windows its own temporary folder, which names the pipe too), so the tests
-// neither meet each other nor a Quillon the user is running.
+// neither meet each other nor a Quillon the user is running, and the
+// program can run as several processes at once, each taking a share of the
+// cases (-share K/N).
 
 #include "desktop/command_server.h"
 #include "desktop/instance_address.h"
 #include "desktop/instance_platform.h"
 #include "desktop/single_instance.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDateTime>
 #include <QDir>
@@ -28,7 +31,11 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 using quillon::desktop::CommandServer;
 using quillon::desktop::InstanceAddress;
@@ -217,6 +224,43 @@ QStringList QuillonLines(const QString& errors) {
     return errors.split(QLatin1Char('\n')).filter(QStringLiteral("Quillon"));
 }
 
+// Which of the program's cases this process runs: with -share K/N, the
+// K-th of every N in the order they run, so that every case, a new one
+// included, falls in exactly one share. Most of a case's time goes to
+// waiting on the processes it starts, which the shares do side by side.
+struct Share {
+    int number = 1;
+    int count = 1;
+
+    bool Runs(int caseIndex) const { return caseIndex % count == number - 1; }
+};
+
+// Takes "-share K/N" out of the arguments, which Qt Test does not know;
+// nothing when the text after it is no share.
+std::optional<Share> TakeShareArgument(int& argc, char** argv) {
+    Share share;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-share") != 0) {
+            continue;
+        }
+        const QList<QByteArray> parts = i + 1 < argc ? QByteArray(argv[i + 1]).split('/') : QList<QByteArray>();
+        bool numbered = false;
+        bool counted = false;
+        if (parts.size() == 2) {
+            share.number = parts[0].toInt(&numbered);
+            share.count = parts[1].toInt(&counted);
+        }
+        if (!numbered || !counted || share.count < 1 || share.number < 1 || share.number > share.count) {
+            return std::nullopt;
+        }
+        std::copy(argv + i + 2, argv + argc, argv + i);
+        argc -= 2;
+        argv[argc] = nullptr;
+        --i;
+    }
+    return share;
+}
+
 int CountStartingWith(const QStringList& lines, const QString& prefix) {
     int count = 0;
     for (const QString& line : lines) {
@@ -230,7 +274,12 @@ int CountStartingWith(const QStringList& lines, const QString& prefix) {
 class SingleInstanceTest : public QObject {
     Q_OBJECT
 
+public:
+    explicit SingleInstanceTest(Share share) : share_(share) {}
+
 private:
+    const Share share_;
+    int caseIndex_ = -1;
     const QString startTemp_ = QDir::tempPath();
     std::unique_ptr<QTemporaryDir> runtime_;
     QProcessEnvironment environment_;
@@ -317,6 +366,13 @@ private:
 
 private Q_SLOTS:
     void init() {
+        ++caseIndex_;
+        if (!share_.Runs(caseIndex_)) {
+            QSKIP(qPrintable(QStringLiteral("case %1 runs in share %2 of %3")
+                                 .arg(caseIndex_ + 1)
+                                 .arg(caseIndex_ % share_.count + 1)
+                                 .arg(share_.count)));
+        }
         // Under the temporary folder the run started with: on Windows each
         // test points TMP at its own folder, which the next test removes.
         runtime_ = std::make_unique<QTemporaryDir>(startTemp_ + QStringLiteral("/quillon-instance-XXXXXX"));
@@ -997,5 +1053,17 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SingleInstanceTest)
+int main(int argc, char** argv) {
+    const std::optional<Share> share = TakeShareArgument(argc, argv);
+    if (!share) {
+        std::fprintf(stderr, "-share takes K/N, the share K of N (1 <= K <= N)\n");
+        return 2;
+    }
+    // What QTEST_MAIN sets up.
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    SingleInstanceTest test(*share);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "single_instance_test.moc"

@@ -16,14 +16,14 @@ namespace {
 
 using test::Expand;
 
-struct Case {
+struct CommentCase {
     std::u16string_view input;
     std::u16string_view expected;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << test::Shown(c.input); }
+void PrintTo(const CommentCase& c, std::ostream* os) { *os << test::Shown(c.input); }
 
-class StripCommentsTest : public testing::TestWithParam<Case> {};
+class StripCommentsTest : public testing::TestWithParam<CommentCase> {};
 
 TEST_P(StripCommentsTest, GivesTheExpectedText) {
     EXPECT_PRED_FORMAT2(test::SameText, StripComments(Expand(GetParam().input)), Expand(GetParam().expected));
@@ -31,53 +31,53 @@ TEST_P(StripCommentsTest, GivesTheExpectedText) {
 
 // The worked table: ↵ is CR LF, ⇥ a TAB, ␣ a space.
 INSTANTIATE_TEST_SUITE_P(WorkedTable, StripCommentsTest, testing::Values(
-    Case{u"A:=1;{note}B:=2;", u"A:=1;B:=2;"},
-    Case{u"A:=1;{x↵y}↵B:=2;", u"A:=1;↵B:=2;"},
-    Case{u"A{B}C{D}E", u"ACE"},
-    Case{u"A:=1;{a{b}c}B:=2;", u"A:=1;"},
-    Case{u"A:=1;{open↵B:=2;", u"A:=1;"},
-    Case{u"abc{", u"abc"},
-    Case{u"}x{y}z", u"}xz"},
-    Case{u"A:=1;{x//y}B:=2;", u"A:=1;B:=2;"},
-    Case{u"A:=1;␣// c1↵B:=2;", u"A:=1;␣↵B:=2;"},
-    Case{u"A:=1;␣//↵B:=2;", u"A:=1;␣↵B:=2;"},
-    Case{u"A:=1;␣// last", u"A:=1;␣"},
-    Case{u"x:=1;␣// {old↵y:=2;", u"x:=1;␣"},
-    Case{u"IF⇥X>1 THEN", u"IFX>1 THEN"},
-    Case{u"", u""}));
+    CommentCase{u"A:=1;{note}B:=2;", u"A:=1;B:=2;"},
+    CommentCase{u"A:=1;{x↵y}↵B:=2;", u"A:=1;↵B:=2;"},
+    CommentCase{u"A{B}C{D}E", u"ACE"},
+    CommentCase{u"A:=1;{a{b}c}B:=2;", u"A:=1;"},
+    CommentCase{u"A:=1;{open↵B:=2;", u"A:=1;"},
+    CommentCase{u"abc{", u"abc"},
+    CommentCase{u"}x{y}z", u"}xz"},
+    CommentCase{u"A:=1;{x//y}B:=2;", u"A:=1;B:=2;"},
+    CommentCase{u"A:=1;␣// c1↵B:=2;", u"A:=1;␣↵B:=2;"},
+    CommentCase{u"A:=1;␣//↵B:=2;", u"A:=1;␣↵B:=2;"},
+    CommentCase{u"A:=1;␣// last", u"A:=1;␣"},
+    CommentCase{u"x:=1;␣// {old↵y:=2;", u"x:=1;␣"},
+    CommentCase{u"IF⇥X>1 THEN", u"IFX>1 THEN"},
+    CommentCase{u"", u""}));
 
 INSTANTIATE_TEST_SUITE_P(Consequences, StripCommentsTest, testing::Values(
     // A second '{' runs the comment to the end even when '}'s follow.
-    Case{u"A{x{y}z}B;↵C:=1;", u"A"},
-    Case{u"A}B}C", u"A}B}C"},
-    Case{u"{}{}A{}", u"A"},
+    CommentCase{u"A{x{y}z}B;↵C:=1;", u"A"},
+    CommentCase{u"A}B}C", u"A}B}C"},
+    CommentCase{u"{}{}A{}", u"A"},
     // Only the first "}" closes the comment.
-    Case{u"A{x}}B", u"A}B"},
+    CommentCase{u"A{x}}B", u"A}B"},
     // Only CR LF ends a line comment: a lone CR or LF belongs to it.
-    Case{u"A;//x\rB;↵C;", u"A;↵C;"},
-    Case{u"A;//x\nB;", u"A;"},
-    Case{u"A;//x\r", u"A;"},
+    CommentCase{u"A;//x\rB;↵C;", u"A;↵C;"},
+    CommentCase{u"A;//x\nB;", u"A;"},
+    CommentCase{u"A;//x\r", u"A;"},
     // Every line comment of a text goes, and the next begins on its own line.
-    Case{u"A;//1↵B;//2↵//3↵C;", u"A;↵B;↵↵C;"},
-    Case{u"A;///x↵B;", u"A;↵B;"},
-    Case{u"A/B;", u"A/B;"},
-    Case{u"//", u""},
+    CommentCase{u"A;//1↵B;//2↵//3↵C;", u"A;↵B;↵↵C;"},
+    CommentCase{u"A;///x↵B;", u"A;↵B;"},
+    CommentCase{u"A/B;", u"A/B;"},
+    CommentCase{u"//", u""},
     // The TABs go last, so a TAB keeps "/⇥/" from being a comment and
     // "{" "}" on either side of a TAB still match.
-    Case{u"A/⇥/B;", u"A//B;"},
-    Case{u"⇥{⇥}⇥X", u"X"},
-    Case{u"⇥⇥", u""},
+    CommentCase{u"A/⇥/B;", u"A//B;"},
+    CommentCase{u"⇥{⇥}⇥X", u"X"},
+    CommentCase{u"⇥⇥", u""},
     // No quoting: a '{' or "//" in a string starts a comment.
-    Case{u"DRAWTEXT(C,L,'{');↵X:=1;", u"DRAWTEXT(C,L,'"},
-    Case{u"DRAWTEXT(C,L,'a//b');↵X:=1;", u"DRAWTEXT(C,L,'a↵X:=1;"},
+    CommentCase{u"DRAWTEXT(C,L,'{');↵X:=1;", u"DRAWTEXT(C,L,'"},
+    CommentCase{u"DRAWTEXT(C,L,'a//b');↵X:=1;", u"DRAWTEXT(C,L,'a↵X:=1;"},
     // Characters outside ASCII are ordinary text.
-    Case{u"均线:=1;{注释}量:=2;//说明↵", u"均线:=1;量:=2;↵"},
+    CommentCase{u"均线:=1;{注释}量:=2;//说明↵", u"均线:=1;量:=2;↵"},
     // Line comments are found in what the brace comments leave: a "//" or a
     // CR LF that a brace comment splits counts, one inside a brace comment
     // does not.
-    Case{u"A/{x}/B;↵C;", u"A↵C;"},
-    Case{u"A;//x\r{y}\nB;", u"A;↵B;"},
-    Case{u"A;//x{↵}B;↵C;", u"A;↵C;"}));
+    CommentCase{u"A/{x}/B;↵C;", u"A↵C;"},
+    CommentCase{u"A;//x\r{y}\nB;", u"A;↵B;"},
+    CommentCase{u"A;//x{↵}B;↵C;", u"A;↵C;"}));
 
 // Long stretches without marks are passed over a block at a time: a mark is
 // found at every position, next to a block's edge or not.

@@ -20,7 +20,7 @@ namespace {
 using test::Expand;
 using test::ToUtf8;
 
-struct Case {
+struct ExplanationCase {
     std::string_view name;
     std::u16string_view source;
     std::u16string_view target;
@@ -28,7 +28,7 @@ struct Case {
     std::vector<std::string> dropped;  // "statement | reason"
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExplanationCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<std::string> Expanded(const std::vector<std::string>& rows) {
     std::vector<std::string> expanded;
@@ -38,10 +38,10 @@ std::vector<std::string> Expanded(const std::vector<std::string>& rows) {
     return expanded;
 }
 
-class ExplanationTest : public testing::TestWithParam<Case> {};
+class ExplanationTest : public testing::TestWithParam<ExplanationCase> {};
 
 TEST_P(ExplanationTest, GivesEachLineItsReason) {
-    const Case& c = GetParam();
+    const ExplanationCase& c = GetParam();
     const Explanation explanation = ExplainExtraction(Expand(c.source), Expand(c.target));
     EXPECT_PRED_FORMAT2(test::SameText, explanation.result, ExtractIndicator(Expand(c.source), Expand(c.target)));
     const ReasonWords& words = EnglishReasonWords();
@@ -58,10 +58,10 @@ TEST_P(ExplanationTest, GivesEachLineItsReason) {
     EXPECT_EQ(dropped, Expanded(c.dropped));
 }
 
-std::string Name(const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); }
+std::string Name(const testing::TestParamInfo<ExplanationCase>& info) { return std::string(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
-    Case{"NeededByName",
+    ExplanationCase{"NeededByName",
          u"{moving averages}↵MA5:=MA(CLOSE,5);↵MA10:=MA(CLOSE,10);↵DIFF:=MA5-MA10; // gap↵VOL5:=MA(VOL,5);↵"
          u"DRAWTEXT(CROSS(MA5,MA10),LOW,'X');",
          u"SIG:IF(DIFF>0,1,0);",
@@ -70,39 +70,39 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
          {"VOL5:=MA(VOL,5) | defines VOL5, which neither the target nor any later statement the collection took uses",
           "DRAWTEXT(CROSS(MA5,MA10),LOW,'X') | no ':' and its last word is no piece of a block keyword: it defines "
           "no name the target could need"}},
-    Case{"ConditionalBlock", u"A:=C-O;↵IF A>0 THEN B:=1;↵X:=2;", u"R:B;",
+    ExplanationCase{"ConditionalBlock", u"A:=C-O;↵IF A>0 THEN B:=1;↵X:=2;", u"R:B;",
          {"A:=C-O; | defines A, which line 2 uses", "IF A>0 Then Begin | block header holding line 3",
           "⇥B:=1; | defines B, which line 5 uses", "End; | closes the block opened on line 2", "R:B; | the target"},
          {"X:=2 | defines X, which neither the target nor any later statement the collection took uses"}},
-    Case{"IfAndElseBlocks", u"IF C>O THEN BEGIN↵X:=1;↵END ELSE BEGIN↵Y:=2;↵END;", u"RES:X+Y;",
+    ExplanationCase{"IfAndElseBlocks", u"IF C>O THEN BEGIN↵X:=1;↵END ELSE BEGIN↵Y:=2;↵END;", u"RES:X+Y;",
          {"IF C>O Then Begin | block header holding line 2", "⇥X:=1; | defines X, which line 7 uses",
           "End; | closes the block opened on line 1", "Else Begin | block header holding line 5",
           "⇥Y:=2; | defines Y, which line 7 uses", "End; | closes the block opened on line 4",
           "RES:X+Y; | the target"},
          {}},
-    Case{"EmptyThenBlockStaysBeforeItsElse", u"IF C>O THEN BEGIN↵Y:=1;↵END ELSE X:=1;", u"R:X;",
+    ExplanationCase{"EmptyThenBlockStaysBeforeItsElse", u"IF C>O THEN BEGIN↵Y:=1;↵END ELSE X:=1;", u"R:X;",
          {"IF C>O Then Begin | header of an empty block, kept because an Else block follows its End",
           "End; | closes the block opened on line 1", "Else Begin | block header holding line 4",
           "⇥X:=1; | defines X, which line 6 uses", "End; | closes the block opened on line 3", "R:X; | the target"},
          {"Y:=1 | defines Y, which neither the target nor any later statement the collection took uses"}},
-    Case{"EmptiedBlockGoes", u"IF C>O THEN BEGIN↵X:=1;↵END;", u"RES:2;",
+    ExplanationCase{"EmptiedBlockGoes", u"IF C>O THEN BEGIN↵X:=1;↵END;", u"RES:2;",
          {"RES:2; | the target"},
          {"IF C>O Then Begin | block header whose block was left with nothing in it; goes with its End",
           "X:=1 | defines X, which neither the target nor any later statement the collection took uses",
           "End | End of the block \"IF C>O Then Begin\", which was left with nothing in it"}},
-    Case{"LoopWhoseVariableIsUsed", u"S:=0;↵FOR I=1 TO 5 DO BEGIN↵S:=S+REF(CLOSE,I);↵END;", u"RES:S;",
+    ExplanationCase{"LoopWhoseVariableIsUsed", u"S:=0;↵FOR I=1 TO 5 DO BEGIN↵S:=S+REF(CLOSE,I);↵END;", u"RES:S;",
          {"S:=0; | defines S, which line 3 uses",
           "FOR I=1 TO 5 Do Begin | loop kept: line 3 uses its variable I; holds line 3",
           "⇥S:=S+REF(CLOSE,I); | defines S, which line 5 uses", "End; | closes the block opened on line 2",
           "RES:S; | the target"},
          {}},
-    Case{"LoopWithItsBreak", u"FOR I=1 TO 9 DO BEGIN↵S:=S+I;↵IF S>5 THEN BREAK;↵END;", u"RES:S;",
+    ExplanationCase{"LoopWithItsBreak", u"FOR I=1 TO 9 DO BEGIN↵S:=S+I;↵IF S>5 THEN BREAK;↵END;", u"RES:S;",
          {"FOR I=1 TO 9 Do Begin | loop kept: line 2 uses its variable I; holds lines 2-3",
           "⇥S:=S+I; | defines S, which line 3 uses",
           "⇥IF S>5 Then Break; | control line in the block opened on line 1; lines without ':' always stay",
           "End; | closes the block opened on line 1", "RES:S; | the target"},
          {}},
-    Case{"ResolvedLoopLeavesItsBody", u"S:=0;↵FOR I=1 TO 9 DO BEGIN↵S:=S+CLOSE;↵IF S>5 THEN BREAK;↵END;", u"RES:S;",
+    ExplanationCase{"ResolvedLoopLeavesItsBody", u"S:=0;↵FOR I=1 TO 9 DO BEGIN↵S:=S+CLOSE;↵IF S>5 THEN BREAK;↵END;", u"RES:S;",
          {"S:=0; | defines S, which line 2 uses", "S:=S+CLOSE; | defines S, which line 3 uses", "RES:S; | the target"},
          {"FOR I=1 TO 9 Do Begin | FOR loop taken apart: its variable I does not occur in its body, which stays as "
           "plain statements",
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "End | End of the FOR loop \"FOR I=1 TO 9 Do Begin\", taken apart with it"}},
     // The loop's variable is only in its Break: the loop was resolved and
     // its Break went with it; the block held a statement that stays.
-    Case{"LoopVariableOnlyInItsBreak", u"S:=0;↵FOR I=1 TO 5 DO BEGIN↵S:=S+C;↵IF S>REF(C,I) THEN BREAK;↵END;",
+    ExplanationCase{"LoopVariableOnlyInItsBreak", u"S:=0;↵FOR I=1 TO 5 DO BEGIN↵S:=S+C;↵IF S>REF(C,I) THEN BREAK;↵END;",
          u"R:S;",
          {"S:=0; | defines S, which line 2 uses", "S:=S+C; | defines S, which line 3 uses", "R:S; | the target"},
          {"FOR I=1 TO 5 Do Begin | FOR loop taken apart: its variable I occurs in its body only in Break lines, "
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
     // The loop stays because X:=REF(C,I) used I when the loops were
     // analysed, not because of the Break; that line went afterwards, as did
     // Y:=X AND B, taken only for its last word and used by nothing.
-    Case{"LoopKeptForALineRemovedLater",
+    ExplanationCase{"LoopKeptForALineRemovedLater",
          u"FOR I=1 TO 5 DO BEGIN↵X:=REF(C,I);↵Y:=X AND B;↵IF C>REF(C,I) THEN BREAK;↵END;", u"R:C;",
          {"FOR I=1 TO 5 Do Begin | loop kept: its variable I was used by \"X:=REF(C,I)\" when the loops were "
           "analysed; that line went later; holds line 2",
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
          {"X:=REF(C,I) | defines X; every later line that used it was removed, the last of them \"Y:=X AND B\"",
           "Y:=X AND B | taken only because its last word B is a block keyword or a piece of one; no later line uses "
           "Y"}},
-    Case{"NameHoldingBreakTakenAsTheBreak", u"FOR I=1 TO 5 DO BEGIN↵BREAKX:=C;↵END;", u"R:BREAKX;",
+    ExplanationCase{"NameHoldingBreakTakenAsTheBreak", u"FOR I=1 TO 5 DO BEGIN↵BREAKX:=C;↵END;", u"R:BREAKX;",
          {"R:BREAKX; | the target"},
          {"FOR I=1 TO 5 Do Begin | FOR loop taken apart: its variable I does not occur in its body, which stays as "
           "plain statements",
@@ -138,26 +138,26 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "End | End of the FOR loop \"FOR I=1 TO 5 Do Begin\", taken apart with it"}},
     // The declaration took the Begin after it and went as an empty block,
     // not for want of a use.
-    Case{"InputThatTookABegin", u"INPUT:N(5,1,9,1);BEGIN X:=1; END;", u"R:N;",
+    ExplanationCase{"InputThatTookABegin", u"INPUT:N(5,1,9,1);BEGIN X:=1; END;", u"R:N;",
          {"R:N; | the target"},
          {"INPUT:N(5,1,9,1) Begin | block header whose block was left with nothing in it; goes with its End",
           "X:=1 | defines X, which neither the target nor any later statement the collection took uses",
           "End | End of the block \"INPUT:N(5,1,9,1) Begin\", which was left with nothing in it"}},
-    Case{"ElseStatementSlicedForItsJoinedName", u"IF A THEN BEGIN Y:=1; END ELSE X:=1;BREAK;", u"R:X;",
+    ExplanationCase{"ElseStatementSlicedForItsJoinedName", u"IF A THEN BEGIN Y:=1; END ELSE X:=1;BREAK;", u"R:X;",
          {"Break; | control line; lines without ':' always stay", "R:X; | the target"},
          {"IF A Then Begin | block header whose block was left with nothing in it; goes with its End",
           "Y:=1 | defines Y, which neither the target nor any later statement the collection took uses",
           "End | End of the block \"IF A Then Begin\", which was left with nothing in it",
           "Else X:=1 | a statement joined onto the control line before it: its name now reads \"Else X\", which no "
           "later line holds"}},
-    Case{"BareThenHeader", u"IF C>O THEN X:=1;BREAK;", u"R:X;",
+    ExplanationCase{"BareThenHeader", u"IF C>O THEN X:=1;BREAK;", u"R:X;",
          {"IF C>O Then | IF header ending in Then; lines without ':' always stay",
           "X:=1; | defines X, which line 4 uses", "Break; | control line; lines without ':' always stay",
           "R:X; | the target"},
          {}},
     // Inside a loop taken apart, the IF block went as an empty block, its
     // header and its End alike; the Ends are listed as they stand.
-    Case{"EmptyBlockInsideAResolvedLoop",
+    ExplanationCase{"EmptyBlockInsideAResolvedLoop",
          u"S:=0;↵FOR I=1 TO 5 DO BEGIN↵IF C>O THEN BEGIN↵X:=1;↵END;↵S:=S+1;↵END;", u"R:S;",
          {"S:=0; | defines S, which line 2 uses", "S:=S+1; | defines S, which line 3 uses", "R:S; | the target"},
          {"FOR I=1 TO 5 Do Begin | FOR loop taken apart: its variable I does not occur in its body, which stays as "
@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "X:=1 | defines X, which neither the target nor any later statement the collection took uses",
           "End | End of the block \"IF C>O Then Begin\", which was left with nothing in it",
           "End | End of the FOR loop \"FOR I=1 TO 5 Do Begin\", taken apart with it"}},
-    Case{"NestedEmptyBlocksInSourceOrder",
+    ExplanationCase{"NestedEmptyBlocksInSourceOrder",
          u"IF A THEN BEGIN↵FOR I=1 TO 3 DO BEGIN↵IF B THEN BEGIN↵Y:=I;↵END;↵END;↵END;↵X:=1;", u"R:X;",
          {"X:=1; | defines X, which line 2 uses", "R:X; | the target"},
          {"IF A Then Begin | block header whose block was left with nothing in it; goes with its End",
@@ -179,18 +179,18 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "End | End of the block \"IF A Then Begin\", which was left with nothing in it"}},
     // Y:=X uses X, but it was dropped itself: X is used by no statement the
     // collection took.
-    Case{"UsedOnlyByADroppedStatement", u"X:=5;Y:=X;", u"R:1;",
+    ExplanationCase{"UsedOnlyByADroppedStatement", u"X:=5;Y:=X;", u"R:1;",
          {"R:1; | the target"},
          {"X:=5 | defines X, which neither the target nor any later statement the collection took uses",
           "Y:=X | defines Y, which neither the target nor any later statement the collection took uses"}},
     // W1:=0 holds W1 only as its own name.
-    Case{"KeptForALaterAssignment", u"V0:=1;↵W1:=V0;↵IF C>O THEN BEGIN↵W1:=0;↵END;", u"R:W1;",
+    ExplanationCase{"KeptForALaterAssignment", u"V0:=1;↵W1:=V0;↵IF C>O THEN BEGIN↵W1:=0;↵END;", u"R:W1;",
          {"V0:=1; | defines V0, which line 2 uses",
           "W1:=V0; | defines W1, which line 4 assigns again: an assignment stays while a later line names it",
           "IF C>O Then Begin | block header holding line 4", "⇥W1:=0; | defines W1, which line 6 uses",
           "End; | closes the block opened on line 3", "R:W1; | the target"},
          {}},
-    Case{"StatementNeededOnlyByAResolvedLoop", u"FOR J=1 TO 3 DO T:=T+1;↵FOR I=1 TO T DO BEGIN↵S:=S+1;↵END;",
+    ExplanationCase{"StatementNeededOnlyByAResolvedLoop", u"FOR J=1 TO 3 DO T:=T+1;↵FOR I=1 TO T DO BEGIN↵S:=S+1;↵END;",
          u"RES:S;",
          {"S:=S+1; | defines S, which line 2 uses", "RES:S; | the target"},
          {"FOR J=1 TO 3 Do | FOR loop taken apart: its variable J does not occur in its body, which stays as plain "
@@ -199,20 +199,20 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "FOR I=1 TO T Do Begin | FOR loop taken apart: its variable I does not occur in its body, which stays as "
           "plain statements",
           "End | End of the FOR loop \"FOR I=1 TO T Do Begin\", taken apart with it"}},
-    Case{"SingleStatementLoop", u"FOR I=1 TO 3 DO S:=S+I;", u"RES:S;",
+    ExplanationCase{"SingleStatementLoop", u"FOR I=1 TO 3 DO S:=S+I;", u"RES:S;",
          {"FOR I=1 TO 3 Do | loop kept: loops are taken apart only in a formula that holds the word Begin; holds "
           "line 2",
           "S:=S+I; | defines S, which line 3 uses", "RES:S; | the target"},
          {}},
-    Case{"SingleStatementLoopAnalysed", u"FOR I=1 TO 3 DO S:=S+I;↵Q:=BEGIN;", u"RES:S;",
+    ExplanationCase{"SingleStatementLoopAnalysed", u"FOR I=1 TO 3 DO S:=S+I;↵Q:=BEGIN;", u"RES:S;",
          {"FOR I=1 TO 3 Do | loop kept: line 2 uses its variable I; holds line 2",
           "S:=S+I; | defines S, which line 3 uses", "RES:S; | the target"},
          {"Q:=Begin | defines Q, which neither the target nor any later statement the collection took uses"}},
-    Case{"SingleStatementLoopWithoutItsStatement", u"FOR I=1 TO 3 DO Z:=I;", u"RES:1;",
+    ExplanationCase{"SingleStatementLoopWithoutItsStatement", u"FOR I=1 TO 3 DO Z:=I;", u"RES:1;",
          {"RES:1; | the target"},
          {"FOR I=1 TO 3 Do | ends in Do, and the statement after it was dropped",
           "Z:=I | defines Z, which neither the target nor any later statement the collection took uses"}},
-    Case{"LoopStatementWhoseUserWasPruned", u"FOR J=1 TO 3 DO K:=K+1;↵INPUT:N(K,1,9,1);", u"RES:1;",
+    ExplanationCase{"LoopStatementWhoseUserWasPruned", u"FOR J=1 TO 3 DO K:=K+1;↵INPUT:N(K,1,9,1);", u"RES:1;",
          {"FOR J=1 TO 3 Do | loop kept: loops are taken apart only in a formula that holds the word Begin; holds "
           "line 2",
           "K:=K+1; | defines K; only \"INPUT:N(K,1,9,1)\" used it, an INPUT declaration the last step, the parameter "
@@ -221,38 +221,38 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
          {"INPUT:N(K,1,9,1) | INPUT declaration none of whose parameters another line uses"}},
     // K:=K+I went on standing when the only line that used K went: the
     // slice never takes the statement of a line ending in Do.
-    Case{"DoStatementKeptByItsLine", u"FOR I=1 TO 3 DO K:=K+I;↵FOR J=1 TO K DO BEGIN↵S:=S+1;↵END;", u"RES:S;",
+    ExplanationCase{"DoStatementKeptByItsLine", u"FOR I=1 TO 3 DO K:=K+I;↵FOR J=1 TO K DO BEGIN↵S:=S+1;↵END;", u"RES:S;",
          {"FOR I=1 TO 3 Do | loop kept: line 2 uses its variable I; holds line 2",
           "K:=K+I; | the single statement of the line ending in Do on line 1, which keeps it",
           "S:=S+1; | defines S, which line 4 uses", "RES:S; | the target"},
          {"FOR J=1 TO K Do Begin | FOR loop taken apart: its variable J does not occur in its body, which stays as "
           "plain statements",
           "End | End of the FOR loop \"FOR J=1 TO K Do Begin\", taken apart with it"}},
-    Case{"UserPrunedFromAKeptDeclaration", u"K2:=5;↵INPUT:P(K2,1,9,1),QQ(1,1,9,1);", u"R:QQ;",
+    ExplanationCase{"UserPrunedFromAKeptDeclaration", u"K2:=5;↵INPUT:P(K2,1,9,1),QQ(1,1,9,1);", u"R:QQ;",
          {"K2:=5; | defines K2; only the INPUT declaration on line 2 used it, in a parameter the last step, the "
           "parameter pruning, removed",
           "INPUT:QQ(1,1,9,1); | INPUT declaration: QQ used by line 3; dropped, as no other line uses them: P",
           "R:QQ; | the target"},
          {}},
-    Case{"JoinedStatementWithoutSlicing", u"IF A THEN EXIT;ELSE X:=2;EXIT;", u"R:X;",
+    ExplanationCase{"JoinedStatementWithoutSlicing", u"IF A THEN EXIT;ELSE X:=2;EXIT;", u"R:X;",
          {"IF A Then EXIT; | control line; lines without ':' always stay",
           "Else X:=2 EXIT; | kept as the collection took it; without the word Begin in the formula no later step "
           "removes statements",
           "R:X; | the target"},
          {}},
-    Case{"LoopInsideADoLine", u"FOR J=1 TO 3 DO FOR I=1 TO J DO S:=S+I;↵Q:=BEGIN;", u"R:S;",
+    ExplanationCase{"LoopInsideADoLine", u"FOR J=1 TO 3 DO FOR I=1 TO J DO S:=S+I;↵Q:=BEGIN;", u"R:S;",
          {"FOR J=1 TO 3 Do | loop kept: line 2 uses its variable J; holds line 2",
           "FOR I=1 TO J Do | loop kept: it is the single statement of the line ending in Do on line 1; holds line 3",
           "S:=S+I; | defines S, which line 4 uses", "R:S; | the target"},
          {"Q:=Begin | defines Q, which neither the target nor any later statement the collection took uses"}},
-    Case{"LoopWithoutVariable", u"FOR I TO 5 DO BEGIN X:=X+1; END;", u"R:X;",
+    ExplanationCase{"LoopWithoutVariable", u"FOR I TO 5 DO BEGIN X:=X+1; END;", u"R:X;",
          {"FOR I TO 5 Do Begin | loop kept: it has no '=' after FOR, so no loop variable; holds line 2",
           "⇥X:=X+1; | defines X, which line 4 uses", "End; | closes the block opened on line 1", "R:X; | the target"},
          {}},
-    Case{"LoopClosedByTheTarget", u"FOR K=1 TO 3 DO BEGIN↵X:=X+1;", u"END",
+    ExplanationCase{"LoopClosedByTheTarget", u"FOR K=1 TO 3 DO BEGIN↵X:=X+1;", u"END",
          {"FOR K=1 TO 3 Do Begin | loop kept: the line that closes it is the target", "END | the target"},
          {"X:=X+1 | defines X, which neither the target nor any later statement the collection took uses"}},
-    Case{"LoopWhoseBreakGovernsAnElse", u"FOR I=1 TO 3 DO BEGIN IF C>O THEN BREAK ELSE X:=1; END;", u"R:X;",
+    ExplanationCase{"LoopWhoseBreakGovernsAnElse", u"FOR I=1 TO 3 DO BEGIN IF C>O THEN BREAK ELSE X:=1; END;", u"R:X;",
          {"FOR I=1 TO 3 Do Begin | loop kept: taking its Break away would part an Else from its IF or a Do line from "
           "its statement; holds lines 2-5",
           "⇥IF C>O Then Break; | control line in the block opened on line 1; lines without ':' always stay",
@@ -260,53 +260,53 @@ INSTANTIATE_TEST_SUITE_P(SmallFormulas, ExplanationTest, testing::Values(
           "⇥⇥End; | closes the block opened on line 3", "⇥End; | closes the block opened on line 1",
           "⇥R:X; | the target"},
          {}},
-    Case{"LoopKeptForAParameterPrunedSince", u"FOR I=1 TO 3 DO BEGIN INPUT:P(I,1,9,1),QQ(1,1,9,1); END;", u"R:QQ;",
+    ExplanationCase{"LoopKeptForAParameterPrunedSince", u"FOR I=1 TO 3 DO BEGIN INPUT:P(I,1,9,1),QQ(1,1,9,1); END;", u"R:QQ;",
          {"FOR I=1 TO 3 Do Begin | loop kept: line 2 used its variable I before its unused parameters were removed; "
           "holds line 2",
           "⇥INPUT:QQ(1,1,9,1); | INPUT declaration: QQ used by line 4; dropped, as no other line uses them: P",
           "End; | closes the block opened on line 1", "R:QQ; | the target"},
          {}},
-    Case{"InputParameters", u"INPUT:N(12,1,100,1),M(5,1,50,1),P(2,1,9,1);↵MA1:=MA(CLOSE,N);", u"RES:MA1+P;",
+    ExplanationCase{"InputParameters", u"INPUT:N(12,1,100,1),M(5,1,50,1),P(2,1,9,1);↵MA1:=MA(CLOSE,N);", u"RES:MA1+P;",
          {"INPUT:N(12,1,100,1), P(2,1,9,1); | INPUT declaration: N used by line 2, P used by line 3; dropped, as no "
           "other line uses them: M",
           "MA1:=MA(CLOSE,N); | defines MA1, which line 3 uses", "RES:MA1+P; | the target"},
          {}},
     // K(N,...) held N when N was checked; it went itself afterwards.
-    Case{"ParameterUsedByALaterDeclarationOnly", u"INPUT:N(1,1,9,1);↵INPUT:K(N,1,9,1);", u"RES:1;",
+    ExplanationCase{"ParameterUsedByALaterDeclarationOnly", u"INPUT:N(1,1,9,1);↵INPUT:K(N,1,9,1);", u"RES:1;",
          {"INPUT:N(1,1,9,1); | INPUT declaration: N used by \"INPUT:K(N,1,9,1)\", an INPUT declaration removed after "
           "it was checked",
           "RES:1; | the target"},
          {"INPUT:K(N,1,9,1) | INPUT declaration none of whose parameters another line uses"}},
-    Case{"InputWithoutUsedParameters", u"INPUT:N(12,1,100,1);↵A:=1;", u"RES:A;",
+    ExplanationCase{"InputWithoutUsedParameters", u"INPUT:N(12,1,100,1);↵A:=1;", u"RES:A;",
          {"A:=1; | defines A, which line 2 uses", "RES:A; | the target"},
          {"INPUT:N(12,1,100,1) | INPUT declaration none of whose parameters another line uses"}},
-    Case{"InputWithoutParameters", u"INPUT:N;↵A:=1;", u"RES:A;",
+    ExplanationCase{"InputWithoutParameters", u"INPUT:N;↵A:=1;", u"RES:A;",
          {"A:=1; | defines A, which line 2 uses", "RES:A; | the target"},
          {"INPUT:N | INPUT declaration without a parameter written as name(...)"}},
-    Case{"VariableDeclaration", u"VARIABLE:CNT:=0,S:=0;", u"RES:CNT;",
+    ExplanationCase{"VariableDeclaration", u"VARIABLE:CNT:=0,S:=0;", u"RES:CNT;",
          {"VARIABLE:CNT:=0,S:=0; | VARIABLE declaration, always kept: CNT used by line 2, S unused",
           "RES:CNT; | the target"},
          {}},
-    Case{"LastWordLikeAKeyword", u"X:=A AND B;", u"RES:1;",
+    ExplanationCase{"LastWordLikeAKeyword", u"X:=A AND B;", u"RES:1;",
          {"X:=A AND B; | its last word B is a block keyword or a piece of one, so it was taken as a control line; "
           "without the word Begin in the formula no later step removes statements",
           "RES:1; | the target"},
          {}},
-    Case{"UserPrunedAway", u"K:=5;↵INPUT:N(K,1,9,1);", u"RES:1;",
+    ExplanationCase{"UserPrunedAway", u"K:=5;↵INPUT:N(K,1,9,1);", u"RES:1;",
          {"K:=5; | defines K; only \"INPUT:N(K,1,9,1)\" used it, an INPUT declaration the last step, the parameter "
           "pruning, removed",
           "RES:1; | the target"},
          {"INPUT:N(K,1,9,1) | INPUT declaration none of whose parameters another line uses"}},
-    Case{"EmptyName", u":=5;", u"RES:1;", {"RES:1; | the target"},
+    ExplanationCase{"EmptyName", u":=5;", u"RES:1;", {"RES:1; | the target"},
          {":=5 | nothing stands before its ':', so it names nothing the target could need"}},
-    Case{"TargetOfSeveralLines", u"A:=1;↵B:=2;", u"X:A;↵Y:B;",
+    ExplanationCase{"TargetOfSeveralLines", u"A:=1;↵B:=2;", u"X:A;↵Y:B;",
          {"A:=1; | defines A, which line 3 uses", "B:=2; | defines B, which line 4 uses", "X:A; | the target",
           "Y:B; | the target"},
          {}},
-    Case{"TargetHoldingABlock", u"A:=C-O;", u"IF A>0 THEN BEGIN X:=1; END;",
+    ExplanationCase{"TargetHoldingABlock", u"A:=C-O;", u"IF A>0 THEN BEGIN X:=1; END;",
          {"A:=C-O; | defines A, which line 2 uses", "IF A>0 THEN BEGIN X:=1; END; | the target"},
          {}},
-    Case{"EmptySource", u"", u"RES:1;", {"RES:1; | the target"}, {}}
+    ExplanationCase{"EmptySource", u"", u"RES:1;", {"RES:1; | the target"}, {}}
 ), Name);
 
 TEST(ExplanationTest, TargetEndingInALineBreakOpensNoLine) {

@@ -28,7 +28,7 @@ TEST_P(ExtractIndicatorTest, GivesTheReducedFormula) {
     EXPECT_PRED_FORMAT2(test::SameText, ExtractIndicator(Expand(e.source), Expand(e.target)), Expand(e.expected));
 }
 
-std::string Name(const testing::TestParamInfo<Extraction>& info) { return std::string(info.param.name); }
+std::string ExtractionName(const testing::TestParamInfo<Extraction>& info) { return std::string(info.param.name); }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExamples, ExtractIndicatorTest, testing::Values(
     Extraction{"WholeRun",
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedExamples, ExtractIndicatorTest, testing::Values(
                u"VARIABLE:CNT:=0;↵RES:CNT"},
     Extraction{"PruneFormula", u"INPUT:N(12,1,100,1),M(5,1,50,1),P(2,1,9,1);↵MA1:=MA(CLOSE,N);", u"RES:MA1+P",
                u"INPUT:N(12,1,100,1), P(2,1,9,1);↵MA1:=MA(CLOSE,N);↵RES:MA1+P"}),
-    Name);
+    ExtractionName);
 
 INSTANTIATE_TEST_SUITE_P(Mixes, ExtractIndicatorTest, testing::Values(
     Extraction{"EmptyThenBlockBeforeElseStays", u"VARIABLE:X:=0;↵IF C>O THEN Y:=1; ELSE X:=2;↵", u"RES:X;",
@@ -96,12 +96,12 @@ INSTANTIATE_TEST_SUITE_P(Mixes, ExtractIndicatorTest, testing::Values(
     Extraction{"SingleStatementLoopKeepsItsStatement",
                u"VARIABLE:S:=0;↵FOR I=1 TO 3 DO S:=S+I;↵IF S>0 THEN BEGIN X:=1; END;", u"RES:C;",
                u"VARIABLE:S:=0;↵FOR I=1 TO 3 Do↵S:=S+I;↵RES:C;"}),
-    Name);
+    ExtractionName);
 
 INSTANTIATE_TEST_SUITE_P(TargetNeverVanishes, ExtractIndicatorTest, testing::Values(
     Extraction{"UnusedInputTarget", u"VARIABLE:V:=0;", u"INPUT:N(1,1,5,1);", u"VARIABLE:V:=0;↵INPUT:N(1,1,5,1);"},
     Extraction{"TargetEndClosingAnEmptyBlock", u"X:=1;IF A>B THEN BEGIN", u"End", u"IF A>B Then Begin↵End"}),
-    Name);
+    ExtractionName);
 
 }  // namespace
 }  // namespace quillon

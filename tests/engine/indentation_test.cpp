@@ -180,7 +180,7 @@ std::vector<StatementList> NestedLists(std::initializer_list<std::size_t> depths
     return lists;
 }
 
-std::vector<StatementList> Lists() {
+std::vector<StatementList> NestedAndRandomLists() {
     std::mt19937 random(20261224);
     std::vector<StatementList> lists = NestedLists();
     for (int i = 0; i < 20000; ++i) {
@@ -195,7 +195,7 @@ std::vector<StatementList> Lists() {
 // WriteFormula walks the statements once for both steps; it must give what
 // the two steps give one after the other.
 TEST(IndentStatementsTest, MatchesPlainFormsOnGeneratedLists) {
-    for (const StatementList& list : Lists()) {
+    for (const StatementList& list : NestedAndRandomLists()) {
         const std::u16string indented = PlainIndentStatements(list);
         ASSERT_PRED_FORMAT2(test::SameText, IndentStatements(list), indented);
         ASSERT_PRED_FORMAT2(test::SameText, WriteFormula(list), reference::ToggleKeywordSemicolons(indented, false, false))

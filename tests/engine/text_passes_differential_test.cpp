@@ -58,7 +58,7 @@ std::vector<std::u16string> Formulas(std::uint32_t seed, std::size_t count, std:
 }
 
 // `piece` repeated to about `size` characters, then `tail`.
-std::u16string Repeated(std::u16string_view piece, std::size_t size, std::u16string_view tail = {}) {
+std::u16string RepeatedThen(std::u16string_view piece, std::size_t size, std::u16string_view tail = {}) {
     std::u16string text;
     while (text.size() < size) {
         text += piece;
@@ -71,17 +71,17 @@ std::u16string Repeated(std::u16string_view piece, std::size_t size, std::u16str
 std::vector<std::u16string> PatternFormulas() {
     constexpr std::size_t kSize = 3000;
     return {
-        Repeated(u"IF A THEN ", kSize, u"X:=1;"),
-        Repeated(u"IF A THEN ", kSize),
-        Repeated(u"IF(A)THEN(X):=1;", kSize, u"BREAK"),
-        Repeated(u"(THEN)", kSize),
-        Repeated(u"IF A THEN IF B THEN X:=1;BREAK;", kSize),
-        Repeated(u"IF A THEN\r\nIF B THEN\r\nX:=1;BREAK;\r\n", kSize),
-        Repeated(u"IF A THEN X:=1 ELSE IF B THEN Y:=2 ELSE Z:=3;", kSize),
-        Repeated(u"IF A THEN IF B THEN X:=1 ELSE ", kSize, u"BEGIN Y:=2; END;"),
-        Repeated(u"Then Begin Else Do End Break;", kSize),
-        Repeated(u"Then;Begin;Else;Do;End;Break;", kSize),
-        Repeated(u"{a}//b{\r\n}", kSize),
+        RepeatedThen(u"IF A THEN ", kSize, u"X:=1;"),
+        RepeatedThen(u"IF A THEN ", kSize),
+        RepeatedThen(u"IF(A)THEN(X):=1;", kSize, u"BREAK"),
+        RepeatedThen(u"(THEN)", kSize),
+        RepeatedThen(u"IF A THEN IF B THEN X:=1;BREAK;", kSize),
+        RepeatedThen(u"IF A THEN\r\nIF B THEN\r\nX:=1;BREAK;\r\n", kSize),
+        RepeatedThen(u"IF A THEN X:=1 ELSE IF B THEN Y:=2 ELSE Z:=3;", kSize),
+        RepeatedThen(u"IF A THEN IF B THEN X:=1 ELSE ", kSize, u"BEGIN Y:=2; END;"),
+        RepeatedThen(u"Then Begin Else Do End Break;", kSize),
+        RepeatedThen(u"Then;Begin;Else;Do;End;Break;", kSize),
+        RepeatedThen(u"{a}//b{\r\n}", kSize),
     };
 }
 
