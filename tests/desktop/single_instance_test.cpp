@@ -10,6 +10,7 @@
 #include "desktop/instance_address.h"
 #include "desktop/instance_platform.h"
 #include "desktop/single_instance.h"
+#include "tests/desktop/stand_in_process.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -716,11 +717,7 @@ private Q_SLOTS:
         QFETCH(int, ageSeconds);
         // Any other program, alive until it is killed.
         QProcess sleeper;
-#ifdef Q_OS_WIN
-        sleeper.start(QStringLiteral("cmd.exe"), {QStringLiteral("/c"), QStringLiteral("pause")});
-#else
-        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-#endif
+        StartStandIn(sleeper);
         // (On Windows start() itself settles it; the wait returns at once.)
         QVERIFY2(sleeper.waitForStarted(kWaitMs),
                  qPrintable(QStringLiteral("waited for the stand-in process %1 to start: %2")

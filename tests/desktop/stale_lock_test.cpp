@@ -3,6 +3,7 @@
 
 #include "desktop/instance_platform.h"
 #include "desktop/stale_lock.h"
+#include "tests/desktop/stand_in_process.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -68,22 +69,15 @@ private Q_SLOTS:
     // was started, to the precision the verdict allows for.
     void describesARealProcess() {
         QProcess child;
-#ifdef Q_OS_WIN
-        const QString program = QStringLiteral("cmd.exe");
-        const QStringList arguments{QStringLiteral("/c"), QStringLiteral("pause")};
-#else
-        const QString program = QStringLiteral("sleep");
-        const QStringList arguments{QStringLiteral("60")};
-#endif
         const QDateTime before = QDateTime::currentDateTime();
-        child.start(program, arguments);
+        StartStandIn(child);
         QVERIFY2(child.waitForStarted(10000), qPrintable(child.errorString()));
         const QDateTime after = QDateTime::currentDateTime();
         const qint64 pid = child.processId();
 
         const ProcessFacts facts = DescribeProcess(pid);
         QVERIFY(facts.alive);
-        QCOMPARE(facts.name.toLower(), program);
+        QCOMPARE(facts.name.toLower(), child.program());
         QVERIFY2(facts.started.has_value(), "no start time");
         const auto slack = std::chrono::duration_cast<std::chrono::milliseconds>(quillon::desktop::kStartTimeSlack);
         QVERIFY2(*facts.started >= before.addMSecs(-slack.count()) && *facts.started <= after.addMSecs(slack.count()),

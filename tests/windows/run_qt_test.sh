@@ -11,7 +11,9 @@ source "$(dirname "$0")/../../scripts/wine-env.sh"
 program=$1
 shift
 start_wine_server
-# (Without the carriage returns of Windows' line ends.)
+# (Without the carriage returns of Windows' line ends, and line by line: a
+# filter writing into a pipe keeps what it has until it ends, and a program
+# stopped at its time limit would show nothing.)
 wine cmd /c "set QT_QPA_PLATFORM=${QUILLON_QT_PLATFORM:-offscreen}&& set QT_FORCE_STDERR_LOGGING=1&& $(windows_path "$program")" \
-    "$@" | tr -d '\r'
+    "$@" | sed -u 's/\r//g'
 exit "${PIPESTATUS[0]}"
